@@ -1,0 +1,18 @@
+# crosschart_test(NAME SOURCES a.cpp b.cpp LIBS cc_x cc_y [LABELS postgres] [OWN_MAIN])
+# One GoogleTest executable, run by ctest under the offscreen Qt platform so that GUI
+# tests need no display.
+function(crosschart_test name)
+  cmake_parse_arguments(T "OWN_MAIN" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  if(NOT T_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE cc_testmain)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;CROSSCHART_SOURCE_DIR=${PROJECT_SOURCE_DIR};CROSSCHART_BINARY_DIR=${CMAKE_BINARY_DIR}"
+    TIMEOUT 600)
+  if(T_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()

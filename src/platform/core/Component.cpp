@@ -1,0 +1,235 @@
+#include "Component.h"
+
+#include "Exception.h"
+
+#include <algorithm>
+
+CC_DEFINE_CLASS(TComponent, TPersistent)
+
+TComponent::TComponent(TComponent* AOwner)
+{
+    if (AOwner)
+        AOwner->InsertComponent(this);
+}
+
+TComponent::~TComponent()
+{
+    // Reached without Free() (a component on the stack, or held by a smart pointer): the
+    // derived parts are already gone, but the peers still have to forget this component.
+    if (!FBaseDestroyed) {
+        Destroying();
+        TComponent::Destroy();
+    }
+}
+
+void TComponent::Free()
+{
+    if (FFreeCalled)
+        return;
+    FFreeCalled = true;
+    Destroying();
+    Destroy();
+    if (!FBaseDestroyed)  // an override that forgot its base still leaves a clean model
+        TComponent::Destroy();
+    delete this;
+}
+
+void TComponent::Destroying()
+{
+    if (HasState(csDestroying))
+        return;
+    FComponentState |= csDestroying;
+    for (TComponent* c : FComponents)
+        c->Destroying();
+}
+
+void TComponent::Destroy()
+{
+    if (FBaseDestroyed)
+        return;
+    FBaseDestroyed = true;
+    RemoveFreeNotifications();
+    DestroyComponents();
+    if (FOwner)
+        FOwner->RemoveComponent(this);
+}
+
+void TComponent::RemoveFreeNotifications()
+{
+    while (!FFreeNotifies.empty()) {
+        TComponent* peer = FFreeNotifies.back();
+        // Unlink first, so a peer whose Notification does not call its base cannot loop us.
+        RemoveFreeNotification(peer);
+        peer->Notification(this, opRemove);
+    }
+}
+
+void TComponent::DestroyComponents()
+{
+    while (!FComponents.empty()) {
+        TComponent* instance = FComponents.back();
+        if (instance->HasState(csFreeNotification)) {
+            RemoveComponent(instance);
+        } else {
+            Remove(instance);
+            instance->FOwner = nullptr;
+        }
+        instance->Free();
+    }
+}
+
+bool TComponent::IsValidIdent(const QString& Text)
+{
+    if (Text.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar ch = Text.at(i);
+        const bool letter = (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || ch == u'_';
+        const bool digit = ch >= u'0' && ch <= u'9';
+        if (!letter && !(digit && i > 0))
+            return false;
+    }
+    return true;
+}
+
+void TComponent::SetName(const QString& NewName)
+{
+    if (FName == NewName)
+        return;
+    if (!NewName.isEmpty() && !IsValidIdent(NewName))
+        throw EComponentError(QStringLiteral("'%1' is not a valid component name").arg(NewName));
+    if (FOwner && !NewName.isEmpty()) {
+        TComponent* existing = FOwner->FindComponent(NewName);
+        if (existing && existing != this)
+            throw EComponentError(QStringLiteral("A component named %1 already exists").arg(NewName));
+    }
+    if (FOwner && !FName.isEmpty())
+        FOwner->FComponentsByName.remove(FName.toUpper());
+    FName = NewName;
+    if (FOwner && !FName.isEmpty())
+        FOwner->FComponentsByName.insert(FName.toUpper(), this);
+}
+
+TComponent* TComponent::FindComponent(const QString& AName) const
+{
+    if (AName.isEmpty())
+        return nullptr;
+    return FComponentsByName.value(AName.toUpper(), nullptr);
+}
+
+void TComponent::Insert(TComponent* AComponent)
+{
+    FComponents.push_back(AComponent);
+    if (!AComponent->FName.isEmpty())
+        FComponentsByName.insert(AComponent->FName.toUpper(), AComponent);
+    AComponent->FOwner = this;
+}
+
+void TComponent::Remove(TComponent* AComponent)
+{
+    auto it = std::find(FComponents.begin(), FComponents.end(), AComponent);
+    if (it != FComponents.end())
+        FComponents.erase(it);
+    if (!AComponent->FName.isEmpty()) {
+        auto byName = FComponentsByName.find(AComponent->FName.toUpper());
+        if (byName != FComponentsByName.end() && byName.value() == AComponent)
+            FComponentsByName.erase(byName);
+    }
+    AComponent->FOwner = nullptr;
+}
+
+void TComponent::InsertComponent(TComponent* AComponent)
+{
+    if (!AComponent || AComponent->FOwner == this)
+        return;
+    if (!AComponent->FName.isEmpty()) {
+        TComponent* existing = FindComponent(AComponent->FName);
+        if (existing && existing != AComponent)
+            throw EComponentError(QStringLiteral("A component named %1 already exists").arg(AComponent->FName));
+    }
+    if (AComponent->FOwner)
+        AComponent->FOwner->RemoveComponent(AComponent);
+    Insert(AComponent);
+    Notification(AComponent, opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* AComponent)
+{
+    if (!AComponent || AComponent->FOwner != this)
+        return;
+    Notification(AComponent, opRemove);
+    Remove(AComponent);
+}
+
+void TComponent::FreeNotification(TComponent* AComponent)
+{
+    if (!AComponent || AComponent == this)
+        return;
+    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end())
+        FFreeNotifies.push_back(AComponent);
+    if (std::find(AComponent->FFreeNotifies.begin(), AComponent->FFreeNotifies.end(), this) ==
+        AComponent->FFreeNotifies.end())
+        AComponent->FFreeNotifies.push_back(this);
+    FComponentState |= csFreeNotification;
+    AComponent->FComponentState |= csFreeNotification;
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent)
+{
+    if (!AComponent)
+        return;
+    auto drop = [](std::vector<TComponent*>& list, TComponent* c) {
+        auto it = std::find(list.begin(), list.end(), c);
+        if (it != list.end())
+            list.erase(it);
+    };
+    drop(FFreeNotifies, AComponent);
+    drop(AComponent->FFreeNotifies, this);
+}
+
+void TComponent::Notification(TComponent* AComponent, TOperation Operation)
+{
+    if (Operation == opRemove && AComponent)
+        RemoveFreeNotification(AComponent);
+    // Walk from the end and re-check the bound: a notified component may free others.
+    for (size_t i = FComponents.size(); i > 0;) {
+        --i;
+        if (i < FComponents.size())
+            FComponents[i]->Notification(AComponent, Operation);
+    }
+}
+
+void TComponent::SetLoading()
+{
+    FComponentState |= csLoading;
+}
+
+void TComponent::Loaded()
+{
+    FComponentState &= ~static_cast<unsigned>(csLoading);
+}
+
+void TComponent::SetReading(bool Reading)
+{
+    if (Reading)
+        FComponentState |= csReading;
+    else
+        FComponentState &= ~static_cast<unsigned>(csReading);
+}
+
+void TComponent::SetWriting(bool Writing)
+{
+    if (Writing)
+        FComponentState |= csWriting;
+    else
+        FComponentState &= ~static_cast<unsigned>(csWriting);
+}
+
+QString UniqueComponentName(const TComponent* AOwner, const QString& Base)
+{
+    for (int n = 1;; ++n) {
+        const QString candidate = Base + QString::number(n);
+        if (!AOwner || !AOwner->FindComponent(candidate))
+            return candidate;
+    }
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "Object.h"
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+enum TOperation { opInsert, opRemove };
+
+// Component states, combined as bits in ComponentState().
+enum TComponentStateFlag : unsigned {
+    csLoading = 1u << 0,           // being read from a stored design; Loaded() clears it
+    csReading = 1u << 1,           // its properties are being read right now
+    csWriting = 1u << 2,           // being written to a stored design
+    csDestroying = 1u << 3,        // destruction has begun; set before any destructor work
+    csDesigning = 1u << 4,
+    csFreeNotification = 1u << 5,  // someone asked to hear of its destruction
+};
+using TComponentState = unsigned;
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// The component model: an owner destroys what it owns; components that refer to each other
+// without ownership ask for each other's destruction notice (FreeNotification) and drop
+// their references in Notification(opRemove).
+//
+// Destruction has one entry point, Free(). It marks the component and everything it owns
+// csDestroying, then runs the virtual Destroy() chain while the object is still whole (each
+// override does its own work and calls its base last), and only then releases the memory.
+// TComponent::Destroy() tells everyone registered for free notification, frees the owned
+// components (last first) and leaves the owner, whose other components hear of it.
+class TComponent : public TPersistent {
+    CC_CLASS(TComponent)
+public:
+    explicit TComponent(TComponent* AOwner);
+    ~TComponent() override;
+
+    // Destroys the component (and what it owns). Safe on a component already being freed.
+    void Free();
+
+    TComponent* Owner() const { return FOwner; }
+    const QString& Name() const { return FName; }
+    // Raises EComponentError "'%s' is not a valid component name" or
+    // "A component named %s already exists".
+    void SetName(const QString& NewName);
+
+    int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+    TComponent* Components(int Index) const { return FComponents.at(static_cast<size_t>(Index)); }
+    // Owned component of that name, compared without case; null when none.
+    TComponent* FindComponent(const QString& AName) const;
+
+    // Moves ownership: the component leaves its previous owner (if any) and joins this one.
+    void InsertComponent(TComponent* AComponent);
+    void RemoveComponent(TComponent* AComponent);
+
+    TComponentState ComponentState() const { return FComponentState; }
+    bool HasState(TComponentStateFlag Flag) const { return (FComponentState & Flag) != 0; }
+
+    // Registers both components for each other's destruction notice.
+    void FreeNotification(TComponent* AComponent);
+    void RemoveFreeNotification(TComponent* AComponent);
+
+    // Told when a component is inserted into or removed from the owner's list and when a
+    // component registered for free notification is destroyed. The base drops the free
+    // notification link on opRemove and passes the notice on to every owned component.
+    virtual void Notification(TComponent* AComponent, TOperation Operation);
+
+    // A plain number the program may use as it likes (a series' Tag holds a reference).
+    std::intptr_t Tag() const { return FTag; }
+    void SetTag(std::intptr_t Value) { FTag = Value; }
+
+    // Streaming: the reader sets csLoading on every component it creates, then calls Loaded
+    // once all of them are read and their references resolved. Loaded clears csLoading.
+    void SetLoading();
+    virtual void Loaded();
+    void SetReading(bool Reading);
+    void SetWriting(bool Writing);
+
+protected:
+    // The destruction body; runs inside Free() with csDestroying already set.
+    virtual void Destroy();
+    // Marks this component and, recursively, every owned component csDestroying.
+    void Destroying();
+
+private:
+    void RemoveFreeNotifications();
+    void DestroyComponents();
+    void Insert(TComponent* AComponent);
+    void Remove(TComponent* AComponent);
+    static bool IsValidIdent(const QString& Text);
+
+    TComponent* FOwner = nullptr;
+    QString FName;
+    std::vector<TComponent*> FComponents;
+    QHash<QString, TComponent*> FComponentsByName;  // key: name in upper case
+    std::vector<TComponent*> FFreeNotifies;
+    TComponentState FComponentState = 0;
+    std::intptr_t FTag = 0;
+    bool FFreeCalled = false;
+    bool FBaseDestroyed = false;
+};
+
+// Frees the component (when assigned) and clears the reference first, so no notification
+// that the destruction raises can reach the freed object through it.
+template <class T>
+void FreeAndNil(T*& Ref)
+{
+    T* Tmp = Ref;
+    Ref = nullptr;
+    if (Tmp)
+        Tmp->Free();
+}
+
+// The smallest "<Base><n>" (n = 1, 2, ...) that no component owned by AOwner has as name.
+QString UniqueComponentName(const TComponent* AOwner, const QString& Base);

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <type_traits>
+#include <vector>
+
+class TObject;
+class TComponent;
+class TMetaClass;
+
+// What the streaming mechanism knows of one published property.
+enum class TPropertyKind {
+    Integer,     // int, stored as a number
+    Float,       // double
+    Boolean,
+    String,
+    Enum,        // stored by the name in EnumNames
+    Set,         // stored as [name, name]; the value is a bit mask over EnumNames
+    StringList,  // stored as ( 'line' 'line' )
+    Component,   // a reference to another component, stored by name, resolved after reading
+    Object,      // a nested persistent object whose own properties are stored inside
+    Event,       // a handler, stored as the name of a published method of the root component
+};
+
+struct TPropertyInfo {
+    QString Name;
+    TPropertyKind Kind = TPropertyKind::Integer;
+    // Value access for every kind but Object. Component references travel as TObject*
+    // in a QVariant (QVariant::fromValue), events as the handler's method name.
+    std::function<QVariant(const TObject&)> Get;
+    std::function<void(TObject&, const QVariant&)> Set;
+    // Object kind: the nested object that holds further properties.
+    std::function<TObject*(TObject&)> GetObject;
+    QStringList EnumNames;
+    // A property equal to its default is not written.
+    QVariant Default;
+};
+
+// A published method: a handler a stored design can name (the form's "FormCreate").
+struct TMethodInfo {
+    QString Name;
+    // Binds the method of `self` for the event; the streaming mechanism hands the result
+    // to the event property's setter as a QVariant holding a TBoundMethod.
+    std::function<void(TObject& self, TObject* sender)> Invoke;
+};
+
+// The class of a component or persistent object, as the class registry and the stored
+// designs see it: a name, a parent class, a way to make an instance, and the published
+// properties declared by the class itself (lookups walk the parents).
+class TMetaClass {
+public:
+    using Factory = std::function<TObject*(TComponent* owner)>;
+    using Definer = void (*)(TMetaClass&);
+
+    TMetaClass(QString name, const TMetaClass* parent, Factory factory, Definer definer = nullptr);
+    TMetaClass(const TMetaClass&) = delete;
+    TMetaClass& operator=(const TMetaClass&) = delete;
+    virtual ~TMetaClass() = default;
+
+    const QString& ClassName() const { return FName; }
+    const TMetaClass* ClassParent() const { return FParent; }
+    bool InheritsFrom(const TMetaClass& other) const;
+    bool IsAbstract() const { return !FFactory; }
+
+    // Makes an instance with the given owner (ignored for objects that are not components).
+    // Raises EComponentError for an abstract class.
+    TObject* CreateInstance(TComponent* owner) const;
+
+    void AddProperty(TPropertyInfo info);
+    void AddMethod(TMethodInfo info);
+    // Own properties first-declared-first, after those of every parent.
+    std::vector<const TPropertyInfo*> AllProperties() const;
+    const TPropertyInfo* FindProperty(const QString& name) const;
+    const TMethodInfo* FindMethod(const QString& name) const;
+
+private:
+    QString FName;
+    const TMetaClass* FParent;
+    Factory FFactory;
+    std::vector<TPropertyInfo> FProperties;
+    std::vector<TMethodInfo> FMethods;
+};
+
+// The process-wide class registry by name, as stored designs and chart files name classes.
+void RegisterClass(const TMetaClass& cls);
+void UnRegisterClass(const TMetaClass& cls);
+// The registered class of that name (compared without case), or null.
+const TMetaClass* GetClass(const QString& name);
+// As GetClass, but raises EClassNotFound "Class %s not found".
+const TMetaClass& FindClass(const QString& name);
+
+namespace cc::detail {
+template <class T>
+TMetaClass::Factory FactoryFor()
+{
+    if constexpr (std::is_abstract_v<T>) {
+        return {};
+    } else if constexpr (std::is_constructible_v<T, TComponent*>) {
+        return [](TComponent* owner) -> TObject* { return new T(owner); };
+    } else if constexpr (std::is_default_constructible_v<T>) {
+        return [](TComponent*) -> TObject* { return new T(); };
+    } else {
+        return {};
+    }
+}
+}  // namespace cc::detail
+
+// Inside a class declaration: gives the class its class object.
+#define CC_CLASS(Cls)                                                              \
+public:                                                                            \
+    static const TMetaClass& StaticClass();                                        \
+    const TMetaClass& ClassType() const override { return Cls::StaticClass(); }   \
+                                                                                   \
+private:
+
+// In the class's source file. The _PROPS form also runs `static void
+// Cls::DefineProperties(TMetaClass&)`, which publishes the class's own properties.
+#define CC_DEFINE_CLASS(Cls, Parent)                                                          \
+    const TMetaClass& Cls::StaticClass()                                                      \
+    {                                                                                         \
+        static const TMetaClass meta(QStringLiteral(#Cls), &Parent::StaticClass(),            \
+                                     ::cc::detail::FactoryFor<Cls>());                        \
+        return meta;                                                                          \
+    }
+#define CC_DEFINE_CLASS_PROPS(Cls, Parent)                                                    \
+    const TMetaClass& Cls::StaticClass()                                                      \
+    {                                                                                         \
+        static const TMetaClass meta(QStringLiteral(#Cls), &Parent::StaticClass(),            \
+                                     ::cc::detail::FactoryFor<Cls>(), &Cls::DefineProperties); \
+        return meta;                                                                          \
+    }

@@ -1,0 +1,175 @@
+#include "platform/core/Component.h"
+#include "platform/core/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A component that holds a plain reference to another and drops it on its destruction
+// notice, recording what it saw at that moment.
+class TWatcher : public TComponent {
+public:
+    using TComponent::TComponent;
+    TComponent* Peer = nullptr;
+    std::vector<TComponent*> Removed;
+    bool PeerWasDestroying = false;
+
+    void Watch(TComponent* c)
+    {
+        Peer = c;
+        FreeNotification(c);
+    }
+    void Notification(TComponent* AComponent, TOperation Operation) override
+    {
+        TComponent::Notification(AComponent, Operation);
+        if (Operation == opRemove) {
+            Removed.push_back(AComponent);
+            if (AComponent == Peer) {
+                PeerWasDestroying = AComponent->HasState(csDestroying);
+                Peer = nullptr;
+            }
+        }
+    }
+};
+
+// Records the order in which the destruction chain runs and what state it sees.
+class TChained : public TComponent {
+public:
+    using TComponent::TComponent;
+    std::vector<QString>* Log = nullptr;
+
+protected:
+    void Destroy() override
+    {
+        if (Log)
+            Log->push_back(QStringLiteral("%1 destroy, destroying=%2").arg(Name()).arg(HasState(csDestroying)));
+        TComponent::Destroy();
+    }
+};
+
+}  // namespace
+
+TEST(Component, OwnerFreesWhatItOwnsLastFirst)
+{
+    std::vector<QString> log;
+    auto* owner = new TChained(nullptr);
+    owner->SetName("Owner");
+    owner->Log = &log;
+    for (const char* n : {"A", "B"}) {
+        auto* c = new TChained(owner);
+        c->SetName(n);
+        c->Log = &log;
+    }
+    EXPECT_EQ(owner->ComponentCount(), 2);
+    owner->Free();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0], "Owner destroy, destroying=1");
+    EXPECT_EQ(log[1], "B destroy, destroying=1");
+    EXPECT_EQ(log[2], "A destroy, destroying=1");
+}
+
+TEST(Component, FreeNotificationClearsReferencesInBothDirections)
+{
+    for (bool freeWatcherFirst : {false, true}) {
+        auto* a = new TWatcher(nullptr);
+        auto* b = new TWatcher(nullptr);
+        a->Watch(b);
+        b->Watch(a);
+        if (freeWatcherFirst) {
+            a->Free();
+            EXPECT_EQ(b->Peer, nullptr);
+            EXPECT_TRUE(b->PeerWasDestroying) << "the notified side sees csDestroying";
+            b->Free();
+        } else {
+            b->Free();
+            EXPECT_EQ(a->Peer, nullptr);
+            EXPECT_TRUE(a->PeerWasDestroying);
+            a->Free();
+        }
+    }
+}
+
+TEST(Component, RemovedFreeNotificationIsNotDelivered)
+{
+    auto* a = new TWatcher(nullptr);
+    auto* b = new TComponent(nullptr);
+    a->Watch(b);
+    a->RemoveFreeNotification(b);
+    b->Free();
+    EXPECT_TRUE(a->Removed.empty());
+    a->Free();
+}
+
+TEST(Component, OwnerBroadcastsARemovalToItsOtherComponents)
+{
+    auto* form = new TComponent(nullptr);
+    auto* watcher = new TWatcher(form);
+    auto* other = new TComponent(form);
+    watcher->Peer = other;  // no free notification: the common owner tells it
+    other->Free();
+    EXPECT_EQ(watcher->Peer, nullptr);
+    EXPECT_EQ(form->ComponentCount(), 1);
+    form->Free();
+}
+
+TEST(Component, NamesAreUniqueAmongTheOwnersComponentsAndValid)
+{
+    TComponent owner(nullptr);
+    auto* a = new TComponent(&owner);
+    a->SetName("Chart1");
+    auto* b = new TComponent(&owner);
+    struct Case {
+        QString name;
+        QString error;
+    };
+    const Case cases[] = {
+        {"chart1", "A component named chart1 already exists"},
+        {"1Chart", "'1Chart' is not a valid component name"},
+        {"Chart 2", "'Chart 2' is not a valid component name"},
+    };
+    for (const Case& c : cases) {
+        try {
+            b->SetName(c.name);
+            ADD_FAILURE() << "no error for " << c.name.toStdString();
+        } catch (const EComponentError& e) {
+            EXPECT_EQ(e.Message(), c.error);
+        }
+        EXPECT_EQ(b->Name(), "");
+    }
+    b->SetName("Chart2");
+    EXPECT_EQ(owner.FindComponent("CHART2"), b);
+    EXPECT_EQ(UniqueComponentName(&owner, "Chart"), "Chart3");
+    a->SetName("");
+    EXPECT_EQ(UniqueComponentName(&owner, "Chart"), "Chart1");
+}
+
+TEST(Component, InsertComponentMovesOwnership)
+{
+    TComponent first(nullptr), second(nullptr);
+    auto* c = new TComponent(&first);
+    c->SetName("Moved");
+    second.InsertComponent(c);
+    EXPECT_EQ(c->Owner(), &second);
+    EXPECT_EQ(first.ComponentCount(), 0);
+    EXPECT_EQ(second.FindComponent("Moved"), c);
+}
+
+TEST(ClassRegistry, FindsRegisteredClassesByNameAndReportsUnknownOnes)
+{
+    RegisterClass(TComponent::StaticClass());
+    EXPECT_EQ(&FindClass("tcomponent"), &TComponent::StaticClass());
+    EXPECT_EQ(GetClass("TNoSuchThing"), nullptr);
+    try {
+        FindClass("TNoSuchThing");
+        FAIL();
+    } catch (const EClassNotFound& e) {
+        EXPECT_EQ(e.Message(), "Class TNoSuchThing not found");
+    }
+    TObject* made = TComponent::StaticClass().CreateInstance(nullptr);
+    EXPECT_TRUE(made->InheritsFrom(TPersistent::StaticClass()));
+    static_cast<TComponent*>(made)->Free();
+    UnRegisterClass(TComponent::StaticClass());
+    EXPECT_EQ(GetClass("TComponent"), nullptr);
+}
