@@ -155,6 +155,10 @@ void TControl::SetPeer(std::unique_ptr<IControlPeer> APeer)
         FPeer->BoundsChanged(FBounds);
         FPeer->VisibleChanged(FVisible);
     }
+    // Children that went on screen before their parent did now find its widget.
+    for (TControl* c : FControls)
+        if (c->FPeer)
+            c->FPeer->ParentChanged(this);
 }
 
 void TControl::Invalidate()
