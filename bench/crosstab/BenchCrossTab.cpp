@@ -1,0 +1,138 @@
+// Cross-tab load against its two yardsticks, on the same generated file in the same process.
+//
+//   bench_crosstab                  1 million orders, with and without the program's filter
+//   bench_crosstab --large          also 10 million (or CROSSCHART_BENCH_LARGE=1)
+//   bench_crosstab --rows=N         this size only (repeatable)
+//
+// After the runs it prints each load's time as a ratio of the plain loop and of GROUP BY.
+#include "OrdersFixture.h"
+#include "ReferenceQueries.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSaleDates = 3300;
+constexpr std::uint32_t kSeed = 7;
+
+struct TCase {
+    std::int64_t Rows;
+    bool Filtered;
+    std::string Tag() const
+    {
+        return std::to_string(Rows) + (Filtered ? "/filtered" : "/all");
+    }
+};
+
+// Best time of each measured thing per case, for the ratio table at the end.
+std::map<std::string, std::map<std::string, double>>& BestSeconds()
+{
+    static std::map<std::string, std::map<std::string, double>> best;
+    return best;
+}
+
+void Record(const std::string& What, const TCase& Case, double Seconds)
+{
+    auto& slot = BestSeconds()[Case.Tag()];
+    auto it = slot.find(What);
+    if (it == slot.end() || Seconds < it->second)
+        slot[What] = Seconds;
+}
+
+TReferenceFilter ProgramFilter(bool Filtered)
+{
+    // The program's cut-off, 1 December 1994, as the stored date text compares.
+    return Filtered ? TReferenceFilter{true, "1994-12-01 00:00:00"} : TReferenceFilter{};
+}
+
+template <class Body>
+void Measure(benchmark::State& State, const std::string& What, const TCase& Case, Body&& Run)
+{
+    std::int64_t rows = 0;
+    for (auto _ : State) {
+        const auto start = std::chrono::steady_clock::now();
+        rows = Run();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        State.SetIterationTime(took.count());
+        Record(What, Case, took.count());
+    }
+    State.counters["rows"] = static_cast<double>(rows);
+}
+
+void RegisterCase(const TCase& Case, const TOrdersFixture& Fixture)
+{
+    const std::string file = Fixture.File();
+    auto reg = [&](const std::string& What, auto Run) {
+        benchmark::RegisterBenchmark(("crosstab/" + What + "/" + Case.Tag()).c_str(),
+                                     [=](benchmark::State& State) { Measure(State, What, Case, Run); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    };
+    reg("engine-group-by", [=] { return RunEngineGroupBy(file, ProgramFilter(Case.Filtered)).Rows; });
+    reg("step-and-sum", [=] { return RunStepAndSum(file, ProgramFilter(Case.Filtered)).Rows; });
+}
+
+void PrintRatios()
+{
+    std::printf("\n%-22s %12s %12s %12s %10s %10s\n", "case", "group-by s", "step-sum s",
+                "load s", "load/(b)", "load/(a)");
+    for (const auto& [tag, times] : BestSeconds()) {
+        auto get = [&](const char* what) {
+            auto it = times.find(what);
+            return it == times.end() ? std::numeric_limits<double>::quiet_NaN() : it->second;
+        };
+        const double a = get("engine-group-by"), b = get("step-and-sum"), load = get("load");
+        std::printf("%-22s %12.3f %12.3f %12.3f %10.2f %10.2f\n", tag.c_str(), a, b, load, load / b,
+                    load / a);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::vector<std::int64_t> sizes;
+    bool large = qEnvironmentVariableIntValue("CROSSCHART_BENCH_LARGE") != 0;
+    std::vector<char*> passOn{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--large") == 0)
+            large = true;
+        else if (std::strncmp(argv[i], "--rows=", 7) == 0)
+            sizes.push_back(std::stoll(argv[i] + 7));
+        else
+            passOn.push_back(argv[i]);
+    }
+    if (sizes.empty()) {
+        sizes.push_back(1'000'000);
+        if (large)
+            sizes.push_back(10'000'000);
+    }
+
+    std::vector<std::unique_ptr<TOrdersFixture>> fixtures;
+    for (std::int64_t rows : sizes) {
+        fixtures.push_back(std::make_unique<TOrdersFixture>(rows, kSaleDates, kSeed));
+        for (bool filtered : {true, false})
+            RegisterCase(TCase{rows, filtered}, *fixtures.back());
+    }
+
+    int passCount = static_cast<int>(passOn.size());
+    benchmark::Initialize(&passCount, passOn.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintRatios();
+    return 0;
+}
