@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// One step of a snapshot session, done in the order given on the command line.
+struct TSnapshotStep {
+    enum TKind {
+        skMove,      // a mouse move to client position (A, B) of Chart1
+        skHoverBar,  // a mouse move to the centre of bar B of the series at position A
+    };
+    TKind Kind = skMove;
+    int A = 0;
+    int B = 0;
+
+    bool operator==(const TSnapshotStep&) const = default;
+};
+
+struct TSnapshotOptions {
+    std::vector<TSnapshotStep> Steps;
+    QString PngFile;  // empty: no picture
+    bool Json = false;
+    bool Help = false;
+};
+
+// Reads the tool's arguments (without the program name). A bad argument raises Exception
+// with a message that names it; nothing is half-read.
+TSnapshotOptions ParseSnapshotArguments(const QStringList& Arguments);
+
+// The text printed for --help and after a bad argument.
+QString SnapshotUsage();
