@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+// Date texts for people, in the process-wide locale (QLocale()), and the classic date
+// serial: days since 30 December 1899, the time of day as the fraction.
+
+// The locale's short date format with the year widened to four digits ("M/d/yyyy" for
+// en_US, "dd.MM.yyyy" for de_DE).
+QString ShortDateFormat();
+// The locale's short time format with seconds ("h:mm:ss AP" for en_US).
+QString LongTimeFormat();
+
+QString DateToStr(const QDate& Date);
+QString TimeToStr(const QTime& Time);
+// The date and, when the time is not midnight, the time.
+QString DateTimeToStr(const QDateTime& DateTime);
+
+double DateToSerial(const QDate& Date);
+double DateTimeToSerial(const QDateTime& DateTime);
+// The time part is rounded to the millisecond. Invalid for a serial outside the years
+// 1 to 9999.
+QDate SerialToDate(double Serial);
+QDateTime SerialToDateTime(double Serial);
+
+// The conversion a desktop applies to typed dates: day, month and year in the order of the
+// locale's short date format, separated by any of "-", "/", "."; a four-digit first part
+// means year, month, day; a two-digit year lies within 50 years of today; two parts mean
+// this year. A time ("10:30", "10:30:15", with AM/PM) may follow after a blank.
+bool TryStrToDateTime(const QString& Text, QDateTime& Value);
+
+// A date literal as a filter reads it: first TryStrToDateTime, then the locale's short
+// date format exactly, then a number of days (the serial, in the locale's notation).
+// Raises EConvertError "'%s' is not a valid date" when all of them fail.
+double StrToDateLiteral(const QString& Text);
+bool TryStrToDateLiteral(const QString& Text, double& Serial);
+
+// Dates as SQL engines store them in text: "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS[.fff]"
+// (a "T" may stand for the blank). False for anything else.
+bool ParseIsoDateTime(const char* Text, int Length, double& Serial);
+QString IsoDateText(double Serial);
+QString IsoDateTimeText(double Serial);

@@ -1,0 +1,202 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/data/Field.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <vector>
+
+class TDataSource;
+
+enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+// What a data set tells its data sources.
+enum TDataEvent {
+    deFieldChange,     // a field of the record being edited changed (the field goes along)
+    deRecordChange,    // the current record changed in place
+    deDataSetChange,   // the records changed as a whole (opened, refiltered, posted, cancelled)
+    deDataSetScroll,   // the cursor moved to another record
+    deLayoutChange,    // the fields changed
+    deUpdateRecord,    // the current record is about to be written
+    deUpdateState,     // State changed
+};
+
+enum TFilterOption : unsigned {
+    foCaseInsensitive = 1u << 0,   // text comparisons ignore case
+    foNoPartialCompare = 1u << 1,  // a trailing "*" in a text literal is an ordinary character
+};
+using TFilterOptions = unsigned;
+
+// A place in a data set: the key of a record (its primary key, or its rowid where the
+// table has none). Empty when taken on an empty data set.
+struct TBookmark {
+    QVariantList Key;
+    bool IsEmpty() const { return Key.isEmpty(); }
+};
+
+// A cursor over records, in a repeatable order, with fields for the current record.
+// Descendants supply the records (TTable); the state machine, the edit buffer, bookmarks,
+// the filter settings and the events to data sources live here.
+class TDataSet : public TComponent {
+    CC_CLASS(TDataSet)
+public:
+    explicit TDataSet(TComponent* AOwner);
+
+    // Opening connects, checks the settings and moves to the first record; a failure
+    // leaves the data set closed and raises. While being read from a stored design the
+    // opening waits for Loaded.
+    bool Active() const { return FState != dsInactive; }
+    void SetActive(bool Value);
+    void Open() { SetActive(true); }
+    void Close() { SetActive(false); }
+    TDataSetState State() const { return FState; }
+
+    // Posts a pending edit first (or cancels it when nothing changed).
+    void First();
+    void Next();
+    // True once Next has run past the last record, and on an empty data set. The fields
+    // still show the last record then.
+    bool Eof() const { return FEof; }
+    bool Bof() const { return FBof; }
+    bool IsEmpty() const { return FEmpty; }
+    // The number of records that pass the filter.
+    int RecordCount();
+
+    TBookmark GetBookmark() const;
+    // Seeks back to the record; raises "Record not found" when it has gone. An empty
+    // bookmark does nothing.
+    void GotoBookmark(const TBookmark& Bookmark);
+    void FreeBookmark(TBookmark& Bookmark);
+
+    // Nesting: data sources hear of scrolling and data changes again when the count is
+    // back to zero (one deDataSetChange then). State changes always reach them.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return FDisableCount > 0; }
+
+    const TFields& Fields() const { return FFields; }
+    TField* FindField(const QString& FieldName) const { return FFields.FindField(FieldName); }
+    // Raises EDatabaseError "Field '%s' not found".
+    TField* FieldByName(const QString& FieldName) const;
+
+    // Edit starts editing the current record (on an empty data set it inserts); Insert
+    // starts a new, empty record. Post writes the record to the database and returns to
+    // dsBrowse; Cancel drops the changes.
+    void Edit();
+    void Insert();
+    void Post();
+    void Cancel();
+    // Posts a modified record, cancels an unmodified one; nothing while browsing.
+    void CheckBrowseMode();
+    bool Modified() const { return FModified; }
+
+    // Filter text and switch; applied when the data set opens, and at once while it is
+    // open (a filter that does not compile raises and leaves the former one in force).
+    const QString& Filter() const { return FFilter; }
+    void SetFilter(const QString& Value);
+    bool Filtered() const { return FFiltered; }
+    void SetFiltered(bool Value);
+    TFilterOptions FilterOptions() const { return FFilterOptions; }
+    void SetFilterOptions(TFilterOptions Value);
+
+    // The data sources linked to this data set hear its events through here.
+    void DataEvent(TDataEvent Event, TField* Field = nullptr);
+
+    // Raises EDatabaseError with this data set's name as prefix (when it has one).
+    [[noreturn]] void DatabaseError(const QString& Message) const;
+
+    void Loaded() override;
+
+    static void DefineProperties(TMetaClass& Meta);
+
+protected:
+    void Destroy() override;
+
+    // What a descendant supplies. InternalOpen connects and returns the columns; it must
+    // leave nothing open when it raises. The cursor operations answer whether a record is
+    // current afterwards.
+    struct TColumn {
+        QString Name;
+        TFieldType Type = ftUnknown;
+        bool IsKey = false;
+    };
+    virtual std::vector<TColumn> InternalOpen() = 0;
+    virtual void InternalClose() = 0;
+    virtual bool InternalFirst() = 0;
+    virtual bool InternalNext() = 0;
+    virtual QVariantList InternalCurrentKey() const = 0;
+    // Seeks the record of Key; false when it has gone.
+    virtual bool InternalGotoKey(const QVariantList& Key) = 0;
+    // Writes the edit buffer (Values[i] for field i; Changed[i] when it was set). Returns
+    // the key of the written record, which becomes current afterwards.
+    virtual QVariantList InternalPost(bool Inserting, const std::vector<QVariant>& Values,
+                                      const std::vector<bool>& Changed) = 0;
+    virtual int InternalRecordCount() = 0;
+    // The filter settings changed while open: compile and apply (raising leaves the
+    // former filter in force), then the data set moves to its first record.
+    virtual void InternalRefilter(const QString& Filter, bool Filtered, TFilterOptions Options) = 0;
+
+    // The current record's cells, by field index.
+    virtual TCellKind CellKind(int Index) = 0;
+    virtual qint64 CellInt64(int Index) = 0;
+    virtual double CellDouble(int Index) = 0;
+    // Raw text; valid until the cursor moves.
+    virtual QByteArrayView CellUtf8(int Index) = 0;
+    // For ckDateTime cells: days since 30 December 1899, with the time as fraction.
+    virtual double CellDateTime(int Index) = 0;
+
+    // Raises "Cannot perform this operation on an open dataset" / "... on a closed dataset".
+    void CheckInactive() const;
+    void CheckActive() const;
+
+private:
+    friend class TField;
+    friend class TDataSource;
+
+    void DoOpen();
+    void DoClose();
+    void SetState(TDataSetState Value);
+    void CreateFields(const std::vector<TColumn>& Columns);
+    void DestroyFields();
+    void ApplyMove(bool HasRecord, TDataEvent Event);
+    void BeginEditBuffer(bool Empty);
+    void EndEditBuffer();
+    void SetFieldValue(TField* Field, const QVariant& Value);
+    void AddDataSource(TDataSource* Source);
+    void RemoveDataSource(TDataSource* Source);
+    void FilterChanged(const QString& NewFilter, bool NewFiltered, TFilterOptions NewOptions);
+
+    // Cell access as a field sees it: from the edit buffer while editing.
+    quint64 RecordStamp() const { return FRecordStamp; }
+    bool HasRecord() const { return FHasRecord || FState == dsInsert; }
+    TCellKind FieldCellKind(int Index);
+    qint64 FieldCellInt64(int Index);
+    double FieldCellDouble(int Index);
+    QByteArrayView FieldCellUtf8(int Index);
+    double FieldCellDateTime(int Index);
+    bool Editing() const { return FState == dsEdit || FState == dsInsert; }
+
+    TDataSetState FState = dsInactive;
+    TFields FFields;
+    bool FEof = true;
+    bool FBof = true;
+    bool FEmpty = true;
+    bool FHasRecord = false;
+    quint64 FRecordStamp = 1;
+    int FDisableCount = 0;
+    bool FEventWhileDisabled = false;
+    bool FStreamedActive = false;
+    bool FOpening = false;
+    QString FFilter;
+    bool FFiltered = false;
+    TFilterOptions FFilterOptions = 0;
+    bool FModified = false;
+    std::vector<QVariant> FEditValues;
+    std::vector<bool> FEditChanged;
+    std::vector<QByteArray> FEditUtf8;
+    std::vector<TDataSource*> FDataSources;
+};

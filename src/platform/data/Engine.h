@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/data/Field.h"
+#include "platform/data/FilterCompiler.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+#include <vector>
+
+struct TDatabaseAlias;
+
+// The database engines behind the tables. A connection answers the catalogue questions and
+// runs statements with bound parameters; a cursor streams the rows of one query forward.
+// Both raise EDBEngineError worded by the engine.
+
+struct TEngineColumn {
+    QString Name;
+    TFieldType Type = ftUnknown;
+    int KeyPosition = 0;  // 1, 2, ... for the primary key's columns in key order; 0 otherwise
+};
+
+class TEngineCursor {
+public:
+    virtual ~TEngineCursor() = default;
+    // Moves to the next row; false at the end.
+    virtual bool Step() = 0;
+    virtual TCellKind CellKindOf(int Column) = 0;
+    virtual qint64 Int64(int Column) = 0;
+    virtual double Double(int Column) = 0;
+    virtual QByteArrayView Utf8(int Column) = 0;
+    virtual double DateTimeSerial(int Column) = 0;
+};
+
+class TEngineConnection : public TSqlDialect {
+public:
+
+    virtual QStringList Tables() = 0;
+    virtual std::vector<TEngineColumn> Columns(const QString& Table) = 0;
+    // True when the engine has a rowid to order and seek by where a table has no key.
+    virtual bool HasRowid() const = 0;
+    virtual QString RowidSql() const = 0;
+
+    virtual std::unique_ptr<TEngineCursor> Query(const QString& Sql, const QVariantList& Params) = 0;
+    // Runs a statement; returns the rowid of an inserted row where the engine has one.
+    virtual qint64 Execute(const QString& Sql, const QVariantList& Params) = 0;
+    // Whether INSERT ... RETURNING is the way to learn the key of a new row.
+    virtual bool SupportsReturning() const = 0;
+};
+
+// Connects to the database an alias names. Context lines name the alias.
+std::unique_ptr<TEngineConnection> ConnectDatabase(const TDatabaseAlias& Alias);

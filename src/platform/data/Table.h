@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/data/DataSet.h"
+
+#include <memory>
+
+class TEngineConnection;
+class TEngineCursor;
+struct TCompiledFilter;
+
+// A table of a database named by an alias. Records come in the order of the table's
+// primary key (the rowid where it has none) and stream from the engine: a walk keeps one
+// record in memory whatever the table's size, and a bookmark is the record's key, which
+// GotoBookmark seeks again.
+//
+// The table name is checked against the engine's list of tables and the filter compiled
+// against the table's columns when the table opens; both reach the engine only as quoted
+// identifiers and bound parameters.
+class TTable : public TDataSet {
+    CC_CLASS(TTable)
+public:
+    explicit TTable(TComponent* AOwner);
+    ~TTable() override;
+
+    // Both raise "Cannot perform this operation on an open dataset" while open.
+    const QString& DatabaseName() const { return FDatabaseName; }
+    void SetDatabaseName(const QString& Value);
+    const QString& TableName() const { return FTableName; }
+    void SetTableName(const QString& Value);
+
+    static void DefineProperties(TMetaClass& Meta);
+
+protected:
+    std::vector<TColumn> InternalOpen() override;
+    void InternalClose() override;
+    bool InternalFirst() override;
+    bool InternalNext() override;
+    QVariantList InternalCurrentKey() const override;
+    bool InternalGotoKey(const QVariantList& Key) override;
+    QVariantList InternalPost(bool Inserting, const std::vector<QVariant>& Values,
+                              const std::vector<bool>& Changed) override;
+    int InternalRecordCount() override;
+    void InternalRefilter(const QString& Filter, bool Filtered, TFilterOptions Options) override;
+
+    TCellKind CellKind(int Index) override;
+    qint64 CellInt64(int Index) override;
+    double CellDouble(int Index) override;
+    QByteArrayView CellUtf8(int Index) override;
+    double CellDateTime(int Index) override;
+
+private:
+    struct TColumnDef;
+    std::unique_ptr<TCompiledFilter> Compile(const QString& Filter, bool Filtered, TFilterOptions Options) const;
+    // Starts the stream of records; with a key, from that key on.
+    bool StartStream(const QVariantList* FromKey);
+    bool StepStream();
+    // The fields show the last record while Eof; it is fetched again when a field asks.
+    void EnsureCurrentRow();
+    QString SelectSql(bool FromKey) const;
+    QString KeyListSql() const;
+    [[noreturn]] void Rethrow(const std::exception_ptr& Error) const;
+
+    QString FDatabaseName;
+    QString FTableName;
+
+    std::unique_ptr<TEngineConnection> FConnection;
+    std::unique_ptr<TEngineCursor> FCursor;
+    std::unique_ptr<TCompiledFilter> FCompiledFilter;
+    QString FQuotedTable;
+    QStringList FQuotedColumns;
+    std::vector<TFieldType> FTypes;
+    std::vector<int> FKeyColumns;  // field indexes of the key, in key order
+    bool FRowidKey = false;        // the key is the engine's rowid, selected as the last column
+    bool FCursorOnRow = false;
+    QVariantList FCurrentKey;
+    qint64 FCurrentIntKey = 0;
+    bool FIntKey = false;          // the key is one integer column: kept without QVariant
+};
