@@ -28,7 +28,7 @@ TEST(SnapshotArguments, KeepsMovesAndHoversInTheirOrder)
 {
     const TSnapshotOptions Options =
         ParseSnapshotArguments(Args({"--move", "10,20", "--hover-bar=2,5", "--png", "out.png", "--move=-3, 7",
-                                     "--json"}));
+                                     "--json", "--timings"}));
     const std::vector<TSnapshotStep> Expected = {
         {TSnapshotStep::skMove, 10, 20},
         {TSnapshotStep::skHoverBar, 2, 5},
@@ -37,6 +37,7 @@ TEST(SnapshotArguments, KeepsMovesAndHoversInTheirOrder)
     EXPECT_EQ(Options.Steps, Expected);
     EXPECT_EQ(Options.PngFile, QStringLiteral("out.png"));
     EXPECT_TRUE(Options.Json);
+    EXPECT_TRUE(Options.Timings);
     EXPECT_FALSE(Options.Help);
 }
 
@@ -65,6 +66,7 @@ TEST(SnapshotArguments, BadArgumentsAreNamedInTheError)
         {Args({"--png"}), "Option --png needs a value"},
         {Args({"--png="}), "Option --png needs a file name"},
         {Args({"--json=yes"}), "Option --json takes no value"},
+        {Args({"--timings=1"}), "Option --timings takes no value"},
         {Args({"--frobnicate"}), "Unknown argument '--frobnicate'"},
         {Args({"picture.png"}), "Unknown argument 'picture.png'"},
     };

@@ -53,6 +53,10 @@ TSnapshotOptions ParseSnapshotArguments(const QStringList& Arguments)
             if (HasInline)
                 throw Exception(QStringLiteral("Option --json takes no value"));
             Options.Json = true;
+        } else if (Name == QLatin1String("--timings")) {
+            if (HasInline)
+                throw Exception(QStringLiteral("Option --timings takes no value"));
+            Options.Timings = true;
         } else if (Name == QLatin1String("--png")) {
             const QString File = TakeValue(Arguments, i, Name, Inline, HasInline);
             if (File.isEmpty())
@@ -82,7 +86,7 @@ TSnapshotOptions ParseSnapshotArguments(const QStringList& Arguments)
 QString SnapshotUsage()
 {
     return QStringLiteral(
-        "Usage: crosschart-snapshot [--move X,Y]... [--hover-bar S,J]... [--png FILE] [--json]\n"
+        "Usage: crosschart-snapshot [--move X,Y]... [--hover-bar S,J]... [--png FILE] [--json] [--timings]\n"
         "\n"
         "Builds the Crosschart main window as the program does, off screen, lets it paint,\n"
         "then sends the mouse moves in the order given and reports the result.\n"
@@ -92,6 +96,7 @@ QString SnapshotUsage()
         "                   of Chart1, as last drawn\n"
         "  --png FILE       write the whole window as a PNG picture\n"
         "  --json           print caption, errors, hover state and both charts as JSON\n"
+        "  --timings        print the time of each phase to standard error\n"
         "  --help           show this text\n"
         "\n"
         "Errors the window reports while it is built go to standard error.\n");

@@ -22,6 +22,7 @@ struct TSnapshotOptions {
     std::vector<TSnapshotStep> Steps;
     QString PngFile;  // empty: no picture
     bool Json = false;
+    bool Timings = false;  // phase times to standard error
     bool Help = false;
 };
 
