@@ -103,11 +103,21 @@ void TComponent::SetName(const QString& NewName)
         if (existing && existing != this)
             throw EComponentError(QStringLiteral("A component named %1 already exists").arg(NewName));
     }
+    SetReference(false);
     if (FOwner && !FName.isEmpty())
         FOwner->FComponentsByName.remove(FName.toUpper());
     FName = NewName;
     if (FOwner && !FName.isEmpty())
         FOwner->FComponentsByName.insert(FName.toUpper(), this);
+    SetReference(true);
+}
+
+void TComponent::SetReference(bool Enable)
+{
+    if (!FOwner || FName.isEmpty())
+        return;
+    if (const TFieldInfo* field = FOwner->ClassType().FindField(FName))
+        field->Set(*FOwner, Enable ? this : nullptr);
 }
 
 TComponent* TComponent::FindComponent(const QString& AName) const
@@ -123,10 +133,12 @@ void TComponent::Insert(TComponent* AComponent)
     if (!AComponent->FName.isEmpty())
         FComponentsByName.insert(AComponent->FName.toUpper(), AComponent);
     AComponent->FOwner = this;
+    AComponent->SetReference(true);
 }
 
 void TComponent::Remove(TComponent* AComponent)
 {
+    AComponent->SetReference(false);
     auto it = std::find(FComponents.begin(), FComponents.end(), AComponent);
     if (it != FComponents.end())
         FComponents.erase(it);
@@ -223,6 +235,24 @@ void TComponent::SetWriting(bool Writing)
         FComponentState |= csWriting;
     else
         FComponentState &= ~static_cast<unsigned>(csWriting);
+}
+
+void TComponent::CancelLoading()
+{
+    FComponentState &= ~static_cast<unsigned>(csLoading | csReading);
+}
+
+void TComponent::SetParentComponent(TComponent*) {}
+
+void TComponent::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root)
+{
+    // What a design nests here lives in the root's namespace, whoever its parent is.
+    const TComponent* owner = Root ? Root : this;
+    for (TComponent* c : owner->FComponents) {
+        const TComponent* parent = c->GetParentComponent();
+        if (parent == this || (this == Root && !parent))
+            Proc(c);
+    }
 }
 
 QString UniqueComponentName(const TComponent* AOwner, const QString& Base)

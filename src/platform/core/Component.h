@@ -79,6 +79,21 @@ public:
     virtual void Loaded();
     void SetReading(bool Reading);
     void SetWriting(bool Writing);
+    // Drops csLoading without running Loaded: a read that failed and leaves the component
+    // as it was made.
+    void CancelLoading();
+
+    // The component that a stored design nests this one in (a control's parent, a
+    // series' chart); null when it stands at the top of its owner.
+    virtual TComponent* GetParentComponent() const { return nullptr; }
+    bool HasParent() const { return GetParentComponent() != nullptr; }
+    // The reader calls this for a component nested in another's block. The base does
+    // nothing; a control becomes the child of a parent control, a series joins its chart.
+    virtual void SetParentComponent(TComponent* Value);
+    // The components the writer nests in this one's block, in order. The base gives the
+    // components owned by Root whose parent component is this one, and for the root also
+    // the ones without a parent component.
+    virtual void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root);
 
 protected:
     // The destruction body; runs inside Free() with csDestroying already set.
@@ -91,6 +106,8 @@ private:
     void DestroyComponents();
     void Insert(TComponent* AComponent);
     void Remove(TComponent* AComponent);
+    // Points the owner's published field of this component's name at it (or clears it).
+    void SetReference(bool Enable);
     static bool IsValidIdent(const QString& Text);
 
     TComponent* FOwner = nullptr;

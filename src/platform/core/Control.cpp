@@ -147,6 +147,23 @@ void TControl::SetParent(TControl* AParent)
         FParent->Realign();
 }
 
+void TControl::SetParentComponent(TComponent* Value)
+{
+    if (auto* parent = dynamic_cast<TControl*>(Value))
+        SetParent(parent);
+}
+
+void TControl::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root)
+{
+    if (this == Root)
+        for (int i = 0; i < ComponentCount(); ++i)
+            if (!Components(i)->HasParent())
+                Proc(Components(i));
+    for (TControl* c : FControls)
+        if (c->Owner() == Root)
+            Proc(c);
+}
+
 void TControl::SetPeer(std::unique_ptr<IControlPeer> APeer)
 {
     FPeer = std::move(APeer);

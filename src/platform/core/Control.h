@@ -83,6 +83,13 @@ public:
     // Lays out the aligned children in the client area (alTop from the top down, ...).
     void Realign();
 
+    TComponent* GetParentComponent() const override { return FParent; }
+    // A control nested in a control's block becomes its child; anything else is ignored.
+    void SetParentComponent(TComponent* Value) override;
+    // The child controls owned by Root; for the root also its owned components that have
+    // no parent component (data sets, sources).
+    void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
+
     static void DefineProperties(TMetaClass& meta);
 
 protected:

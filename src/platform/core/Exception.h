@@ -47,5 +47,12 @@ public:
     using Exception::Exception;
 };
 
+// A stored design or chart file that cannot be read: damaged text, an unknown property, a
+// bad value, a reference to no component. The message names the line.
+class EReadError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // Throws the silent exception.
 [[noreturn]] void Abort();

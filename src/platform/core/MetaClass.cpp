@@ -37,6 +37,11 @@ void TMetaClass::AddMethod(TMethodInfo info)
     FMethods.push_back(std::move(info));
 }
 
+void TMetaClass::AddField(TFieldInfo info)
+{
+    FFields.push_back(std::move(info));
+}
+
 std::vector<const TPropertyInfo*> TMetaClass::AllProperties() const
 {
     std::vector<const TPropertyInfo*> result;
@@ -72,6 +77,15 @@ const TMethodInfo* TMetaClass::FindMethod(const QString& name) const
         for (const TMethodInfo& m : c->FMethods)
             if (m.Name.compare(name, Qt::CaseInsensitive) == 0)
                 return &m;
+    return nullptr;
+}
+
+const TFieldInfo* TMetaClass::FindField(const QString& name) const
+{
+    for (const TMetaClass* c = this; c; c = c->FParent)
+        for (const TFieldInfo& f : c->FFields)
+            if (f.Name.compare(name, Qt::CaseInsensitive) == 0)
+                return &f;
     return nullptr;
 }
 

@@ -23,6 +23,7 @@ enum class TPropertyKind {
     Component,   // a reference to another component, stored by name, resolved after reading
     Object,      // a nested persistent object whose own properties are stored inside
     Event,       // a handler, stored as the name of a published method of the root component
+    Binary,      // raw bytes (a series' points), stored as a hex block { ... }; a QByteArray
 };
 
 struct TPropertyInfo {
@@ -45,6 +46,29 @@ struct TMethodInfo {
     // Binds the method of `self` for the event; the streaming mechanism hands the result
     // to the event property's setter as a QVariant holding a TBoundMethod.
     std::function<void(TObject& self, TObject* sender)> Invoke;
+};
+
+// A published method bound to its object: what an event property read from a design
+// holds. It is callable as a notify event, and an event setter that stores it as it is
+// lets the writer recover the method's name (std::function::target<TBoundMethod>()).
+struct TBoundMethod {
+    TObject* Self = nullptr;
+    const TMethodInfo* Method = nullptr;
+
+    QString Name() const { return Method ? Method->Name : QString(); }
+    void operator()(TObject* Sender) const
+    {
+        if (Self && Method)
+            Method->Invoke(*Self, Sender);
+    }
+};
+Q_DECLARE_METATYPE(TBoundMethod)
+
+// A published field: a member of a form class that the reader points at the component
+// of the same name once it has made it (the form's "Chart1").
+struct TFieldInfo {
+    QString Name;
+    std::function<void(TObject& self, TComponent* value)> Set;
 };
 
 // The class of a component or persistent object, as the class registry and the stored
@@ -71,10 +95,12 @@ public:
 
     void AddProperty(TPropertyInfo info);
     void AddMethod(TMethodInfo info);
+    void AddField(TFieldInfo info);
     // Own properties first-declared-first, after those of every parent.
     std::vector<const TPropertyInfo*> AllProperties() const;
     const TPropertyInfo* FindProperty(const QString& name) const;
     const TMethodInfo* FindMethod(const QString& name) const;
+    const TFieldInfo* FindField(const QString& name) const;
 
 private:
     QString FName;
@@ -82,6 +108,7 @@ private:
     Factory FFactory;
     std::vector<TPropertyInfo> FProperties;
     std::vector<TMethodInfo> FMethods;
+    std::vector<TFieldInfo> FFields;
 };
 
 // The process-wide class registry by name, as stored designs and chart files name classes.

@@ -6,6 +6,10 @@
 //   PublishEnum(meta, "Position", &TForm::Position, &TForm::SetPosition, {"poDesigned", ...});
 //   PublishObject(meta, "Font", &TForm::Font);            // T* (C::*)() const
 //   PublishComponent(meta, "Panel", &TChartCommander::Panel, &TChartCommander::SetPanel);
+//   PublishEvent(meta, "OnCreate", &TForm::OnCreate);      // a TNotifyEvent member
+//   PublishBinary(meta, "Data", &TSeries::Data, &TSeries::SetData);  // QByteArray
+//   PublishMethod(meta, "FormCreate", &TForm1::FormCreate);  // void (C::*)(TObject*)
+//   PublishField(meta, "Chart1", &TForm1::Chart1);          // T* C::*
 //
 // The value kind follows the getter's type: int (and other integers), double, bool, QString,
 // QStringList.
@@ -13,6 +17,7 @@
 #include "MetaClass.h"
 #include "Object.h"
 
+#include <QByteArray>
 #include <QStringList>
 #include <QVariant>
 
@@ -116,4 +121,56 @@ void PublishComponent(TMetaClass& meta, const QString& name, T* (C::*getter)() c
         (static_cast<C&>(o).*setter)(typed);
     };
     meta.AddProperty(std::move(info));
+}
+
+// Raw bytes, stored as a hex block.
+template <class C, class R, class A>
+void PublishBinary(TMetaClass& meta, const QString& name, R (C::*getter)() const, void (C::*setter)(A))
+{
+    TPropertyInfo info;
+    info.Name = name;
+    info.Kind = TPropertyKind::Binary;
+    info.Get = [getter](const TObject& o) { return QVariant(QByteArray((static_cast<const C&>(o).*getter)())); };
+    info.Set = [setter](TObject& o, const QVariant& v) { (static_cast<C&>(o).*setter)(v.toByteArray()); };
+    info.Default = QByteArray();
+    meta.AddProperty(std::move(info));
+}
+
+// An event member of type std::function<void(TObject*)> (TNotifyEvent), stored as the
+// name of the published method bound to it. A handler assigned in code has no name and
+// is not stored.
+template <class C, class F>
+void PublishEvent(TMetaClass& meta, const QString& name, F C::*field)
+{
+    TPropertyInfo info;
+    info.Name = name;
+    info.Kind = TPropertyKind::Event;
+    info.Get = [field](const TObject& o) {
+        const TBoundMethod* bound = (static_cast<const C&>(o).*field).template target<TBoundMethod>();
+        return QVariant(bound ? bound->Name() : QString());
+    };
+    info.Set = [field](TObject& o, const QVariant& v) {
+        if (v.canConvert<TBoundMethod>() && v.value<TBoundMethod>().Method)
+            static_cast<C&>(o).*field = v.value<TBoundMethod>();
+        else
+            static_cast<C&>(o).*field = nullptr;
+    };
+    info.Default = QString();
+    meta.AddProperty(std::move(info));
+}
+
+// A method a stored design may bind to an event by name.
+template <class C>
+void PublishMethod(TMetaClass& meta, const QString& name, void (C::*method)(TObject* Sender))
+{
+    meta.AddMethod({name, [method](TObject& self, TObject* sender) { (static_cast<C&>(self).*method)(sender); }});
+}
+
+// A component field that the reader sets to the component of that name.
+template <class C, class T>
+void PublishField(TMetaClass& meta, const QString& name, T* C::*field)
+{
+    meta.AddField({name, [field](TObject& self, TComponent* value) {
+                       static_cast<C&>(self).*field = dynamic_cast<T*>(value);
+                   }});
 }
