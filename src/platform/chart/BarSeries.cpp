@@ -1,0 +1,232 @@
+#include "platform/chart/BarSeries.h"
+
+#include "platform/chart/CustomAxisPanel.h"
+#include "platform/core/Publish.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+CC_DEFINE_CLASS_PROPS(TBarSeries, TChartSeries)
+
+void TBarDrawGeometry::Clear()
+{
+    BarWidth = 0;
+    Is3D = false;
+    FirstIndex = -1;
+    XPos.clear();
+    YPos.clear();
+    OriginPos.clear();
+    Outlines.clear();
+}
+
+void TBarDrawGeometry::Append(int X, int Y, int Origin, QPolygon Outline)
+{
+    XPos.push_back(X);
+    YPos.push_back(Y);
+    OriginPos.push_back(Origin);
+    if (Is3D)
+        Outlines.push_back(std::move(Outline));
+}
+
+int CalcBarWidth(bool AutoBarSize, int AxisLength, double AxisMinimum, double AxisMaximum, int LargestPointCount,
+                 int BarWidthPercent, int BarsSideBySide)
+{
+    double divisor = AutoBarSize ? AxisMaximum - AxisMinimum + 2 : static_cast<double>(LargestPointCount);
+    if (!(divisor > 0))
+        divisor = 1;
+    double width = AxisLength / divisor * BarWidthPercent / 100.0;
+    if (BarsSideBySide > 1)
+        width /= BarsSideBySide;
+    long rounded = std::lround(width);
+    if (rounded < 0)
+        rounded = 0;
+    if (rounded % 2 != 0)
+        ++rounded;
+    return static_cast<int>(rounded);
+}
+
+TBarSeries::TBarSeries(TComponent* AOwner) : TChartSeries(AOwner)
+{
+    SetMandatoryName(QStringLiteral("Bar"));
+}
+
+void TBarSeries::DefineProperties(TMetaClass& meta)
+{
+    PublishEnum(meta, "BarStyle", &TBarSeries::BarStyle, &TBarSeries::SetBarStyle,
+                {"bsRectangle", "bsPyramid", "bsInvPyramid", "bsCilinder", "bsEllipse", "bsArrow", "bsRectGradient",
+                 "bsCone"},
+                bsRectangle);
+    PublishEnum(meta, "MultiBar", &TBarSeries::MultiBar, &TBarSeries::SetMultiBar,
+                {"mbNone", "mbSide", "mbStacked", "mbStacked100", "mbSideAll", "mbSelfStack"}, mbSide);
+    Publish(meta, "YOrigin", &TBarSeries::YOrigin, &TBarSeries::SetYOrigin, 0.0);
+    Publish(meta, "UseYOrigin", &TBarSeries::UseYOrigin, &TBarSeries::SetUseYOrigin, true);
+    Publish(meta, "BarWidthPercent", &TBarSeries::BarWidthPercent, &TBarSeries::SetBarWidthPercent, 70);
+    Publish(meta, "AutoBarSize", &TBarSeries::AutoBarSize, &TBarSeries::SetAutoBarSize, false);
+    Publish(meta, "CustomBarWidth", &TBarSeries::CustomBarWidth, &TBarSeries::SetCustomBarWidth, 0);
+}
+
+namespace {
+template <class T, class V>
+bool Store(T& field, const V& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+}  // namespace
+
+void TBarSeries::SetBarStyle(TBarStyle Value)
+{
+    if (Store(FBarStyle, Value))
+        Repaint();
+}
+
+void TBarSeries::SetMultiBar(TMultiBar Value)
+{
+    if (Store(FMultiBar, Value))
+        Repaint();
+}
+
+void TBarSeries::SetYOrigin(double Value)
+{
+    if (Store(FYOrigin, Value))
+        Repaint();
+}
+
+void TBarSeries::SetUseYOrigin(bool Value)
+{
+    if (Store(FUseYOrigin, Value))
+        Repaint();
+}
+
+void TBarSeries::SetBarWidthPercent(int Value)
+{
+    if (Store(FBarWidthPercent, Value))
+        Repaint();
+}
+
+void TBarSeries::SetAutoBarSize(bool Value)
+{
+    if (Store(FAutoBarSize, Value))
+        Repaint();
+}
+
+void TBarSeries::SetCustomBarWidth(int Value)
+{
+    if (Store(FCustomBarWidth, Value))
+        Repaint();
+}
+
+int TBarSeries::NumSideBySide() const
+{
+    if (!ParentChart() || FMultiBar != mbSide)
+        return 1;
+    int n = 0;
+    for (TChartSeries* s : ParentChart()->SeriesList()) {
+        auto* bar = dynamic_cast<TBarSeries*>(s);
+        if (bar && bar->Active() && bar->MultiBar() == mbSide)
+            ++n;
+    }
+    return std::max(n, 1);
+}
+
+int TBarSeries::SideIndex() const
+{
+    if (!ParentChart() || FMultiBar != mbSide)
+        return 0;
+    int n = 0;
+    for (TChartSeries* s : ParentChart()->SeriesList()) {
+        if (s == this)
+            return n;
+        auto* bar = dynamic_cast<TBarSeries*>(s);
+        if (bar && bar->Active() && bar->MultiBar() == mbSide)
+            ++n;
+    }
+    return 0;
+}
+
+void TBarSeries::SetDrawGeometry(TBarDrawGeometry Geometry)
+{
+    FGeometry = std::move(Geometry);
+    FAscendingX = std::is_sorted(FGeometry.XPos.begin(), FGeometry.XPos.end());
+}
+
+namespace {
+int EntryValue(const std::vector<int>& values, int first, int valueIndex)
+{
+    const int k = valueIndex - first;
+    return first < 0 || k < 0 || k >= static_cast<int>(values.size()) ? 0 : values[static_cast<size_t>(k)];
+}
+}  // namespace
+
+int TBarSeries::CalcXPos(int ValueIndex) const
+{
+    return EntryValue(FGeometry.XPos, FGeometry.FirstIndex, ValueIndex);
+}
+
+int TBarSeries::CalcYPos(int ValueIndex) const
+{
+    return EntryValue(FGeometry.YPos, FGeometry.FirstIndex, ValueIndex);
+}
+
+int TBarSeries::GetOriginPos(int ValueIndex) const
+{
+    return EntryValue(FGeometry.OriginPos, FGeometry.FirstIndex, ValueIndex);
+}
+
+bool TBarSeries::HitsBar(int Entry, int X, int Y) const
+{
+    const auto k = static_cast<size_t>(Entry);
+    if (FGeometry.Is3D)
+        return k < FGeometry.Outlines.size() && FGeometry.Outlines[k].containsPoint(QPoint(X, Y), Qt::OddEvenFill);
+    const int left = FGeometry.XPos[k];
+    if (X < left || X > left + FGeometry.BarWidth)
+        return false;
+    const int top = std::min(FGeometry.YPos[k], FGeometry.OriginPos[k]);
+    const int bottom = std::max(FGeometry.YPos[k], FGeometry.OriginPos[k]);
+    return Y >= top && Y <= bottom;
+}
+
+int TBarSeries::Clicked(int X, int Y) const
+{
+    if (FirstValueIndex() == -1 || LastValueIndex() == -1 || FGeometry.FirstIndex < 0)
+        return -1;
+    // Points to test, as entries of the recorded geometry.
+    const int firstPoint = std::max(FirstValueIndex(), FGeometry.FirstIndex);
+    const int lastPoint = std::min({LastValueIndex(), Count() - 1, FGeometry.FirstIndex + FGeometry.Size() - 1});
+    if (firstPoint > lastPoint)
+        return -1;
+    int from = firstPoint - FGeometry.FirstIndex;
+    const int to = lastPoint - FGeometry.FirstIndex;
+    const bool flatAndSorted = !FGeometry.Is3D && FAscendingX;
+    if (flatAndSorted) {
+        // Bars left of X - BarWidth cannot contain X: start at the first that may.
+        auto begin = FGeometry.XPos.begin() + from;
+        auto end = FGeometry.XPos.begin() + to + 1;
+        from = static_cast<int>(std::lower_bound(begin, end, X - FGeometry.BarWidth) - FGeometry.XPos.begin());
+    }
+    for (int k = from; k <= to; ++k) {
+        if (flatAndSorted && FGeometry.XPos[static_cast<size_t>(k)] > X)
+            break;  // every later bar starts right of X
+        if (HitsBar(k, X, Y))
+            return FGeometry.FirstIndex + k;
+    }
+    return -1;
+}
+
+void TBarSeries::AssignFormat(const TChartSeries& Source)
+{
+    TChartSeries::AssignFormat(Source);
+    if (auto* bar = dynamic_cast<const TBarSeries*>(&Source)) {
+        FBarStyle = bar->FBarStyle;
+        FMultiBar = bar->FMultiBar;
+        FYOrigin = bar->FYOrigin;
+        FUseYOrigin = bar->FUseYOrigin;
+        FBarWidthPercent = bar->FBarWidthPercent;
+        FCustomBarWidth = bar->FCustomBarWidth;
+        // AutoBarSize belongs to where the series is shown, so a copy keeps its own.
+        Repaint();
+    }
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/chart/ChartSeries.h"
+
+#include <QPolygon>
+
+#include <vector>
+
+enum TBarStyle { bsRectangle, bsPyramid, bsInvPyramid, bsCilinder, bsEllipse, bsArrow, bsRectGradient, bsCone };
+enum TMultiBar { mbNone, mbSide, mbStacked, mbStacked100, mbSideAll, mbSelfStack };
+
+// The geometry of the last drawing of a bar series, recorded by the view and read by the
+// hit test. Entry k belongs to point FirstIndex + k.
+struct TBarDrawGeometry {
+    int BarWidth = 0;
+    bool Is3D = false;
+    int FirstIndex = -1;
+    std::vector<int> XPos;       // left edge of each bar
+    std::vector<int> YPos;       // pixel row of the value
+    std::vector<int> OriginPos;  // pixel row of the origin
+    std::vector<QPolygon> Outlines;  // 3D only: the outline of the projected box
+
+    int Size() const { return static_cast<int>(XPos.size()); }
+    void Clear();
+    void Append(int X, int Y, int Origin, QPolygon Outline = QPolygon());
+};
+
+// Bar width in pixels. With AutoBarSize each bar is BarWidthPercent percent of
+// AxisLength / (AxisMaximum - AxisMinimum + 2), otherwise of AxisLength / LargestPointCount;
+// then divided by the number of bars side by side, rounded, and one pixel wider when the
+// result is odd. Degenerate input (no points, an empty range) counts as one.
+int CalcBarWidth(bool AutoBarSize, int AxisLength, double AxisMinimum, double AxisMaximum, int LargestPointCount,
+                 int BarWidthPercent, int BarsSideBySide);
+
+class TBarSeries : public TChartSeries {
+    CC_CLASS(TBarSeries)
+public:
+    explicit TBarSeries(TComponent* AOwner);
+
+    TBarStyle BarStyle() const { return FBarStyle; }
+    void SetBarStyle(TBarStyle Value);
+    TMultiBar MultiBar() const { return FMultiBar; }
+    void SetMultiBar(TMultiBar Value);
+    double YOrigin() const { return FYOrigin; }
+    void SetYOrigin(double Value);
+    bool UseYOrigin() const { return FUseYOrigin; }
+    void SetUseYOrigin(bool Value);
+    int BarWidthPercent() const { return FBarWidthPercent; }
+    void SetBarWidthPercent(int Value);
+    // Bars sized by the axis range instead of the point count (see CalcBarWidth).
+    bool AutoBarSize() const { return FAutoBarSize; }
+    void SetAutoBarSize(bool Value);
+    // A fixed bar width in pixels; 0 lets the width rule decide.
+    int CustomBarWidth() const { return FCustomBarWidth; }
+    void SetCustomBarWidth(int Value);
+
+    // Active bar series of the chart drawn side by side with this one (mbSide), and this
+    // one's position among them; 1 and 0 outside a chart or for other MultiBar modes.
+    int NumSideBySide() const;
+    int SideIndex() const;
+
+    // ---- the last drawing ----
+    const TBarDrawGeometry& DrawGeometry() const { return FGeometry; }
+    // The view records each drawing here, together with SetDrawnRange.
+    void SetDrawGeometry(TBarDrawGeometry Geometry);
+    int BarWidth() const { return FGeometry.BarWidth; }
+    // Positions of point ValueIndex in the last drawing; 0 for a point not drawn.
+    int CalcXPos(int ValueIndex) const;
+    int CalcYPos(int ValueIndex) const;
+    int GetOriginPos(int ValueIndex) const;
+
+    // The first point, from FirstValueIndex up to min(LastValueIndex, Count - 1), whose
+    // drawn bar contains the position: in 2D the closed rectangle from CalcXPos to
+    // CalcXPos + BarWidth and between CalcYPos and GetOriginPos; in 3D the projected
+    // outline. -1 when none, and at once while either index is -1.
+    int Clicked(int X, int Y) const override;
+
+    // Takes the bar settings too, but not AutoBarSize.
+    void AssignFormat(const TChartSeries& Source) override;
+    static void DefineProperties(TMetaClass& meta);
+
+private:
+    bool HitsBar(int Entry, int X, int Y) const;
+
+    TBarStyle FBarStyle = bsRectangle;
+    TMultiBar FMultiBar = mbSide;
+    double FYOrigin = 0;
+    bool FUseYOrigin = true;
+    int FBarWidthPercent = 70;
+    bool FAutoBarSize = false;
+    int FCustomBarWidth = 0;
+    TBarDrawGeometry FGeometry;
+    bool FAscendingX = true;
+};

@@ -1,0 +1,64 @@
+#include "platform/chart/ChartValueList.h"
+
+#include "platform/chart/ChartException.h"
+#include "platform/chart/ChartSeries.h"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+CC_DEFINE_CLASS(TChartValueList, TPersistent)
+
+TChartValueList::TChartValueList(TChartSeries* AOwner, QString AName) : FOwner(AOwner), FName(std::move(AName)) {}
+
+void TChartValueList::CheckIndex(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw ChartException(QStringLiteral("List index out of bounds (%1)").arg(Index));
+}
+
+double TChartValueList::Value(int Index) const
+{
+    CheckIndex(Index);
+    return FValues[static_cast<size_t>(Index)];
+}
+
+void TChartValueList::SetValue(int Index, double AValue)
+{
+    CheckIndex(Index);
+    FValues[static_cast<size_t>(Index)] = AValue;
+    FModified = true;
+    if (FOwner)
+        FOwner->NotifyValueChanged();
+}
+
+void TChartValueList::SetValueNoNotify(int Index, double AValue)
+{
+    CheckIndex(Index);
+    FValues[static_cast<size_t>(Index)] = AValue;
+}
+
+double TChartValueList::MinValue() const
+{
+    return FValues.empty() ? 0.0 : *std::min_element(FValues.begin(), FValues.end());
+}
+
+double TChartValueList::MaxValue() const
+{
+    return FValues.empty() ? 0.0 : *std::max_element(FValues.begin(), FValues.end());
+}
+
+double TChartValueList::Total() const
+{
+    return std::accumulate(FValues.begin(), FValues.end(), 0.0);
+}
+
+void TChartValueList::Assign(const TPersistent& Source)
+{
+    auto* list = dynamic_cast<const TChartValueList*>(&Source);
+    if (!list)
+        return TPersistent::Assign(Source);
+    FName = list->FName;
+    FDateTime = list->FDateTime;
+    FValues = list->FValues;
+}
