@@ -1,0 +1,175 @@
+#include "Application.h"
+
+#include "platform/core/Exception.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+CC_DEFINE_CLASS(TApplication, TComponent)
+
+// Made on first use and never destroyed: forms and widgets must be gone before the
+// QApplication is, which Run sees to; a static destructor would run after it.
+TApplication& Application = *new TApplication(nullptr);
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+
+void TApplication::Initialize()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        throw Exception(QStringLiteral("The application needs a QApplication before Initialize"));
+}
+
+void TApplication::SetMainForm(TForm* Form)
+{
+    FMainForm = Form;
+    if (Form && Form->Owner() != this)
+        FreeNotification(Form);
+}
+
+void TApplication::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FMainForm)
+        FMainForm = nullptr;
+}
+
+void TApplication::Run()
+{
+    if (!FMainForm) {
+        FTerminated = false;
+        return;
+    }
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    const bool quitOnLastWindow = app ? app->quitOnLastWindowClosed() : true;
+    // Closing an error box must not end the loop; only the main form does.
+    if (app)
+        app->setQuitOnLastWindowClosed(false);
+    FRunning = true;
+    if (ShowMainForm && !FTerminated) {
+        if (StartState != wsNormal)
+            FMainForm->SetWindowState(StartState);
+        FMainForm->Show();
+    }
+    while (!FTerminated && app) {
+        try {
+            QCoreApplication::exec();
+            FTerminated = true;
+        } catch (...) {
+            // An exception through the whole dispatch (no TQtApplication to stop it
+            // earlier): shown like any other, then the loop goes on.
+            HandleException(this);
+        }
+    }
+    FRunning = false;
+    FTerminated = false;
+    if (app)
+        app->setQuitOnLastWindowClosed(quitOnLastWindow);
+    while (ComponentCount() > 0)
+        Components(ComponentCount() - 1)->Free();
+}
+
+void TApplication::Terminate()
+{
+    FTerminated = true;
+    if (FRunning)
+        QCoreApplication::exit(0);
+}
+
+void TApplication::ProcessMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+void TApplication::MainFormClosed(TForm*)
+{
+    Terminate();
+}
+
+void TApplication::HandleException(TObject* Sender)
+{
+    HandleException(Sender, std::current_exception());
+}
+
+void TApplication::HandleException(TObject* Sender, std::exception_ptr Error)
+{
+    if (!Error)
+        return;
+    try {
+        std::rethrow_exception(Error);
+    } catch (const EAbort&) {
+        return;
+    } catch (...) {
+    }
+    // Showing the error must not raise another one into an event handler.
+    try {
+        if (OnException)
+            OnException(Sender, Error);
+        else
+            ShowException(Error);
+    } catch (...) {
+        std::fprintf(stderr, "%s\n", qPrintable(ExceptionMessage(std::current_exception())));
+    }
+}
+
+void TApplication::ShowException(std::exception_ptr Error)
+{
+    const QString text = ExceptionMessage(Error);
+    const QString caption = Title();
+    if (OnShowErrorBox) {
+        OnShowErrorBox(caption, text);
+        return;
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+QString TApplication::Title() const
+{
+    if (!FTitle.isEmpty() || !QCoreApplication::instance())
+        return FTitle;
+    return ApplicationTitleFromPath(QCoreApplication::applicationFilePath());
+}
+
+QString ApplicationTitleFromPath(const QString& ExePath)
+{
+    QString name = ExePath.mid(std::max(ExePath.lastIndexOf(u'/'), ExePath.lastIndexOf(u'\\')) + 1);
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.size() > 1)
+        name = name.left(1) + name.mid(1).toLower();
+    return name;
+}
+
+QString ExceptionMessage(std::exception_ptr Error)
+{
+    QString message;
+    // The chain is walked outward-in; the deepest message that says something wins.
+    std::exception_ptr current = Error;
+    for (int depth = 0; current && depth < 64; ++depth) {
+        QString text;
+        try {
+            std::rethrow_exception(current);
+        } catch (const Exception& e) {
+            text = e.Message();
+            current = e.InnerException();
+        } catch (const std::exception& e) {
+            text = QString::fromLocal8Bit(e.what());
+            current = nullptr;
+        } catch (...) {
+            text = QStringLiteral("Unknown exception");
+            current = nullptr;
+        }
+        if (!text.isEmpty())
+            message = text;
+    }
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        message += u'.';
+    return message;
+}
