@@ -1,0 +1,287 @@
+#include "BarPainter.h"
+
+#include "platform/chart/BarSeries.h"
+#include "platform/chartui/ChartCanvas.h"
+
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <unordered_map>
+
+namespace {
+// Bars at least this wide get an outline and a sheen; narrower ones are plain colour.
+constexpr int kDetailedBarWidth = 4;
+// Where a point that is not drawn (out of view in a series with unordered X values) sits
+// in the recorded geometry: far off every screen, so it is never hit.
+constexpr int kNowhere = INT_MIN / 4;
+
+// Placed mark rectangles, bucketed on a coarse grid so the overlap test looks only at
+// nearby marks.
+class TMarkSpace {
+public:
+    bool Overlaps(const QRectF& R) const
+    {
+        for (int cx = Cell(R.left()); cx <= Cell(R.right()); ++cx)
+            for (int cy = Cell(R.top()); cy <= Cell(R.bottom()); ++cy) {
+                const auto found = FCells.find(Key(cx, cy));
+                if (found == FCells.end())
+                    continue;
+                for (size_t i : found->second)
+                    if (FRects[i].intersects(R))
+                        return true;
+            }
+        return false;
+    }
+    void Add(const QRectF& R)
+    {
+        FRects.push_back(R);
+        for (int cx = Cell(R.left()); cx <= Cell(R.right()); ++cx)
+            for (int cy = Cell(R.top()); cy <= Cell(R.bottom()); ++cy)
+                FCells[Key(cx, cy)].push_back(FRects.size() - 1);
+    }
+
+private:
+    static int Cell(double V) { return static_cast<int>(std::floor(V / 64)); }
+    static long long Key(int X, int Y) { return (static_cast<long long>(X) << 32) ^ static_cast<unsigned>(Y); }
+    std::vector<QRectF> FRects;
+    std::unordered_map<long long, std::vector<size_t>> FCells;
+};
+}  // namespace
+
+TBarPainter::TBarPainter(QPainter& Painter, const TChartLayout& Layout) : FPainter(Painter), FLayout(Layout) {}
+
+void TBarPainter::PaintSeries(TBarSeries& Series, int LargestPointCount)
+{
+    const TValueMapping& xm = FLayout.HorizMapping(Series);
+    const TValueMapping& ym = FLayout.VertMapping(Series);
+    const QRect& plot = FLayout.PlotRect;
+    const int sideBySide = std::max(1, Series.NumSideBySide());
+    const int width = Series.CustomBarWidth() > 0
+                          ? Series.CustomBarWidth()
+                          : CalcBarWidth(Series.AutoBarSize(), xm.LengthPixels(), xm.Minimum(), xm.Maximum(),
+                                         LargestPointCount, Series.BarWidthPercent(), sideBySide);
+    const int groupWidth = width * sideBySide;
+    const int sideOffset = -groupWidth / 2 + Series.SideIndex() * width;
+    auto clampRow = [&plot](int Row) { return std::clamp(Row, plot.top(), plot.bottom()); };
+    const double originValue = Series.UseYOrigin() ? Series.YOrigin() : ym.Minimum();
+    const int origin = clampRow(ym.CalcPos(originValue));
+
+    // Candidates by X value, widened by a group's width so bars straddling the edge are
+    // looked at; the pixel test then keeps the bars that fit on the plot.
+    const double slack = (groupWidth + 2) / std::max(1e-9, xm.LengthPixels() / std::max(1e-9, xm.Range()));
+    const TIndexRange candidates =
+        PointsInXRange(Series, xm.Minimum() - slack, xm.Maximum() + slack);
+    const bool ascending = HasAscendingX(Series);
+    const auto& xs = Series.XValues()->Values();
+    const auto& ys = Series.MandatoryValueList()->Values();
+    auto leftEdge = [&](int j) { return xm.CalcPos(xs[static_cast<size_t>(j)]) + sideOffset; };
+    auto fits = [&](int j) {
+        const int x = leftEdge(j);
+        return x >= plot.left() && x + width <= plot.right();
+    };
+
+    int first = -1, last = -1;
+    for (int j = candidates.First; j <= candidates.Last; ++j)
+        if (fits(j)) {
+            first = j;
+            break;
+        }
+    for (int j = candidates.Last; j >= first && first >= 0; --j)
+        if (fits(j)) {
+            last = j;
+            break;
+        }
+
+    TBarDrawGeometry geometry;
+    geometry.BarWidth = width;
+    geometry.Is3D = FLayout.Is3D;
+    geometry.FirstIndex = first;
+    const int drawnCount = first < 0 ? 0 : last - first + 1;
+    geometry.XPos.reserve(static_cast<size_t>(drawnCount));
+    geometry.YPos.reserve(static_cast<size_t>(drawnCount));
+    geometry.OriginPos.reserve(static_cast<size_t>(drawnCount));
+    if (FLayout.Is3D)
+        geometry.Outlines.reserve(static_cast<size_t>(drawnCount));
+
+    const bool showMarks = Series.Marks()->Visible() && drawnCount > 0 &&
+                           drawnCount * PixelsPerMark <= std::max(1, plot.width());
+    const bool outlined = width >= kDetailedBarWidth && Series.Pen()->Visible();
+    const TChartPen& pen = *Series.Pen();
+    const double depth = FLayout.Depth;
+    for (int j = first; j <= last && first >= 0; ++j) {
+        if (!ascending && !fits(j)) {
+            geometry.Append(kNowhere, 0, 0, QPolygon());
+            continue;
+        }
+        const int x = leftEdge(j);
+        const int y = clampRow(ym.CalcPos(ys[static_cast<size_t>(j)]));
+        QPolygon outline;
+        if (FLayout.Is3D)
+            outline = FLayout.Projection.BoxOutline(QRectF(x, std::min(y, origin), width, std::abs(y - origin)), 0, depth);
+        geometry.Append(x, y, origin, std::move(outline));
+        if (Series.IsNull(j))
+            continue;  // a null point keeps its place but shows neither bar nor mark
+        const QColor color = ChartColor(Series.PointColor(j), clGray);
+        AddBar(x, width, std::min(y, origin), std::max(y, origin), color, outlined, pen);
+        if (showMarks) {
+            const bool down = ys[static_cast<size_t>(j)] < originValue;
+            const QPointF anchor = FLayout.Projection.Project(x + width / 2.0 + 0.5, y + (down ? 1 : 0), depth / 2);
+            FMarks.push_back({&Series, j, anchor, down});
+        }
+    }
+    FlushColumn(pen);
+    Series.SetDrawGeometry(std::move(geometry));
+    Series.SetDrawnRange(first, last);
+}
+
+void TBarPainter::AddBar(int X, int Width, int Top, int Bottom, const QColor& Color, bool Outlined, const TChartPen& Pen)
+{
+    // Narrow bars on the same pixel column and of one colour merge into one span.
+    if (Width < kDetailedBarWidth) {
+        if (FColumn.Open && FColumn.X == X && FColumn.Width == Width && FColumn.Color == Color) {
+            FColumn.Top = std::min(FColumn.Top, Top);
+            FColumn.Bottom = std::max(FColumn.Bottom, Bottom);
+            return;
+        }
+        FlushColumn(Pen);
+        FColumn = {X, Width, Top, Bottom, Color, true};
+        return;
+    }
+    if (FLayout.Is3D) {
+        TBox box;
+        box.Front = QRectF(X, Top, Width, Bottom - Top);
+        box.Color = Color;
+        box.Outlined = Outlined;
+        box.Distance = FLayout.Projection.DistanceOf({X + Width / 2.0, (Top + Bottom) / 2.0, FLayout.Depth / 2});
+        FBoxes.push_back(box);
+        return;
+    }
+    PaintBar2D(QRect(X, Top, Width, Bottom - Top), Color, Outlined, Pen);
+}
+
+void TBarPainter::FlushColumn(const TChartPen& Pen)
+{
+    if (!FColumn.Open)
+        return;
+    FColumn.Open = false;
+    if (FLayout.Is3D) {
+        TBox box;
+        box.Front = QRectF(FColumn.X, FColumn.Top, FColumn.Width, FColumn.Bottom - FColumn.Top);
+        box.Color = FColumn.Color;
+        box.Distance = FLayout.Projection.DistanceOf(
+            {FColumn.X + FColumn.Width / 2.0, (FColumn.Top + FColumn.Bottom) / 2.0, FLayout.Depth / 2});
+        FBoxes.push_back(box);
+        return;
+    }
+    PaintBar2D(QRect(FColumn.X, FColumn.Top, FColumn.Width, FColumn.Bottom - FColumn.Top), FColumn.Color, false, Pen);
+}
+
+void TBarPainter::PaintBar2D(const QRect& Bar, const QColor& Color, bool Outlined, const TChartPen& Pen)
+{
+    // Bar holds the closed pixel rectangle: columns left .. left + width, rows top ..
+    // top + height, which is exactly what the hit test answers on.
+    const QRectF cells(Bar.left(), Bar.top(), Bar.width() + 1, Bar.height() + 1);
+    if (!Outlined) {
+        FPainter.fillRect(cells, Color);
+        return;
+    }
+    // A soft sheen across the bar: lighter on the left, the colour, a little darker right.
+    QLinearGradient sheen(cells.topLeft(), cells.topRight());
+    sheen.setColorAt(0, Color.lighter(125));
+    sheen.setColorAt(0.45, Color);
+    sheen.setColorAt(1, Color.darker(115));
+    FPainter.setPen(ChartQPen(Pen, clBlack));
+    FPainter.setBrush(sheen);
+    // A one-pixel pen on the centres of the edge pixels covers exactly the edge columns.
+    FPainter.drawRect(QRectF(Bar.left() + 0.5, Bar.top() + 0.5, Bar.width(), Bar.height()));
+}
+
+void TBarPainter::PaintBox(const TBox& Box)
+{
+    const TProjection3D& proj = FLayout.Projection;
+    const double l = Box.Front.left(), r = Box.Front.right() + 1, t = Box.Front.top(), b = Box.Front.bottom() + 1;
+    const double z0 = 0, z1 = FLayout.Depth;
+    struct TFace {
+        TPoint3D Corners[4];
+        TPoint3D Normal;
+        TFaceShade Shade;
+    };
+    const TFace faces[] = {
+        {{{l, t, z1}, {r, t, z1}, {r, b, z1}, {l, b, z1}}, {0, 0, 1}, fsFront},
+        {{{l, b, z0}, {r, b, z0}, {r, b, z1}, {l, b, z1}}, {0, 1, 0}, fsBottom},
+        {{{l, t, z0}, {l, t, z1}, {l, b, z1}, {l, b, z0}}, {-1, 0, 0}, fsSide},
+        {{{r, t, z0}, {r, t, z1}, {r, b, z1}, {r, b, z0}}, {1, 0, 0}, fsSide},
+        {{{l, t, z0}, {r, t, z0}, {r, t, z1}, {l, t, z1}}, {0, -1, 0}, fsTop},
+        {{{l, t, z0}, {r, t, z0}, {r, b, z0}, {l, b, z0}}, {0, 0, -1}, fsFront},
+    };
+    FPainter.setPen(Box.Outlined ? QPen(Box.Color.darker(170), 1) : QPen(Qt::NoPen));
+    for (const TFace& face : faces) {
+        const TPoint3D centre{(face.Corners[0].X + face.Corners[2].X) / 2, (face.Corners[0].Y + face.Corners[2].Y) / 2,
+                              (face.Corners[0].Z + face.Corners[2].Z) / 2};
+        if (!proj.Faces(centre, face.Normal))
+            continue;
+        QPolygonF polygon;
+        for (const TPoint3D& corner : face.Corners)
+            polygon << proj.Project(corner);
+        FPainter.setBrush(ShadeFace(Box.Color, face.Shade));
+        FPainter.drawPolygon(polygon);
+    }
+}
+
+void TBarPainter::Finish()
+{
+    std::stable_sort(FBoxes.begin(), FBoxes.end(), [](const TBox& a, const TBox& b) { return a.Distance > b.Distance; });
+    for (const TBox& box : FBoxes)
+        PaintBox(box);
+    FBoxes.clear();
+    PaintMarks();
+}
+
+void TBarPainter::PaintMarks()
+{
+    TMarkSpace placed;
+    const QRectF bounds(FLayout.Bounds);
+    for (const TMark& mark : FMarks) {
+        const TSeriesMarks& marks = *mark.Series->Marks();
+        const QString text = mark.Series->GetMarkText(mark.Index);
+        if (text.isEmpty())
+            continue;  // neither frame nor callout
+        const QFont font = marks.Font()->ToQFont();
+        const QFontMetricsF metrics(font);
+        const QRectF textRect = metrics.boundingRect(QRectF(0, 0, 1000, 1000), Qt::AlignCenter, text);
+        const QSizeF size(textRect.width() + 8, textRect.height() + 3);
+        const int length = marks.Callout()->Length();
+        const double edge = mark.Downwards ? mark.Anchor.y() + length : mark.Anchor.y() - length;
+        QRectF rect(mark.Anchor.x() - size.width() / 2, mark.Downwards ? edge : edge - size.height(), size.width(),
+                    size.height());
+        // Keep marks inside the chart: a mark pushed against an edge still reads.
+        rect.moveLeft(std::clamp(rect.left(), bounds.left(), std::max(bounds.left(), bounds.right() - rect.width())));
+        rect.moveTop(std::clamp(rect.top(), bounds.top(), std::max(bounds.top(), bounds.bottom() - rect.height())));
+        rect = QRectF(std::round(rect.left()) + 0.5, std::round(rect.top()) + 0.5, std::round(rect.width()),
+                      std::round(rect.height()));
+        if (placed.Overlaps(rect.adjusted(-1, -1, 1, 1)))
+            continue;
+        placed.Add(rect);
+
+        if (marks.Callout()->Visible() && length > 0) {
+            FPainter.setPen(ChartQPen(*marks.Callout()->Pen(), clBlack));
+            FPainter.drawLine(mark.Anchor, QPointF(mark.Anchor.x(), mark.Downwards ? rect.top() : rect.bottom()));
+        }
+        if (!marks.Transparent()) {
+            FPainter.fillRect(rect.translated(2, 2), QColor(0, 0, 0, 45));
+            FPainter.setBrush(ChartColor(marks.BackColor(), clWhite));
+        } else {
+            FPainter.setBrush(Qt::NoBrush);
+        }
+        FPainter.setPen(ChartQPen(*marks.Frame(), clBlack));
+        FPainter.drawRect(rect);
+        FPainter.setFont(font);
+        FPainter.setPen(ChartColor(marks.Font()->Color(), clBlack));
+        FPainter.drawText(rect, Qt::AlignCenter, text);
+    }
+    FMarks.clear();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/chartui/ChartLayout.h"
+
+#include <QColor>
+#include <QRectF>
+
+#include <vector>
+
+class QPainter;
+class TBarSeries;
+class TChartPen;
+
+// Draws the bars of the chart's bar series and then their marks, in front of every
+// series. For each series it records the geometry of the bars drawn (left edge, value and
+// origin rows, the 3D outline) and the range of points drawn, which is what Clicked reads.
+//
+// Only the points whose bars fit on the plot are drawn. Bars narrower than a few pixels
+// that land on one pixel column are painted as one, so a hundred thousand bars cost about
+// as much as the plot is wide; their geometry is still recorded one by one.
+class TBarPainter {
+public:
+    TBarPainter(QPainter& Painter, const TChartLayout& Layout);
+
+    void PaintSeries(TBarSeries& Series, int LargestPointCount);
+    // Draws what waits for the end: the 3D boxes, far ones first, and all marks.
+    void Finish();
+
+    // Series with more bars in view than this many per plot pixel show no marks: their
+    // texts could not be read.
+    static constexpr int PixelsPerMark = 4;
+
+private:
+    struct TBox {
+        QRectF Front;
+        QColor Color;
+        double Distance = 0;
+        bool Outlined = false;
+    };
+    struct TMark {
+        TBarSeries* Series = nullptr;
+        int Index = -1;
+        QPointF Anchor;
+        bool Downwards = false;
+    };
+    struct TColumn {  // bars waiting to be painted as one pixel column
+        int X = 0, Width = 0, Top = 0, Bottom = 0;
+        QColor Color;
+        bool Open = false;
+    };
+
+    void AddBar(int X, int Width, int Top, int Bottom, const QColor& Color, bool Outlined, const TChartPen& Pen);
+    void FlushColumn(const TChartPen& Pen);
+    void PaintBar2D(const QRect& Bar, const QColor& Color, bool Outlined, const TChartPen& Pen);
+    void PaintBox(const TBox& Box);
+    void PaintMarks();
+
+    QPainter& FPainter;
+    const TChartLayout& FLayout;
+    std::vector<TBox> FBoxes;
+    std::vector<TMark> FMarks;
+    TColumn FColumn;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+class TChartView;
+class TControl;
+
+// The widget of a chart: paints the chart and hands Qt's mouse events to the view. The
+// picture is kept between paints, so the rubber band of a zoom drag does not redraw every
+// bar; anything that changes the chart invalidates it through the chart's peer.
+class TChartWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit TChartWidget(TChartView& View, QWidget* Parent = nullptr);
+
+    // Drop the kept picture: the next paint draws the chart again.
+    void InvalidatePicture();
+    // Repaint only what lies over the picture (the rubber band).
+    void UpdateOverlay();
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    TChartView& FView;
+    QPixmap FPicture;
+    bool FPictureValid = false;
+};
+
+// Makes Widget the on-screen peer of the chart control Control: the widget follows the
+// control's place, parent and visibility, and every invalidation of the chart drops the
+// kept picture.
+void AttachChartWidget(TControl& Control, TChartWidget* Widget);
