@@ -28,7 +28,8 @@ class TComponent;
 QString WriteComponentText(TComponent& Root);
 
 // Reads a text into Root, an instance of the text's root class (a form reading its own
-// design). Every component made or read is csLoading, and csReading while its properties
+// design). A Root without a name takes the text's (numbered when its owner already holds
+// that name). Every component made or read is csLoading, and csReading while its properties
 // are read; references are resolved once all is read, then Loaded runs on each of them in
 // the order they were made. Nested blocks make components of registered classes owned by
 // Root (a block naming a component Root already owns, of that class, reads into it).

@@ -100,8 +100,22 @@ private:
         FRoot.SetLoading();
         FRoot.SetReading(true);
         if (FRoot.Name().isEmpty() && !Node.Name.isEmpty())
-            Guard(DisplayName(FRoot), Node.Line, [&] { FRoot.SetName(Node.Name); });
+            Guard(DisplayName(FRoot), Node.Line, [&] { FRoot.SetName(FreeRootName(Node.Name)); });
         ReadBody(Node, FRoot, entry);
+    }
+
+    // A second instance of a design (another window of the same form class) cannot take
+    // the name its first one holds in their owner: it becomes Name_1, Name_2, ...
+    QString FreeRootName(const QString& Name) const
+    {
+        const TComponent* owner = FRoot.Owner();
+        if (!owner || !owner->FindComponent(Name))
+            return Name;
+        for (int n = 1;; ++n) {
+            const QString candidate = QStringLiteral("%1_%2").arg(Name).arg(n);
+            if (!owner->FindComponent(candidate))
+                return candidate;
+        }
     }
 
     template <class F>

@@ -86,8 +86,9 @@ private:
 
 extern TApplication& Application;
 
-// "crosschart" -> "Crosschart", "/x/MY.PROG.exe" -> "My": the file name without its
-// folder and without everything from the first ".", in lower case after the first letter.
+// "/x/MY.PROG.exe" -> "My", "Crosschart.bin" -> "Crosschart": the file name without its
+// folder and without everything from the first ".", every character after the first in
+// lower case (the first stays as it is: "crosschart" -> "crosschart").
 QString ApplicationTitleFromPath(const QString& ExePath);
 
 // The text the error box shows for an exception: the message of the innermost exception
