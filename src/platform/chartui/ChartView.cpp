@@ -70,19 +70,27 @@ void TChartView::MouseMove(TShiftState Shift, int X, int Y)
     if (FChart.OnMouseMove)
         FChart.OnMouseMove(&FChart, Shift, X, Y);
     const TMouseButton button = (Shift & ssRight) ? mbRight : (Shift & ssMiddle) ? mbMiddle : mbLeft;
+    // A listener that takes a move in the middle of the chart's drag takes the drag over.
     if (OwnMouse(cmaMove, button, Shift, X, Y))
         OwnMouseMove(X, Y);
+    else
+        CancelDrag();
 }
 
 void TChartView::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    if (OwnMouse(cmaUp, Button, Shift, X, Y)) {
+    if (OwnMouse(cmaUp, Button, Shift, X, Y))
         OwnMouseUp(X, Y);
-    } else if (FDrag != dkNone) {
-        // A listener took the release: whatever drag the chart had started ends unused.
-        FDrag = dkNone;
-        RepaintOverlay();
-    }
+    else
+        CancelDrag();
+}
+
+void TChartView::CancelDrag()
+{
+    if (FDrag == dkNone)
+        return;
+    FDrag = dkNone;
+    RepaintOverlay();
 }
 
 void TChartView::OwnMouseDown(TMouseButton Button, int X, int Y)

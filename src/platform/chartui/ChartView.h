@@ -78,6 +78,7 @@ private:
     void OwnMouseDown(TMouseButton Button, int X, int Y);
     void OwnMouseMove(int X, int Y);
     void OwnMouseUp(int X, int Y);
+    void CancelDrag();
     void RepaintOverlay();
 
     TCustomChart& FChart;

@@ -15,7 +15,7 @@ public:
 
     void Invalidate() override
     {
-        if (auto* chartWidget = qobject_cast<TChartWidget*>(Widget()))
+        if (auto* chartWidget = dynamic_cast<TChartWidget*>(Widget()))
             chartWidget->InvalidatePicture();
         TWidgetPeer::Invalidate();
     }

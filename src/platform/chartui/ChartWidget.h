@@ -10,7 +10,6 @@ class TControl;
 // picture is kept between paints, so the rubber band of a zoom drag does not redraw every
 // bar; anything that changes the chart invalidates it through the chart's peer.
 class TChartWidget : public QWidget {
-    Q_OBJECT
 public:
     explicit TChartWidget(TChartView& View, QWidget* Parent = nullptr);
 

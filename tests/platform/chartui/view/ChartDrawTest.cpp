@@ -1,0 +1,125 @@
+// The drawing's own rules: bar widths and placement side by side, what counts as side by
+// side, the origin, registration by name.
+#include "ChartViewFixture.h"
+
+#include "platform/core/MetaClass.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ChartDrawing, BarWidthFollowsTheRuleWithTheDrawnAxis)
+{
+    struct Case {
+        const char* what;
+        bool autoSize;
+        int percent;
+        bool zoom;
+    };
+    const Case cases[] = {
+        {"by point count", false, 70, false},
+        {"by axis range", true, 70, false},
+        {"by axis range, zoomed", true, 70, true},
+        {"by point count, zoomed", false, 50, true},
+    };
+    for (const Case& c : cases) {
+        TChartViewFixture f;
+        f.Chart->SetView3D(false);
+        TBarSeries* hidden = f.AddBars({5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5});
+        hidden->SetActive(false);
+        TBarSeries* a = f.AddBars({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        TBarSeries* b = f.AddBars({3, 1, 4, 1, 5, 9, 2, 6});
+        for (TBarSeries* s : {a, b}) {
+            s->SetAutoBarSize(c.autoSize);
+            s->SetBarWidthPercent(c.percent);
+        }
+        if (c.zoom)
+            f.Chart->BottomAxis()->SetMinMax(2, 6);
+        f.Render();
+        const TValueMapping& x = f.Chart->LastLayout().BottomMap;
+        // The inactive series takes no place side by side and does not count its points.
+        const int expected = CalcBarWidth(c.autoSize, x.LengthPixels(), x.Minimum(), x.Maximum(), 10, c.percent, 2);
+        EXPECT_EQ(a->BarWidth(), expected) << c.what;
+        EXPECT_EQ(b->BarWidth(), expected) << c.what;
+        for (int j = a->FirstValueIndex(); j <= std::min(a->LastValueIndex(), b->LastValueIndex()); ++j) {
+            EXPECT_EQ(a->CalcXPos(j) + a->BarWidth(), b->CalcXPos(j)) << c.what << ": side by side at " << j;
+            // The pair is centred on the point's X value.
+            EXPECT_NEAR((a->CalcXPos(j) + b->CalcXPos(j) + b->BarWidth()) / 2.0, x.CalcPos(j), 1.0) << c.what;
+        }
+        if (c.zoom) {
+            EXPECT_GE(a->FirstValueIndex(), 2);
+            EXPECT_LE(a->LastValueIndex(), 6);
+        }
+    }
+}
+
+TEST(ChartDrawing, BarsStandOnTheOriginOrTheAxisMinimum)
+{
+    TChartViewFixture f;
+    f.Chart->SetView3D(false);
+    TBarSeries* s = f.AddBars({-20, 30, 50});
+    f.Render();
+    const TValueMapping& y = f.Chart->LastLayout().LeftMap;
+    EXPECT_EQ(s->GetOriginPos(0), y.CalcPos(0));
+    EXPECT_GT(s->CalcYPos(0), s->GetOriginPos(0)) << "a negative bar hangs below the origin";
+    EXPECT_LT(s->CalcYPos(2), s->CalcYPos(1));
+
+    s->SetYOrigin(10);
+    f.Render();
+    EXPECT_EQ(s->GetOriginPos(1), f.Chart->LastLayout().LeftMap.CalcPos(10));
+
+    s->SetUseYOrigin(false);
+    f.Render();
+    EXPECT_EQ(s->GetOriginPos(1), f.Chart->LastLayout().PlotRect.bottom()) << "from the axis minimum";
+}
+
+TEST(ChartDrawing, ValueAxisEnclosesTheDataWithReadableTicks)
+{
+    TChartViewFixture f;
+    f.Chart->SetView3D(false);
+    TBarSeries* s = f.AddBars({123, 4567, 2890});
+    s->Marks()->SetVisible(false);
+    f.Render();
+    const TValueMapping& y = f.Chart->LastLayout().LeftMap;
+    EXPECT_EQ(y.Minimum(), 0);
+    EXPECT_GE(y.Maximum(), 4567);
+    EXPECT_LT(y.Maximum(), 4567 * 1.25);
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_GE(s->CalcYPos(j), f.Chart->LastLayout().PlotRect.top());
+        EXPECT_LE(s->CalcYPos(j), f.Chart->LastLayout().PlotRect.bottom());
+    }
+}
+
+TEST(ChartDrawing, TwoDimensionalDrawingWhenView3DIsOff)
+{
+    TChartViewFixture f;
+    f.AddBars({1, 2, 3});
+    f.Chart->SetView3D(false);
+    f.Render();
+    EXPECT_FALSE(f.Chart->LastLayout().Is3D);
+    EXPECT_TRUE(f.Chart->LastLayout().Projection.IsFlat());
+    EXPECT_FALSE(static_cast<TBarSeries*>(f.Chart->Series(0))->DrawGeometry().Is3D);
+    f.Chart->SetView3D(true);
+    f.Render();
+    EXPECT_TRUE(f.Chart->LastLayout().Is3D);
+    EXPECT_GT(f.Chart->LastLayout().Depth, 0);
+}
+
+TEST(ChartDrawing, ChartsAreRegisteredByName)
+{
+    RegisterChartViewClasses();
+    TComponent* owner = new TComponent(nullptr);
+    for (const char* name : {"TChart", "TDBChart"}) {
+        const TMetaClass* cls = GetClass(name);
+        ASSERT_NE(cls, nullptr) << name;
+        TObject* made = cls->CreateInstance(owner);
+        auto* chart = dynamic_cast<TCustomChart*>(made);
+        ASSERT_NE(chart, nullptr) << name;
+        EXPECT_NE(ChartViewOf(chart), nullptr) << name << " comes with its view";
+        EXPECT_EQ(chart->Title()->Text(), QStringList{"TChart"});
+    }
+    EXPECT_NE(dynamic_cast<TCustomDBChart*>(static_cast<TObject*>(owner->Components(1))), nullptr);
+    owner->Free();
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// The bar hit test against real drawings: the geometry a drawing records must be exactly
+// the pixels it painted, and Clicked must answer on the closed rectangle of each bar.
+#include "ChartViewFixture.h"
+
+#include <QColor>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TBarBox {
+    int Left, Right, Top, Bottom;  // closed pixel rectangle
+};
+
+TBarBox BoxOf(const TBarSeries& s, int j)
+{
+    const int x = s.CalcXPos(j), y = s.CalcYPos(j), o = s.GetOriginPos(j);
+    return {x, x + s.BarWidth(), std::min(y, o), std::max(y, o)};
+}
+
+class BarHitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        f.Chart->SetView3D(false);
+        first = f.AddBars({40, 75, 20, 60, 90}, "A");
+        second = f.AddBars({55, 10, 85, 30, 45}, "B");
+        image = f.Render();
+    }
+    TChartViewFixture f;
+    TBarSeries* first = nullptr;
+    TBarSeries* second = nullptr;
+    QImage image;
+};
+
+TEST_F(BarHitTest, EdgesOfABarBelongToIt)
+{
+    ASSERT_EQ(first->FirstValueIndex(), 0);
+    ASSERT_EQ(first->LastValueIndex(), 4);
+    ASSERT_GT(first->BarWidth(), 4);
+    for (int j = 0; j < first->Count(); ++j) {
+        const TBarBox b = BoxOf(*first, j);
+        const int midX = (b.Left + b.Right) / 2, midY = (b.Top + b.Bottom) / 2;
+        struct Probe {
+            const char* where;
+            int x, y;
+            int expected;
+        };
+        const Probe probes[] = {
+            {"left edge column", b.Left, midY, j},
+            {"right edge column", b.Right, midY, j},
+            {"top row", midX, b.Top, j},
+            {"bottom row", midX, b.Bottom, j},
+            {"top left corner", b.Left, b.Top, j},
+            {"bottom right corner", b.Right, b.Bottom, j},
+            {"left of the bar", b.Left - 1, midY, -1},
+            {"above the bar", midX, b.Top - 1, -1},
+            {"below the origin", midX, b.Bottom + 1, -1},
+        };
+        for (const Probe& p : probes)
+            EXPECT_EQ(first->Clicked(p.x, p.y), p.expected) << "point " << j << ": " << p.where;
+        // One column beyond the right edge is the neighbour's shared edge or nothing.
+        EXPECT_NE(first->Clicked(b.Right + 1, midY), j) << "point " << j;
+    }
+}
+
+TEST_F(BarHitTest, RecordedGeometryIsWhatWasPainted)
+{
+    const QColor wallSample = image.pixelColor(f.Chart->LastLayout().PlotRect.left() + 2,
+                                               f.Chart->LastLayout().PlotRect.top() + 2);
+    for (int j = 0; j < first->Count(); ++j) {
+        const TBarBox b = BoxOf(*first, j);
+        const int midY = (b.Top + b.Bottom) / 2;
+        // The first series' left edge is its outline; the column before is the wall.
+        EXPECT_LT(image.pixelColor(b.Left, midY).lightness(), 90) << "outline at the left edge, point " << j;
+        EXPECT_GT(image.pixelColor(b.Left - 1, midY).lightness(), 120) << "wall left of point " << j;
+        // The second series' right edge is its outline; the column after is background.
+        const TBarBox c = BoxOf(*second, j);
+        const int midY2 = (c.Top + c.Bottom) / 2;
+        EXPECT_LT(image.pixelColor(c.Right, midY2).lightness(), 90) << "outline at the right edge, point " << j;
+        EXPECT_GT(image.pixelColor(c.Right + 1, midY2).lightness(), 120) << "beyond point " << j;
+        // The top row is outline, the row above is not (off the middle, where the
+        // mark's callout starts).
+        EXPECT_LT(image.pixelColor(b.Left + 2, b.Top).lightness(), 90);
+        EXPECT_GT(image.pixelColor(b.Left + 2, b.Top - 1).lightness(), 120);
+    }
+    EXPECT_GT(wallSample.lightness(), 150);
+}
+
+TEST_F(BarHitTest, SharedEdgeColumnGoesToTheLowerSeriesPosition)
+{
+    for (int j = 0; j < first->Count(); ++j) {
+        const TBarBox a = BoxOf(*first, j);
+        const TBarBox b = BoxOf(*second, j);
+        ASSERT_EQ(a.Right, b.Left) << "side by side bars share their edge column";
+        const int y = std::max(a.Top, b.Top) + 1;  // inside both bars' rows
+        EXPECT_EQ(first->Clicked(a.Right, y), j);
+        EXPECT_EQ(second->Clicked(a.Right, y), j);
+        EXPECT_EQ(HitSearch(*f.Chart, a.Right, y), (THit{0, j}));
+        EXPECT_EQ(HitSearch(*f.Chart, a.Right + 1, y), (THit{1, j}));
+    }
+}
+
+TEST(BarHitTestStates, NoAnswerBeforeTheFirstDrawingAndAfterClear)
+{
+    TChartViewFixture f;
+    f.Chart->SetView3D(false);
+    TBarSeries* s = f.AddBars({10, 20, 30});
+    EXPECT_EQ(s->FirstValueIndex(), -1);
+    EXPECT_EQ(s->LastValueIndex(), -1);
+    for (int x = 0; x < 600; x += 7)
+        for (int y = 0; y < 400; y += 7)
+            ASSERT_EQ(s->Clicked(x, y), -1);
+    f.Render();
+    const TBarBox b = BoxOf(*s, 1);
+    ASSERT_EQ(s->Clicked(b.Left, b.Bottom), 1);
+    s->Clear();
+    EXPECT_EQ(s->Clicked(b.Left, b.Bottom), -1);
+}
+
+TEST(BarHitTestStates, NullPointAnswersOnItsOneOriginRow)
+{
+    TChartViewFixture f;
+    f.Chart->SetView3D(false);
+    TBarSeries* s = f.AddBars({30, 50});
+    s->AddNull("filler");
+    s->Add(40);
+    f.Render();
+    ASSERT_EQ(s->LastValueIndex(), 3);
+    const TBarBox b = BoxOf(*s, 2);
+    EXPECT_EQ(b.Top, b.Bottom) << "a null bar is a single row";
+    EXPECT_EQ(b.Top, s->GetOriginPos(0)) << "at the origin";
+    EXPECT_EQ(s->Clicked(b.Left, b.Top), 2);
+    EXPECT_EQ(s->Clicked(b.Right, b.Top), 2);
+    EXPECT_EQ(s->Clicked(b.Left + 1, b.Top - 1), -1);
+    EXPECT_EQ(s->Clicked(b.Left + 1, b.Top + 1), -1);
+}
+
+TEST(BarHitTestStates, InactiveSeriesIsNotDrawnAndKeepsItsLastRange)
+{
+    TChartViewFixture f;
+    f.Chart->SetView3D(false);
+    TBarSeries* hidden = f.AddBars({10, 20, 30});
+    TBarSeries* shown = f.AddBars({15, 25, 35});
+    hidden->SetActive(false);
+    f.Render();
+    EXPECT_EQ(hidden->FirstValueIndex(), -1) << "never drawn while active";
+    EXPECT_EQ(hidden->Clicked(shown->CalcXPos(0), shown->CalcYPos(0)), -1);
+
+    hidden->SetActive(true);
+    f.Render();
+    ASSERT_EQ(hidden->LastValueIndex(), 2);
+    const TBarBox last = BoxOf(*hidden, 1);
+    hidden->SetActive(false);
+    hidden->Add(50);  // more points while hidden do not widen the drawn range
+    f.Render();
+    EXPECT_EQ(hidden->FirstValueIndex(), 0);
+    EXPECT_EQ(hidden->LastValueIndex(), 2);
+    EXPECT_EQ(hidden->Clicked(last.Left, last.Bottom), 1) << "its last drawn bars still answer";
+}
+
+TEST(BarHitTestStates, ZoomedChartDrawsAndRecordsOnlyThePointsInView)
+{
+    TChartViewFixture f;
+    f.Chart->SetView3D(false);
+    std::vector<double> values(100000);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = double(i % 97) + 1;
+    TBarSeries* s = f.AddBars(values);
+    f.Chart->BottomAxis()->SetMinMax(50000, 50040);
+    f.Render();
+    EXPECT_GE(s->FirstValueIndex(), 50000);
+    EXPECT_LE(s->LastValueIndex(), 50040);
+    EXPECT_GT(s->LastValueIndex() - s->FirstValueIndex(), 30);
+    EXPECT_EQ(s->DrawGeometry().Size(), s->LastValueIndex() - s->FirstValueIndex() + 1);
+    const int j = s->FirstValueIndex() + 5;
+    const TBarBox b = BoxOf(*s, j);
+    EXPECT_EQ(s->Clicked((b.Left + b.Right) / 2, b.Bottom), j);
+}
+
+TEST(BarHitTest3D, AnswersInsideTheProjectedBox)
+{
+    TChartViewFixture f;
+    f.Chart->SetView3D(true);
+    TBarSeries* s = f.AddBars({40, 80, 60});
+    const QImage image = f.Render();
+    const TBarDrawGeometry& g = s->DrawGeometry();
+    ASSERT_TRUE(g.Is3D);
+    ASSERT_EQ(g.Size(), 3);
+    const double depth = f.Chart->LastLayout().Depth;
+    ASSERT_GT(depth, 4);
+    for (int j = 0; j < 3; ++j) {
+        const QPolygon& outline = g.Outlines[size_t(j)];
+        ASSERT_GE(outline.size(), 4);
+        const QRect bounds = outline.boundingRect();
+        const QPoint centre = bounds.center();
+        EXPECT_EQ(s->Clicked(centre.x(), centre.y()), j) << "middle of box " << j;
+        // The top face lies above the front rectangle, inside the outline only in 3D.
+        const QPointF top = f.Chart->LastLayout().Projection.Project(s->CalcXPos(j) + s->BarWidth() / 2.0,
+                                                                      s->CalcYPos(j), depth / 2);
+        EXPECT_LT(top.y(), s->CalcYPos(j));
+        EXPECT_EQ(s->Clicked(int(top.x()), int(top.y())), j) << "top face of box " << j;
+        EXPECT_EQ(s->Clicked(bounds.left() - 2, centre.y()), -1);
+        EXPECT_EQ(s->Clicked(centre.x(), bounds.top() - 2), -1);
+        // What answers is painted as the bar, not the wall.
+        const QColor painted = image.pixelColor(centre);
+        EXPECT_GT(painted.saturation(), 60) << "box " << j << " is coloured where it answers";
+    }
+}
+
+}  // namespace

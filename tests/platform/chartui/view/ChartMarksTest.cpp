@@ -1,0 +1,106 @@
+// Marks as drawn: over each non-null bar with a non-empty text, nothing at all (no frame,
+// no callout) for an empty text or a null point.
+#include "ChartViewFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+// The strip above a bar where its mark and callout go.
+QRect MarkStrip(const TBarSeries& s, int j)
+{
+    const int top = std::min(s.CalcYPos(j), s.GetOriginPos(j));
+    return QRect(s.CalcXPos(j) + 2, top - 45, s.BarWidth() - 3, 44);
+}
+
+bool SameRegion(const QImage& a, const QImage& b, const QRect& r)
+{
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return false;
+    return true;
+}
+
+TEST(ChartMarks, EmptyTextAndNullPointsDrawNoMark)
+{
+    TChartViewFixture f;
+    f.Chart->SetView3D(false);
+    TBarSeries* s = f.AddBars({40, 0, 55});
+    s->AddNull("gap");
+    s->Add(70);
+    s->Marks()->SetStyle(smsValue);
+    s->Marks()->Callout()->Pen()->SetColor(clBlack);
+    std::set<int> asked;
+    bool blankAll = false;
+    s->OnGetMarkText = [&](TChartSeries*, int index, QString& text) {
+        asked.insert(index);
+        if (blankAll || text == "0")
+            text.clear();
+    };
+    const QImage withMarks = f.Render();
+    EXPECT_EQ(asked, (std::set<int>{0, 1, 2, 4})) << "every non-null point in view is asked, the null one never";
+
+    blankAll = true;
+    const QImage withoutMarks = f.Render();
+    struct Case {
+        int index;
+        bool marked;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0, true, "plain value"},
+        {1, false, "handler blanked the text \"0\""},
+        {2, true, "plain value"},
+        {3, false, "null point"},
+        {4, true, "plain value"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(!SameRegion(withMarks, withoutMarks, MarkStrip(*s, c.index)), c.marked)
+            << "point " << c.index << ": " << c.why;
+}
+
+TEST(ChartMarks, HiddenMarksAndDenseSeriesAskForNoText)
+{
+    TChartViewFixture f;
+    f.Chart->SetView3D(false);
+    TBarSeries* few = f.AddBars({1, 2, 3});
+    int asked = 0;
+    few->OnGetMarkText = [&](TChartSeries*, int, QString&) { ++asked; };
+    few->Marks()->SetVisible(false);
+    f.Render();
+    EXPECT_EQ(asked, 0);
+
+    few->Marks()->SetVisible(true);
+    f.Render();
+    EXPECT_EQ(asked, 3);
+
+    // Far more bars than pixels: no mark could be read, none is composed.
+    TBarSeries* dense = f.AddBars(std::vector<double>(20000, 5.0));
+    int denseAsked = 0;
+    dense->OnGetMarkText = [&](TChartSeries*, int, QString&) { ++denseAsked; };
+    f.Render();
+    EXPECT_EQ(denseAsked, 0);
+}
+
+TEST(ChartMarks, OverlappingMarksAreThinnedNeverShownForUndrawnBars)
+{
+    TChartViewFixture f(300, 300);
+    f.Chart->SetView3D(false);
+    TBarSeries* s = f.AddBars(std::vector<double>(60, 10.0));
+    s->Marks()->SetStyle(smsValue);
+    f.Chart->BottomAxis()->SetMinMax(10, 40);
+    std::set<int> asked;
+    s->OnGetMarkText = [&](TChartSeries*, int index, QString& text) {
+        asked.insert(index);
+        text = "a long mark text";
+    };
+    f.Render();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_GE(*asked.begin(), s->FirstValueIndex());
+    EXPECT_LE(*asked.rbegin(), s->LastValueIndex());
+}
+
+}  // namespace
