@@ -1,0 +1,15 @@
+#pragma once
+
+// The program's start, shared by the program itself, the snapshot tool and the tests, so
+// all of them build the very same window.
+
+// Registers every class and factory the layers need before a design is read: the chart
+// model and view classes, the toolbar and grid, the detail-list factory, the series source
+// classes and the main window's class. Safe to call more than once.
+void RegisterProgramClasses();
+
+// The entry's steps up to the window: the registrations, Application.Initialize,
+// MainFormOnTaskBar, and Application.CreateForm of TForm1 into Form1 (which reads the
+// design and runs FormCreate; an error there is shown in the error box and the window is
+// built anyway). Needs a QApplication.
+void CreateMainWindow();

@@ -1,0 +1,198 @@
+#include "app/Unit1.h"
+
+#include "platform/chart/BarSeries.h"
+#include "platform/chart/ChartLegend.h"
+#include "platform/chart/ChartTitle.h"
+#include "platform/chart/SeriesClone.h"
+#include "platform/chartui/Chart.h"
+// The toolbar and grid headers need their widget classes complete.
+#include "platform/chartui/ChartCommanderWidget.h"
+#include "platform/chartui/ChartGridModel.h"
+#include "platform/chartui/ChartGridView.h"
+#include "platform/chartui/ChartCommander.h"
+#include "platform/chartui/ChartGrid.h"
+#include "platform/core/Exception.h"
+#include "platform/core/NumberFormat.h"
+#include "platform/data/Table.h"
+#include "series/SeriesDetail.h"
+#include "sources/CrossTabSource.h"
+
+TForm1* Form1 = nullptr;
+TTable* OrdersTable = nullptr;
+TDBCrossTabSource* OrdersCrossTab = nullptr;
+std::int32_t HoverSeriesIndex = 0;
+std::int32_t HoverValueIndex = 0;
+
+const QString HoverPrompt = QStringLiteral("Move the mouse over a bar in the chart...");
+
+namespace {
+
+// The checked cast of the language the design comes from: a wrong class is an error, not
+// a null pointer.
+template <class T, class S>
+T* CheckedCast(S* Object)
+{
+    if (!Object)
+        return nullptr;
+    T* Typed = dynamic_cast<T*>(Object);
+    if (!Typed)
+        throw Exception(QStringLiteral("Invalid class typecast"));
+    return Typed;
+}
+
+}  // namespace
+
+CC_DEFINE_CLASS_PROPS(TForm1, TForm)
+
+void TForm1::DefineProperties(TMetaClass& Meta)
+{
+    Meta.AddMethod({QStringLiteral("FormCreate"),
+                    [](TObject& Self, TObject* Sender) { static_cast<TForm1&>(Self).FormCreate(Sender); }});
+}
+
+TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {}
+
+QString TForm1::DesignText() const
+{
+    return Form1DesignText();
+}
+
+template <class T>
+T* TForm1::DesignedComponent(const QString& Name) const
+{
+    TComponent* Found = FindComponent(Name);
+    if (!Found)
+        throw EComponentError(QStringLiteral("The design of %1 has no component %2").arg(ClassName(), Name));
+    return CheckedCast<T>(Found);
+}
+
+void TForm1::Loaded()
+{
+    TForm::Loaded();
+    Chart1 = DesignedComponent<TChart>(QStringLiteral("Chart1"));
+    ChartCommander1 = DesignedComponent<TChartCommander>(QStringLiteral("ChartCommander1"));
+    Chart2 = DesignedComponent<TChart>(QStringLiteral("Chart2"));
+    ChartGrid1 = DesignedComponent<TChartGrid>(QStringLiteral("ChartGrid1"));
+    ChartGrid2 = DesignedComponent<TChartGrid>(QStringLiteral("ChartGrid2"));
+}
+
+void TForm1::Destroy()
+{
+    // The unit's variables name this form and what it owns; none of it outlives the form.
+    if (Form1 == this) {
+        Form1 = nullptr;
+        OrdersTable = nullptr;
+        OrdersCrossTab = nullptr;
+        HoverSeriesIndex = 0;
+        HoverValueIndex = 0;
+    }
+    FChart2Copy = nullptr;
+    TForm::Destroy();
+}
+
+void TForm1::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TForm::Notification(AComponent, Operation);
+    if (Operation != opRemove)
+        return;
+    if (AComponent == FChart2Copy)
+        FChart2Copy = nullptr;
+    if (AComponent == OrdersTable)
+        OrdersTable = nullptr;
+    if (AComponent == OrdersCrossTab)
+        OrdersCrossTab = nullptr;
+}
+
+void TForm1::FormCreate(TObject* /*Sender*/)
+{
+    Chart1->SetView3D(false);
+    Chart2->SetView3D(false);
+    Chart2->Legend()->SetVisible(false);
+
+    OrdersTable = new TTable(this);
+    OrdersTable->SetDatabaseName(QStringLiteral("SALESDEMO"));
+    OrdersTable->SetTableName(QStringLiteral("orders"));
+    OrdersTable->SetFilter(QStringLiteral("SaleDate > 01-12-1994"));
+    OrdersTable->SetFiltered(true);
+
+    OrdersCrossTab = new TDBCrossTabSource(this);
+    OrdersCrossTab->SetGroupField(QStringLiteral("ShipVIA"));
+    OrdersCrossTab->SetLabelField(QStringLiteral("SaleDate"));
+    OrdersCrossTab->SetValueField(QStringLiteral("AmountPaid"));
+    OrdersCrossTab->SetDataSet(OrdersTable);
+
+    OrdersTable->SetActive(true);
+    OrdersCrossTab->SetActive(true);
+
+    // Attaching the active source loads it; afterwards Chart1 holds the hidden parent
+    // followed by one detail series per shipping method.
+    TChartSeries* ParentSeries = Chart1->AddSeries(TBarSeries::StaticClass());
+    ParentSeries->SetDataSource(OrdersCrossTab);
+
+    const int Count = Chart1->SeriesCount();
+    for (int i = 0; i < Count; ++i) {
+        auto* Bar = CheckedCast<TBarSeries>(Chart1->Series(i));
+        Bar->Marks()->SetStyle(smsValue);
+        Bar->SetAutoBarSize(true);
+        Bar->OnGetMarkText = [this](TChartSeries* Sender, int ValueIndex, QString& MarkText) {
+            BarSeriesGetMarkText(Sender, ValueIndex, MarkText);
+        };
+    }
+
+    HoverSeriesIndex = -1;
+    HoverValueIndex = -1;
+    Chart1->OnMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
+        Chart1MouseMove(Sender, Shift, X, Y);
+    };
+}
+
+void TForm1::BarSeriesGetMarkText(TChartSeries* /*Sender*/, int /*ValueIndex*/, QString& MarkText)
+{
+    if (MarkText == QLatin1String("0"))
+        MarkText.clear();
+}
+
+void TForm1::Chart1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int X, int Y)
+{
+    const int Count = Chart1->SeriesCount();
+    for (int i = 0; i < Count; ++i) {
+        TChartSeries* Hovered = Chart1->Series(i);
+        const int j = Hovered->Clicked(X, Y);
+        if (j < 0)
+            continue;
+
+        // Entering a bar reports it once; moves over bars while one is current do nothing.
+        if (HoverSeriesIndex != -1 || HoverValueIndex != -1)
+            return;
+
+        SetCaption(QStringLiteral("Series ") + QString::number(i) + QStringLiteral(", ValueIndex: ") +
+                   QString::number(j) + QStringLiteral(", Value: ") +
+                   FormatFloat(QStringLiteral("#,##0.##"), Hovered->YValues()->Value(j)) +
+                   QStringLiteral(", Label: ") + Hovered->Labels().Label(j));
+
+        Chart2->RemoveAllSeries();
+        // The previous copy is out of Chart2 now and nothing reads it again.
+        FreeAndNil(FChart2Copy);
+
+        // Chart1 holds the parent at position 0 and its detail series after it, so the
+        // series at position i stands for detail series i - 1. Positions only: the handler
+        // never compares the hovered series with the detail series.
+        TSeriesDetail& Detail = DetailOf(*Chart1->Series(0));
+        if (i >= 1 && i - 1 < Detail.Count()) {
+            TChartSeries* Source = Detail.Items(i - 1);
+            TChartSeries* Copy = CloneChartSeries(Source);
+            FChart2Copy = Copy;
+            FreeNotification(Copy);
+            Chart2->AddSeries(Copy);
+            Chart2->Title()->SetCaption(Source->Title());
+        }
+
+        HoverSeriesIndex = i;
+        HoverValueIndex = j;
+        return;
+    }
+
+    HoverSeriesIndex = -1;
+    HoverValueIndex = -1;
+    SetCaption(HoverPrompt);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/chart/ChartEvents.h"
+#include "platform/forms/Form.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class TChart;
+class TChartCommander;
+class TChartGrid;
+class TChartSeries;
+class TDBCrossTabSource;
+class TTable;
+
+// The main window: the cross-tab chart of the orders, its toolbar and grids, and the hover
+// drill-down that shows the hovered shipping method alone in Chart2. The components come
+// from the stored design (Unit1.dfm); FormCreate builds the data pipeline.
+class TForm1 : public TForm {
+    CC_CLASS(TForm1)
+public:
+    explicit TForm1(TComponent* AOwner);
+
+    // Made by the design, owned by the form, in the design's order.
+    TChart* Chart1 = nullptr;
+    TChartCommander* ChartCommander1 = nullptr;
+    TChart* Chart2 = nullptr;
+    TChartGrid* ChartGrid1 = nullptr;
+    TChartGrid* ChartGrid2 = nullptr;
+
+    // The design's OnCreate. No step is guarded: the first failure ends it and the form's
+    // creation reports it; the window then opens with whatever was built.
+    void FormCreate(TObject* Sender);
+    // Blanks the mark text "0" (exactly that text), so zero bars carry no mark.
+    void BarSeriesGetMarkText(TChartSeries* Sender, int ValueIndex, QString& MarkText);
+    // Reports the bar under the pointer in the caption and shows its shipping method's
+    // series in Chart2, once per entry onto a bar; over no bar, shows the prompt.
+    void Chart1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+
+    static void DefineProperties(TMetaClass& Meta);
+
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+protected:
+    QString DesignText() const override;
+    void Loaded() override;
+    void Destroy() override;
+
+private:
+    // Binds a designed component to its field by name; raises when the design lacks it or
+    // made it of another class.
+    template <class T>
+    T* DesignedComponent(const QString& Name) const;
+
+    // The copy made for Chart2 by the last hover; freed once Chart2 lets go of it, so a
+    // long session does not pile copies up under the parent series.
+    TChartSeries* FChart2Copy = nullptr;
+};
+
+// The unit's state. Before FormCreate the objects are empty and the integers 0; when the
+// form is destroyed they return to that, since everything they named went with it.
+extern TForm1* Form1;
+extern TTable* OrdersTable;
+extern TDBCrossTabSource* OrdersCrossTab;
+extern std::int32_t HoverSeriesIndex;
+extern std::int32_t HoverValueIndex;
+
+// The caption shown while the pointer is over no bar.
+extern const QString HoverPrompt;
+
+// The stored design of TForm1 (the text of Unit1.dfm).
+QString Form1DesignText();

@@ -1,0 +1,134 @@
+#include "SnapshotCapture.h"
+
+#include "SnapshotDescribe.h"
+
+#include "app/ProgramStart.h"
+#include "app/Unit1.h"
+#include "platform/chartui/Chart.h"
+#include "platform/chartui/ChartWidget.h"
+#include "platform/core/Exception.h"
+#include "platform/forms/Application.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+class TPhaseClock {
+public:
+    explicit TPhaseClock(QStringList& Lines) : FLines(Lines) { FTimer.start(); }
+    void Mark(const char* Phase)
+    {
+        FLines << QStringLiteral("%1: %2 ms").arg(QString::fromLatin1(Phase),
+                                                 QString::number(static_cast<double>(FTimer.nsecsElapsed()) / 1e6, 'f', 1));
+        FTimer.restart();
+    }
+
+private:
+    QStringList& FLines;
+    QElapsedTimer FTimer;
+};
+
+// What an event loop turn does after input: handle what is queued, then paint.
+void LetWindowPaint(QWidget* Window)
+{
+    Application.ProcessMessages();
+    Window->repaint();
+}
+
+// The off-screen platform draws no window frame, so the caption, which carries the hover
+// report, is drawn as a title bar above the client area.
+QImage WithTitleBar(const QImage& Client, const QString& Caption)
+{
+    const int BarHeight = 28;
+    QImage Out(Client.width(), Client.height() + BarHeight, QImage::Format_RGB32);
+    Out.fill(Qt::white);
+    QPainter Painter(&Out);
+    QLinearGradient Shade(0, 0, 0, BarHeight);
+    Shade.setColorAt(0, QColor(0x4a, 0x55, 0x68));
+    Shade.setColorAt(1, QColor(0x2f, 0x37, 0x45));
+    Painter.fillRect(QRect(0, 0, Out.width(), BarHeight), Shade);
+    QFont Font = Painter.font();
+    Font.setPixelSize(13);
+    Font.setBold(true);
+    Painter.setFont(Font);
+    Painter.setPen(Qt::white);
+    const QRect TextRect(10, 0, Out.width() - 20, BarHeight);
+    Painter.drawText(TextRect, Qt::AlignVCenter | Qt::AlignLeft,
+                     QFontMetrics(Font).elidedText(Caption, Qt::ElideRight, TextRect.width()));
+    Painter.drawImage(0, BarHeight, Client);
+    return Out;
+}
+
+QPoint BarCentre(TChart& Chart, int SeriesIndex, int ValueIndex)
+{
+    if (SeriesIndex >= Chart.SeriesCount())
+        throw Exception(QStringLiteral("Chart1 has no series at position %1 (it has %2)")
+                            .arg(QString::number(SeriesIndex), QString::number(Chart.SeriesCount())));
+    const auto Bar = DrawnBar(*Chart.Series(SeriesIndex), ValueIndex);
+    if (!Bar)
+        throw Exception(QStringLiteral("Bar %1 of the series at position %2 was not drawn")
+                            .arg(QString::number(ValueIndex), QString::number(SeriesIndex)));
+    return QPoint((Bar->Left + Bar->Right) / 2, (Bar->Top + Bar->Bottom) / 2);
+}
+
+}  // namespace
+
+void SendMouseMove(QWidget* Widget, int X, int Y)
+{
+    const QPointF Local(X, Y);
+    QMouseEvent Move(QEvent::MouseMove, Local, Widget->mapToGlobal(Local), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(Widget, &Move);
+}
+
+TSnapshotResult RunSnapshot(const TSnapshotOptions& Options)
+{
+    TSnapshotResult Result;
+    TPhaseClock Clock(Result.Timings);
+
+    Application.OnShowErrorBox = [&Result](const QString& /*Caption*/, const QString& Text) {
+        Result.Report.Errors << Text;
+        std::fprintf(stderr, "%s\n", qPrintable(Text));
+    };
+
+    CreateMainWindow();
+    if (!Form1)
+        throw Exception(QStringLiteral("The main window was not made"));
+    Clock.Mark("create window (design, FormCreate)");
+
+    Form1->Show();
+    QWidget* Window = Form1->Window();
+    LetWindowPaint(Window);
+    Clock.Mark("first paint");
+
+    QWidget* ChartWidget = Form1->Chart1->Widget();
+    for (const TSnapshotStep& Step : Options.Steps) {
+        const QPoint At = Step.Kind == TSnapshotStep::skMove ? QPoint(Step.A, Step.B)
+                                                             : BarCentre(*Form1->Chart1, Step.A, Step.B);
+        SendMouseMove(ChartWidget, At.x(), At.y());
+        LetWindowPaint(Window);
+    }
+    if (!Options.Steps.empty())
+        Clock.Mark("mouse moves");
+
+    if (!Options.PngFile.isEmpty()) {
+        Result.Picture = WithTitleBar(Window->grab().toImage(), Form1->Caption());
+        Clock.Mark("picture");
+    }
+
+    TSnapshotReport& Report = Result.Report;
+    Report.Caption = Form1->Caption();
+    Report.HoverSeriesIndex = HoverSeriesIndex;
+    Report.HoverValueIndex = HoverValueIndex;
+    Report.Charts = {{QStringLiteral("Chart1"), DescribeChart(*Form1->Chart1)},
+                     {QStringLiteral("Chart2"), DescribeChart(*Form1->Chart2)}};
+    return Result;
+}

@@ -1,0 +1,43 @@
+// crosschart-snapshot: the program's main window rendered off screen, for machines without
+// a display, for the documentation's screenshot and for tools that read its JSON report.
+#include "SnapshotCapture.h"
+#include "SnapshotOptions.h"
+
+#include "platform/core/Exception.h"
+#include "platform/forms/QtApplication.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    // The tool renders into memory: it never opens a window, whatever display there is.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TQtApplication Platform(argc, argv);
+
+    TSnapshotOptions Options;
+    try {
+        Options = ParseSnapshotArguments(Platform.arguments().mid(1));
+    } catch (const Exception& Error) {
+        std::fprintf(stderr, "crosschart-snapshot: %s\n\n%s", qPrintable(Error.Message()), qPrintable(SnapshotUsage()));
+        return 2;
+    }
+    if (Options.Help) {
+        std::printf("%s", qPrintable(SnapshotUsage()));
+        return 0;
+    }
+
+    try {
+        const TSnapshotResult Result = RunSnapshot(Options);
+        if (!Options.PngFile.isEmpty() && !Result.Picture.save(Options.PngFile, "PNG"))
+            throw Exception(QStringLiteral("Cannot write the picture to %1").arg(Options.PngFile));
+        if (Options.Timings)
+            for (const QString& Line : Result.Timings)
+                std::fprintf(stderr, "%s\n", qPrintable(Line));
+        if (Options.Json)
+            std::printf("%s\n", SnapshotToJson(Result.Report).toUtf8().constData());
+    } catch (const Exception& Error) {
+        std::fprintf(stderr, "crosschart-snapshot: %s\n", qPrintable(Error.Message()));
+        return 1;
+    }
+    return 0;
+}
