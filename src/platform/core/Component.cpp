@@ -136,12 +136,23 @@ void TComponent::Insert(TComponent* AComponent)
     AComponent->SetReference(true);
 }
 
+namespace {
+// Components mostly leave in the reverse order they came (an owner frees the last first),
+// so the search starts at the back.
+bool EraseFromBack(std::vector<TComponent*>& List, TComponent* Item)
+{
+    const auto it = std::find(List.rbegin(), List.rend(), Item);
+    if (it == List.rend())
+        return false;
+    List.erase(std::next(it).base());
+    return true;
+}
+}  // namespace
+
 void TComponent::Remove(TComponent* AComponent)
 {
     AComponent->SetReference(false);
-    auto it = std::find(FComponents.begin(), FComponents.end(), AComponent);
-    if (it != FComponents.end())
-        FComponents.erase(it);
+    EraseFromBack(FComponents, AComponent);
     if (!AComponent->FName.isEmpty()) {
         auto byName = FComponentsByName.find(AComponent->FName.toUpper());
         if (byName != FComponentsByName.end() && byName.value() == AComponent)
@@ -177,11 +188,15 @@ void TComponent::FreeNotification(TComponent* AComponent)
 {
     if (!AComponent || AComponent == this)
         return;
-    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end())
+    // The two lists always hold each other, so asking the shorter one is enough.
+    const bool linked = FFreeNotifies.size() <= AComponent->FFreeNotifies.size()
+                            ? std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) != FFreeNotifies.end()
+                            : std::find(AComponent->FFreeNotifies.begin(), AComponent->FFreeNotifies.end(), this) !=
+                                  AComponent->FFreeNotifies.end();
+    if (!linked) {
         FFreeNotifies.push_back(AComponent);
-    if (std::find(AComponent->FFreeNotifies.begin(), AComponent->FFreeNotifies.end(), this) ==
-        AComponent->FFreeNotifies.end())
         AComponent->FFreeNotifies.push_back(this);
+    }
     FComponentState |= csFreeNotification;
     AComponent->FComponentState |= csFreeNotification;
 }
@@ -190,13 +205,8 @@ void TComponent::RemoveFreeNotification(TComponent* AComponent)
 {
     if (!AComponent)
         return;
-    auto drop = [](std::vector<TComponent*>& list, TComponent* c) {
-        auto it = std::find(list.begin(), list.end(), c);
-        if (it != list.end())
-            list.erase(it);
-    };
-    drop(FFreeNotifies, AComponent);
-    drop(AComponent->FFreeNotifies, this);
+    EraseFromBack(FFreeNotifies, AComponent);
+    EraseFromBack(AComponent->FFreeNotifies, this);
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation)

@@ -7,6 +7,8 @@
 #include "Publish.h"
 #include "StreamSyntax.h"
 
+#include <QMultiHash>
+
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -28,27 +30,34 @@ public:
     int Track(TComponent* Instance, bool Created)
     {
         Entries.push_back({Instance, Created});
+        FIndex.insert(Instance, static_cast<int>(Entries.size()) - 1);
         FreeNotification(Instance);
         return static_cast<int>(Entries.size()) - 1;
     }
 
     bool Alive(int Index) const { return Entries.at(static_cast<size_t>(Index)).Instance != nullptr; }
 
+    // Unlinks from every component still alive, last first (the order they were linked),
+    // so that none hears of the tracker's end.
     void Release()
     {
-        for (TEntry& e : Entries)
-            if (e.Instance)
-                RemoveFreeNotification(e.Instance);
+        for (size_t i = Entries.size(); i-- > 0;)
+            if (Entries[i].Instance)
+                RemoveFreeNotification(Entries[i].Instance);
     }
 
     void Notification(TComponent* AComponent, TOperation Operation) override
     {
         TComponent::Notification(AComponent, Operation);
-        if (Operation == opRemove)
-            for (TEntry& e : Entries)
-                if (e.Instance == AComponent)
-                    e.Instance = nullptr;
+        if (Operation != opRemove)
+            return;
+        for (auto it = FIndex.find(AComponent); it != FIndex.end() && it.key() == AComponent; ++it)
+            Entries[static_cast<size_t>(it.value())].Instance = nullptr;
+        FIndex.remove(AComponent);
     }
+
+private:
+    QMultiHash<TComponent*, int> FIndex;
 };
 
 // A component reference waits until every component of the text exists.

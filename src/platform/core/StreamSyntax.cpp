@@ -319,6 +319,8 @@ private:
             Fail(head.Line, QStringLiteral("'object' expected"));
         if (Depth > MaxStreamNesting)
             Fail(head.Line, QStringLiteral("Objects nested too deeply"));
+        if (++FObjectCount > MaxStreamObjects)
+            Fail(head.Line, QStringLiteral("Too many objects"));
         auto object = std::make_unique<TStreamObject>();
         object->Line = head.Line;
         const QString first = PlainIdent("Name");
@@ -428,6 +430,7 @@ private:
     }
 
     TLexer FLexer;
+    int FObjectCount = 0;
 };
 
 }  // namespace

@@ -36,6 +36,10 @@ struct TStreamObject {
 
 // Objects nest at most this deep; deeper text is refused rather than followed.
 constexpr int MaxStreamNesting = 64;
+// A text holds at most this many objects. Every component freed tells all its siblings
+// (the owner's broadcast), so undoing a huge failed read would take quadratic time; a
+// design or chart file holds dozens.
+constexpr int MaxStreamObjects = 10000;
 
 // Raises EReadError "Line %d: ..." for text that is not a well-formed design.
 std::unique_ptr<TStreamObject> ParseStreamText(const QString& Text);

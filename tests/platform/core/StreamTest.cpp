@@ -406,6 +406,33 @@ TEST_F(StreamTest, DeepNestingIsRefusedNotFollowed)
     EXPECT_EQ(FBoard->ComponentCount(), 0);
 }
 
+TEST_F(StreamTest, ManyObjectsAreReadAndUndoneAndTooManyRefused)
+{
+    NewBoard();
+    QString text = QStringLiteral("object Board1: TBoard\n");
+    for (int i = 0; i < 2000; ++i)
+        text += QStringLiteral("  object P%1: TPiece\n    Other = P%2\n  end\n").arg(i).arg(1999 - i);
+    ReadComponentText(text + "end\n", *FBoard);
+    EXPECT_EQ(FBoard->ComponentCount(), 2000);
+    EXPECT_EQ(static_cast<TPiece*>(FBoard->FindComponent("P0"))->Other(), FBoard->FindComponent("P1999"));
+    FreeAndNil(FBoard);
+
+    NewBoard();
+    EXPECT_THROW(ReadComponentText(text + "  object Ghost: TPiece\n    Other = Nobody\n  end\nend\n", *FBoard), EReadError);
+    EXPECT_EQ(FBoard->ComponentCount(), 0) << "all undone";
+
+    QString tooMany = QStringLiteral("object Board1: TBoard\n");
+    for (int i = 0; i < 10000; ++i)
+        tooMany += QStringLiteral("object P%1: TPiece\nend\n").arg(i);
+    try {
+        ReadComponentText(tooMany + "end\n", *FBoard);
+        ADD_FAILURE() << "read without error";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(e.Message(), "Line 20000: Too many objects");
+    }
+    EXPECT_EQ(FBoard->ComponentCount(), 0);
+}
+
 TEST_F(StreamTest, AFailedCreateLeavesNoRoot)
 {
     const int before = LivePieces;
