@@ -37,3 +37,7 @@ QString ComponentMessage(const TComponent* Component, const QString& Message);
 
 // Raises EDatabaseError with the message, prefixed as ComponentMessage does.
 [[noreturn]] void DatabaseError(const QString& Message, const TComponent* Component = nullptr);
+
+// Inside a catch handler: raises the exception being handled again, its message prefixed
+// with the component's name when it has one (the type and engine code are kept).
+[[noreturn]] void RethrowForComponent(const TComponent* Component);

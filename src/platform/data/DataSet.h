@@ -129,16 +129,17 @@ protected:
     virtual bool InternalFirst() = 0;
     virtual bool InternalNext() = 0;
     virtual QVariantList InternalCurrentKey() const = 0;
-    // Seeks the record of Key; false when it has gone.
-    virtual bool InternalGotoKey(const QVariantList& Key) = 0;
+    // Seeks the record of Key. Exact: false when it has gone, and the cursor stays where
+    // it was. Not exact: lands on the first record from Key on; false when there is none.
+    virtual bool InternalGotoKey(const QVariantList& Key, bool Exact) = 0;
     // Writes the edit buffer (Values[i] for field i; Changed[i] when it was set). Returns
     // the key of the written record, which becomes current afterwards.
     virtual QVariantList InternalPost(bool Inserting, const std::vector<QVariant>& Values,
                                       const std::vector<bool>& Changed) = 0;
     virtual int InternalRecordCount() = 0;
     // The filter settings changed while open: compile and apply (raising leaves the
-    // former filter in force), then the data set moves to its first record.
-    virtual void InternalRefilter(const QString& Filter, bool Filtered, TFilterOptions Options) = 0;
+    // former filter in force), then move to the first record; false when there is none.
+    virtual bool InternalRefilter(const QString& Filter, bool Filtered, TFilterOptions Options) = 0;
 
     // The current record's cells, by field index.
     virtual TCellKind CellKind(int Index) = 0;

@@ -34,22 +34,26 @@ public:
     virtual double Double(int Column) = 0;
     virtual QByteArrayView Utf8(int Column) = 0;
     virtual double DateTimeSerial(int Column) = 0;
+    // The cell in its natural Qt type, for keys.
+    virtual QVariant Value(int Column) = 0;
 };
 
 class TEngineConnection : public TSqlDialect {
 public:
-
+    // Tables and views, by their names in the catalogue.
     virtual QStringList Tables() = 0;
     virtual std::vector<TEngineColumn> Columns(const QString& Table) = 0;
-    // True when the engine has a rowid to order and seek by where a table has no key.
-    virtual bool HasRowid() const = 0;
-    virtual QString RowidSql() const = 0;
+    // The engine's own row key to order and seek by where a table has no primary key;
+    // empty when the table has none.
+    virtual QString RowidSql(const QString& Table) = 0;
 
     virtual std::unique_ptr<TEngineCursor> Query(const QString& Sql, const QVariantList& Params) = 0;
     // Runs a statement; returns the rowid of an inserted row where the engine has one.
     virtual qint64 Execute(const QString& Sql, const QVariantList& Params) = 0;
     // Whether INSERT ... RETURNING is the way to learn the key of a new row.
     virtual bool SupportsReturning() const = 0;
+    // Whether a statement may run while a cursor of the same connection is streaming.
+    virtual bool ConcurrentStatements() const = 0;
 };
 
 // Connects to the database an alias names. Context lines name the alias.

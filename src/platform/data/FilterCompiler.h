@@ -18,6 +18,9 @@ public:
     virtual QString ComparableSql(const QString& QuotedColumn, TFieldType Type) const = 0;
     // The parameter for a date or date-and-time literal (days since 30 December 1899).
     virtual QVariant DateParam(TFieldType Type, double Serial) const = 0;
+    // The placeholder for a parameter compared with a value of that type ("?", or a typed
+    // cast of it where the engine would otherwise guess the type).
+    virtual QString ParamSql(TFieldType Type) const = 0;
     // Case folding of a text expression, for case-insensitive comparisons.
     virtual QString LowerSql(const QString& Sql) const = 0;
 };

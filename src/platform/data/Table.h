@@ -36,11 +36,11 @@ protected:
     bool InternalFirst() override;
     bool InternalNext() override;
     QVariantList InternalCurrentKey() const override;
-    bool InternalGotoKey(const QVariantList& Key) override;
+    bool InternalGotoKey(const QVariantList& Key, bool Exact) override;
     QVariantList InternalPost(bool Inserting, const std::vector<QVariant>& Values,
                               const std::vector<bool>& Changed) override;
     int InternalRecordCount() override;
-    void InternalRefilter(const QString& Filter, bool Filtered, TFilterOptions Options) override;
+    bool InternalRefilter(const QString& Filter, bool Filtered, TFilterOptions Options) override;
 
     TCellKind CellKind(int Index) override;
     qint64 CellInt64(int Index) override;
@@ -49,7 +49,6 @@ protected:
     double CellDateTime(int Index) override;
 
 private:
-    struct TColumnDef;
     std::unique_ptr<TCompiledFilter> Compile(const QString& Filter, bool Filtered, TFilterOptions Options) const;
     // Starts the stream of records; with a key, from that key on.
     bool StartStream(const QVariantList* FromKey);
@@ -57,8 +56,13 @@ private:
     // The fields show the last record while Eof; it is fetched again when a field asks.
     void EnsureCurrentRow();
     QString SelectSql(bool FromKey) const;
-    QString KeyListSql() const;
-    [[noreturn]] void Rethrow(const std::exception_ptr& Error) const;
+    QString WhereSql(const QString& Extra) const;
+    QString WhereKeySql() const { return QStringLiteral(" WHERE ") + KeyConditionSql(QStringLiteral("=")); }
+    QString KeyConditionSql(const QString& Operator) const;
+    void SuspendStream();
+    // Back on the record of the current key, or the next one; errors of this second
+    // attempt give way to the error that caused it.
+    void ResumeStreamQuietly();
 
     QString FDatabaseName;
     QString FTableName;
@@ -68,10 +72,13 @@ private:
     std::unique_ptr<TCompiledFilter> FCompiledFilter;
     QString FQuotedTable;
     QStringList FQuotedColumns;
+    QStringList FColumnNames;
     std::vector<TFieldType> FTypes;
-    std::vector<int> FKeyColumns;  // field indexes of the key, in key order
-    bool FRowidKey = false;        // the key is the engine's rowid, selected as the last column
+    std::vector<int> FKeyColumns;  // select-list positions of the key, in key order
+    QString FRowidSql;             // the engine's row key, selected as the last column, when the
+                                   // table has no primary key
     bool FCursorOnRow = false;
+    bool FHaveKey = false;
     QVariantList FCurrentKey;
     qint64 FCurrentIntKey = 0;
     bool FIntKey = false;          // the key is one integer column: kept without QVariant

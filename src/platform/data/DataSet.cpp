@@ -1,0 +1,462 @@
+#include "DataSet.h"
+
+#include "DBError.h"
+#include "DataSource.h"
+#include "platform/core/DateText.h"
+#include "platform/core/Publish.h"
+
+#include <QMetaType>
+
+#include <algorithm>
+
+CC_DEFINE_CLASS_PROPS(TDataSet, TComponent)
+
+void TDataSet::DefineProperties(TMetaClass& Meta)
+{
+    Publish(Meta, QStringLiteral("Active"), &TDataSet::Active, &TDataSet::SetActive, false);
+    Publish(Meta, QStringLiteral("Filter"), &TDataSet::Filter, &TDataSet::SetFilter, QString());
+    Publish(Meta, QStringLiteral("Filtered"), &TDataSet::Filtered, &TDataSet::SetFiltered, false);
+    PublishSet(Meta, QStringLiteral("FilterOptions"), &TDataSet::FilterOptions, &TDataSet::SetFilterOptions,
+               {QStringLiteral("foCaseInsensitive"), QStringLiteral("foNoPartialCompare")}, 0u);
+}
+
+TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {}
+
+void TDataSet::Destroy()
+{
+    // Closing while still whole lets the data sources hear of it, as on any close.
+    if (Active())
+        DoClose();
+    while (!FDataSources.empty())
+        FDataSources.back()->SetDataSet(nullptr);
+    TComponent::Destroy();
+}
+
+void TDataSet::DatabaseError(const QString& Message) const
+{
+    ::DatabaseError(Message, this);
+}
+
+void TDataSet::CheckInactive() const
+{
+    if (Active())
+        DatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+}
+
+void TDataSet::CheckActive() const
+{
+    if (!Active())
+        DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void TDataSet::SetActive(bool Value)
+{
+    if (HasState(csLoading)) {
+        FStreamedActive = Value;
+        return;
+    }
+    if (Value == Active() || FOpening)
+        return;
+    if (Value) {
+        if (HasState(csDestroying))
+            return;
+        DoOpen();
+    } else {
+        DoClose();
+    }
+}
+
+void TDataSet::Loaded()
+{
+    TComponent::Loaded();
+    if (FStreamedActive) {
+        FStreamedActive = false;
+        SetActive(true);
+    }
+}
+
+void TDataSet::DoOpen()
+{
+    FOpening = true;
+    try {
+        CreateFields(InternalOpen());
+        ApplyMove(InternalFirst(), deDataSetChange);
+    } catch (...) {
+        FOpening = false;
+        DestroyFields();
+        InternalClose();
+        throw;
+    }
+    FOpening = false;
+    FBof = true;
+    SetState(dsBrowse);
+}
+
+void TDataSet::DoClose()
+{
+    EndEditBuffer();
+    InternalClose();
+    DestroyFields();
+    FHasRecord = false;
+    FEmpty = true;
+    FEof = true;
+    FBof = true;
+    ++FRecordStamp;
+    SetState(dsInactive);
+}
+
+void TDataSet::CreateFields(const std::vector<TColumn>& Columns)
+{
+    DestroyFields();
+    for (const TColumn& column : Columns) {
+        auto* field = new TField(this);
+        field->Bind(this, FFields.Count(), column.Name, column.Type, column.IsKey);
+        FFields.FList.push_back(field);
+        FFields.FByName.insert(column.Name.toUpper(), field);
+    }
+}
+
+void TDataSet::DestroyFields()
+{
+    std::vector<TField*> fields;
+    fields.swap(FFields.FList);
+    FFields.FByName.clear();
+    for (auto it = fields.rbegin(); it != fields.rend(); ++it)
+        (*it)->Free();
+}
+
+void TDataSet::ApplyMove(bool HasRecord, TDataEvent Event)
+{
+    FHasRecord = HasRecord;
+    FEmpty = !HasRecord;
+    FEof = !HasRecord;
+    ++FRecordStamp;
+    if (Active())
+        DataEvent(Event);
+}
+
+TField* TDataSet::FieldByName(const QString& FieldName) const
+{
+    TField* field = FFields.FindField(FieldName);
+    if (!field)
+        DatabaseError(QStringLiteral("Field '%1' not found").arg(FieldName));
+    return field;
+}
+
+void TDataSet::First()
+{
+    CheckActive();
+    CheckBrowseMode();
+    ApplyMove(InternalFirst(), deDataSetChange);
+    FBof = true;
+}
+
+void TDataSet::Next()
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (FEof)
+        return;
+    if (InternalNext()) {
+        FBof = false;
+        ++FRecordStamp;
+        DataEvent(deDataSetScroll);
+    } else {
+        // The cursor stays on the last record, as the fields show it.
+        FEof = true;
+    }
+}
+
+int TDataSet::RecordCount()
+{
+    CheckActive();
+    return InternalRecordCount();
+}
+
+TBookmark TDataSet::GetBookmark() const
+{
+    if (!Active() || !FHasRecord)
+        return {};
+    return TBookmark{InternalCurrentKey()};
+}
+
+void TDataSet::GotoBookmark(const TBookmark& Bookmark)
+{
+    CheckActive();
+    if (Bookmark.IsEmpty())
+        return;
+    CheckBrowseMode();
+    if (!InternalGotoKey(Bookmark.Key, true))
+        DatabaseError(QStringLiteral("Record not found"));
+    FBof = false;
+    ApplyMove(true, deDataSetChange);
+}
+
+void TDataSet::FreeBookmark(TBookmark& Bookmark)
+{
+    Bookmark.Key.clear();
+}
+
+void TDataSet::DisableControls()
+{
+    ++FDisableCount;
+}
+
+void TDataSet::EnableControls()
+{
+    if (FDisableCount == 0)
+        return;
+    if (--FDisableCount == 0 && FEventWhileDisabled) {
+        FEventWhileDisabled = false;
+        if (Active())
+            DataEvent(deDataSetChange);
+    }
+}
+
+void TDataSet::DataEvent(TDataEvent Event, TField* Field)
+{
+    // State changes and the announcement of a write always get through: the links rely on
+    // them to know whether their data set is open and was changed.
+    if (FDisableCount > 0 && Event != deUpdateState && Event != deUpdateRecord) {
+        FEventWhileDisabled = true;
+        return;
+    }
+    // A handler may unlink data sources (or free them): walk a copy and skip the gone.
+    const std::vector<TDataSource*> sources = FDataSources;
+    for (TDataSource* source : sources)
+        if (std::find(FDataSources.begin(), FDataSources.end(), source) != FDataSources.end())
+            source->DataEvent(Event, Field);
+}
+
+void TDataSet::SetState(TDataSetState Value)
+{
+    if (FState == Value)
+        return;
+    FState = Value;
+    FModified = false;
+    DataEvent(deUpdateState);
+}
+
+void TDataSet::AddDataSource(TDataSource* Source)
+{
+    if (std::find(FDataSources.begin(), FDataSources.end(), Source) == FDataSources.end())
+        FDataSources.push_back(Source);
+}
+
+void TDataSet::RemoveDataSource(TDataSource* Source)
+{
+    FDataSources.erase(std::remove(FDataSources.begin(), FDataSources.end(), Source), FDataSources.end());
+}
+
+// Editing ---------------------------------------------------------------------------
+
+void TDataSet::BeginEditBuffer(bool Empty)
+{
+    const int count = FFields.Count();
+    std::vector<QVariant> values(static_cast<size_t>(count));
+    if (!Empty) {
+        for (int i = 0; i < count; ++i) {
+            TField* field = FFields.Fields(i);
+            try {
+                values[static_cast<size_t>(i)] = field->Value();
+            } catch (const Exception&) {
+                // A cell the column's type cannot hold (SQLite keeps what it is given):
+                // edit it as the text it is.
+                values[static_cast<size_t>(i)] = field->AsString();
+            }
+        }
+    }
+    FEditValues = std::move(values);
+    FEditChanged.assign(static_cast<size_t>(count), false);
+    FEditUtf8.assign(static_cast<size_t>(count), QByteArray());
+}
+
+void TDataSet::EndEditBuffer()
+{
+    FEditValues.clear();
+    FEditChanged.clear();
+    FEditUtf8.clear();
+}
+
+void TDataSet::Edit()
+{
+    CheckActive();
+    if (Editing())
+        return;
+    if (FEmpty) {
+        Insert();
+        return;
+    }
+    BeginEditBuffer(false);
+    SetState(dsEdit);
+    ++FRecordStamp;
+    DataEvent(deRecordChange);
+}
+
+void TDataSet::Insert()
+{
+    CheckActive();
+    CheckBrowseMode();
+    BeginEditBuffer(true);
+    SetState(dsInsert);
+    ++FRecordStamp;
+    DataEvent(deDataSetChange);
+}
+
+void TDataSet::SetFieldValue(TField* Field, const QVariant& Value)
+{
+    if (!Editing())
+        DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+    const auto i = static_cast<size_t>(Field->Index());
+    FEditValues[i] = Value;
+    FEditChanged[i] = true;
+    FModified = true;
+    ++FRecordStamp;
+    DataEvent(deFieldChange, Field);
+}
+
+void TDataSet::Post()
+{
+    CheckActive();
+    if (!Editing())
+        DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+    DataEvent(deUpdateRecord);
+    // A failed write leaves the record in edit with every change kept.
+    const QVariantList key = InternalPost(FState == dsInsert, FEditValues, FEditChanged);
+    EndEditBuffer();
+    bool has = InternalGotoKey(key, false);
+    if (!has)
+        has = InternalFirst();
+    FHasRecord = has;
+    FEmpty = !has;
+    FEof = !has;
+    FBof = false;
+    ++FRecordStamp;
+    SetState(dsBrowse);
+    DataEvent(deDataSetChange);
+}
+
+void TDataSet::Cancel()
+{
+    if (!Editing())
+        return;
+    EndEditBuffer();
+    ++FRecordStamp;
+    SetState(dsBrowse);
+    DataEvent(deDataSetChange);
+}
+
+void TDataSet::CheckBrowseMode()
+{
+    if (!Editing())
+        return;
+    if (FModified)
+        Post();
+    else
+        Cancel();
+}
+
+// Filter ----------------------------------------------------------------------------
+
+void TDataSet::FilterChanged(const QString& NewFilter, bool NewFiltered, TFilterOptions NewOptions)
+{
+    if (!Active())
+        return;
+    CheckBrowseMode();
+    const bool has = InternalRefilter(NewFilter, NewFiltered, NewOptions);
+    ApplyMove(has, deDataSetChange);
+    FBof = true;
+}
+
+void TDataSet::SetFilter(const QString& Value)
+{
+    if (FFilter == Value)
+        return;
+    if (FFiltered)
+        FilterChanged(Value, FFiltered, FFilterOptions);
+    FFilter = Value;
+}
+
+void TDataSet::SetFiltered(bool Value)
+{
+    if (FFiltered == Value)
+        return;
+    FilterChanged(FFilter, Value, FFilterOptions);
+    FFiltered = Value;
+}
+
+void TDataSet::SetFilterOptions(TFilterOptions Value)
+{
+    if (FFilterOptions == Value)
+        return;
+    if (FFiltered)
+        FilterChanged(FFilter, FFiltered, Value);
+    FFilterOptions = Value;
+}
+
+// Cells as fields see them ----------------------------------------------------------
+
+TCellKind TDataSet::FieldCellKind(int Index)
+{
+    if (!Editing())
+        return CellKind(Index);
+    const QVariant& v = FEditValues[static_cast<size_t>(Index)];
+    if (!v.isValid() || v.isNull())
+        return ckNull;
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return ckInteger;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return ckFloat;
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+        return ckDateTime;
+    case QMetaType::QByteArray:
+        return ckBlob;
+    default:
+        return ckText;
+    }
+}
+
+qint64 TDataSet::FieldCellInt64(int Index)
+{
+    if (!Editing())
+        return CellInt64(Index);
+    return FEditValues[static_cast<size_t>(Index)].toLongLong();
+}
+
+double TDataSet::FieldCellDouble(int Index)
+{
+    if (!Editing())
+        return CellDouble(Index);
+    return FEditValues[static_cast<size_t>(Index)].toDouble();
+}
+
+QByteArrayView TDataSet::FieldCellUtf8(int Index)
+{
+    if (!Editing())
+        return CellUtf8(Index);
+    const auto i = static_cast<size_t>(Index);
+    const QVariant& v = FEditValues[i];
+    FEditUtf8[i] = v.metaType().id() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+    return FEditUtf8[i];
+}
+
+double TDataSet::FieldCellDateTime(int Index)
+{
+    if (!Editing())
+        return CellDateTime(Index);
+    const QVariant& v = FEditValues[static_cast<size_t>(Index)];
+    switch (v.metaType().id()) {
+    case QMetaType::QDate: return DateToSerial(v.toDate());
+    case QMetaType::QTime: return v.toTime().msecsSinceStartOfDay() / 86400000.0;
+    case QMetaType::QDateTime: return DateTimeToSerial(v.toDateTime());
+    default: return v.toDouble();
+    }
+}

@@ -1,0 +1,349 @@
+#include "Field.h"
+
+#include "DataSet.h"
+#include "platform/core/DateText.h"
+#include "platform/core/Exception.h"
+#include "platform/core/NumberFormat.h"
+
+#include <QMetaType>
+
+#include <cmath>
+#include <cstring>
+
+CC_DEFINE_CLASS(TField, TComponent)
+
+namespace {
+
+bool IsDateType(TFieldType Type)
+{
+    return Type == ftDate || Type == ftTime || Type == ftDateTime;
+}
+
+bool IsTextType(TFieldType Type)
+{
+    return Type == ftString || Type == ftBlob || Type == ftUnknown;
+}
+
+// Where the date texts of one field may grow to; far above the distinct dates of a table.
+constexpr qsizetype MaxDateTexts = 8192;
+
+bool TextToBool(const QString& Text, bool& Value)
+{
+    const QString t = Text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+        Value = true;
+        return true;
+    }
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+        Value = false;
+        return true;
+    }
+    double number = 0;
+    if (TryStrToFloat(t, number)) {
+        Value = number != 0;
+        return true;
+    }
+    return false;
+}
+
+double TextToDateSerial(const QString& Text)
+{
+    const QByteArray utf8 = Text.trimmed().toUtf8();
+    double serial = 0;
+    if (ParseIsoDateTime(utf8.constData(), static_cast<int>(utf8.size()), serial))
+        return serial;
+    QDateTime typed;
+    if (TryStrToDateTime(Text, typed))
+        return DateTimeToSerial(typed);
+    return StrToDateLiteral(Text);
+}
+
+}  // namespace
+
+TField::TField(TComponent* AOwner) : TComponent(AOwner) {}
+
+void TField::Bind(TDataSet* ADataSet, int AIndex, const QString& AFieldName, TFieldType AType, bool AIsIndexField)
+{
+    FDataSet = ADataSet;
+    FIndex = AIndex;
+    FFieldName = AFieldName;
+    FDataType = AType;
+    FIsIndexField = AIsIndexField;
+}
+
+bool TField::IsNull() const
+{
+    if (!FDataSet || !FDataSet->HasRecord())
+        return true;
+    return FDataSet->FieldCellKind(FIndex) == ckNull;
+}
+
+QString TField::DateTimeText(double Serial) const
+{
+    auto found = FDateTexts.constFind(Serial);
+    if (found != FDateTexts.constEnd())
+        return found.value();
+    QString text;
+    const QDateTime dt = SerialToDateTime(Serial);
+    switch (FDataType) {
+    case ftDate: text = DateToStr(dt.date()); break;
+    case ftTime: text = TimeToStr(dt.time()); break;
+    default: text = DateTimeToStr(dt); break;
+    }
+    if (FDateTexts.size() >= MaxDateTexts)
+        FDateTexts.clear();
+    FDateTexts.insert(Serial, text);
+    return text;
+}
+
+QString TField::TextOfCell() const
+{
+    TDataSet* ds = FDataSet;
+    switch (ds->FieldCellKind(FIndex)) {
+    case ckNull:
+        return {};
+    case ckText:
+    case ckBlob: {
+        const QByteArrayView raw = ds->FieldCellUtf8(FIndex);
+        if (FHasLastRaw && raw == QByteArrayView(FLastRaw))
+            return FLastRawText;
+        double serial = 0;
+        if (IsDateType(FDataType) && ParseIsoDateTime(raw.data(), static_cast<int>(raw.size()), serial))
+            FLastRawText = DateTimeText(serial);
+        else
+            FLastRawText = QString::fromUtf8(raw);
+        FLastRaw.resize(raw.size());
+        if (!raw.isEmpty())
+            std::memcpy(FLastRaw.data(), raw.data(), static_cast<size_t>(raw.size()));
+        FHasLastRaw = true;
+        return FLastRawText;
+    }
+    case ckInteger: {
+        const qint64 v = ds->FieldCellInt64(FIndex);
+        if (FDataType == ftBoolean)
+            return v ? QStringLiteral("True") : QStringLiteral("False");
+        if (FDataType == ftFloat || FDataType == ftCurrency)
+            return FloatToStr(static_cast<double>(v));
+        return QString::number(v);
+    }
+    case ckFloat: {
+        const double v = ds->FieldCellDouble(FIndex);
+        if (FDataType == ftBoolean)
+            return v != 0 ? QStringLiteral("True") : QStringLiteral("False");
+        return FloatToStr(v);
+    }
+    case ckDateTime:
+        return DateTimeText(ds->FieldCellDateTime(FIndex));
+    }
+    return {};
+}
+
+QString TField::AsString() const
+{
+    if (!FDataSet || !FDataSet->HasRecord())
+        return {};
+    const quint64 stamp = FDataSet->RecordStamp();
+    if (FTextStamp != stamp) {
+        FText = TextOfCell();
+        FTextStamp = stamp;
+    }
+    return FText;
+}
+
+double TField::NumberOfText(const QString& Text) const
+{
+    return StrToFloat(Text);
+}
+
+double TField::AsFloat() const
+{
+    if (!FDataSet || !FDataSet->HasRecord())
+        return 0;
+    TDataSet* ds = FDataSet;
+    switch (ds->FieldCellKind(FIndex)) {
+    case ckNull: return 0;
+    case ckInteger: return static_cast<double>(ds->FieldCellInt64(FIndex));
+    case ckFloat: return ds->FieldCellDouble(FIndex);
+    case ckDateTime: return ds->FieldCellDateTime(FIndex);
+    case ckText:
+    case ckBlob:
+        if (IsDateType(FDataType)) {
+            const QByteArrayView raw = ds->FieldCellUtf8(FIndex);
+            double serial = 0;
+            if (ParseIsoDateTime(raw.data(), static_cast<int>(raw.size()), serial))
+                return serial;
+            return TextToDateSerial(AsString());
+        }
+        return NumberOfText(AsString());
+    }
+    return 0;
+}
+
+qint64 TField::AsInteger() const
+{
+    if (!FDataSet || !FDataSet->HasRecord())
+        return 0;
+    TDataSet* ds = FDataSet;
+    switch (ds->FieldCellKind(FIndex)) {
+    case ckNull: return 0;
+    case ckInteger: return ds->FieldCellInt64(FIndex);
+    case ckFloat: return std::llround(ds->FieldCellDouble(FIndex));
+    case ckDateTime: return static_cast<qint64>(std::trunc(ds->FieldCellDateTime(FIndex)));
+    case ckText:
+    case ckBlob: {
+        const QString text = AsString();
+        bool ok = false;
+        const qint64 v = text.trimmed().toLongLong(&ok);
+        if (!ok)
+            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        return v;
+    }
+    }
+    return 0;
+}
+
+bool TField::AsBoolean() const
+{
+    if (!FDataSet || !FDataSet->HasRecord())
+        return false;
+    TDataSet* ds = FDataSet;
+    switch (ds->FieldCellKind(FIndex)) {
+    case ckNull: return false;
+    case ckInteger: return ds->FieldCellInt64(FIndex) != 0;
+    case ckFloat: return ds->FieldCellDouble(FIndex) != 0;
+    case ckDateTime: return ds->FieldCellDateTime(FIndex) != 0;
+    case ckText:
+    case ckBlob: {
+        const QString text = AsString();
+        bool value = false;
+        if (!TextToBool(text, value))
+            throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+        return value;
+    }
+    }
+    return false;
+}
+
+QDateTime TField::AsDateTime() const
+{
+    if (IsNull())
+        return {};
+    TDataSet* ds = FDataSet;
+    const TCellKind kind = ds->FieldCellKind(FIndex);
+    if (kind == ckText || kind == ckBlob) {
+        const QString text = QString::fromUtf8(ds->FieldCellUtf8(FIndex));
+        try {
+            return SerialToDateTime(TextToDateSerial(text));
+        } catch (const EConvertError&) {
+            throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+        }
+    }
+    return SerialToDateTime(AsFloat());
+}
+
+QVariant TField::Value() const
+{
+    if (IsNull())
+        return {};
+    switch (FDataType) {
+    case ftInteger: return QVariant::fromValue<qlonglong>(AsInteger());
+    case ftBoolean: return AsBoolean();
+    case ftFloat:
+    case ftCurrency: return AsFloat();
+    case ftDate: return AsDateTime().date();
+    case ftTime: return AsDateTime().time();
+    case ftDateTime: return AsDateTime();
+    case ftBlob: return FDataSet->FieldCellUtf8(FIndex).toByteArray();
+    case ftString:
+    case ftUnknown: break;
+    }
+    return AsString();
+}
+
+QVariant TField::ConvertForWrite(const QVariant& Value) const
+{
+    if (!Value.isValid() || Value.isNull())
+        return {};
+    const int type = Value.metaType().id();
+    const bool isText = type == QMetaType::QString;
+    const QString text = isText ? Value.toString() : QString();
+    if (isText && !IsTextType(FDataType) && text.trimmed().isEmpty())
+        return {};
+    switch (FDataType) {
+    case ftString:
+    case ftUnknown:
+        if (type == QMetaType::Double)
+            return FloatToStr(Value.toDouble());
+        return Value.toString();
+    case ftBlob:
+        return Value.toByteArray();
+    case ftInteger: {
+        if (isText) {
+            bool ok = false;
+            const qint64 v = text.trimmed().toLongLong(&ok);
+            if (!ok)
+                throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+            return QVariant::fromValue<qlonglong>(v);
+        }
+        if (type == QMetaType::Double)
+            return QVariant::fromValue<qlonglong>(std::llround(Value.toDouble()));
+        return QVariant::fromValue<qlonglong>(Value.toLongLong());
+    }
+    case ftFloat:
+    case ftCurrency:
+        if (isText)
+            return StrToFloat(text);
+        return Value.toDouble();
+    case ftBoolean: {
+        if (isText) {
+            bool v = false;
+            if (!TextToBool(text, v))
+                throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+            return v;
+        }
+        return Value.toBool();
+    }
+    case ftDate:
+    case ftTime:
+    case ftDateTime: {
+        QDateTime dt;
+        if (isText)
+            dt = SerialToDateTime(TextToDateSerial(text));
+        else if (type == QMetaType::QDateTime)
+            dt = Value.toDateTime();
+        else if (type == QMetaType::QDate)
+            dt = QDateTime(Value.toDate(), QTime(0, 0));
+        else if (type == QMetaType::QTime)
+            dt = QDateTime(QDate(1899, 12, 30), Value.toTime());
+        else
+            dt = SerialToDateTime(Value.toDouble());
+        if (!dt.isValid())
+            throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(Value.toString()));
+        if (FDataType == ftDate)
+            return dt.date();
+        if (FDataType == ftTime)
+            return dt.time();
+        return dt;
+    }
+    }
+    return Value;
+}
+
+void TField::SetValue(const QVariant& Value)
+{
+    if (!FDataSet)
+        return;
+    FDataSet->SetFieldValue(this, ConvertForWrite(Value));
+}
+
+void TField::SetAsString(const QString& Text) { SetValue(Text); }
+void TField::SetAsFloat(double Value) { SetValue(Value); }
+void TField::SetAsInteger(qint64 Value) { SetValue(QVariant::fromValue<qlonglong>(Value)); }
+void TField::SetAsBoolean(bool Value) { SetValue(Value); }
+void TField::SetAsDateTime(const QDateTime& Value) { SetValue(Value); }
+void TField::Clear() { SetValue(QVariant()); }
+
+TField* TFields::FindField(const QString& FieldName) const
+{
+    return FByName.value(FieldName.toUpper(), nullptr);
+}

@@ -1,0 +1,303 @@
+#include "SqliteEngine.h"
+
+#include "Alias.h"
+#include "DBError.h"
+#include "platform/core/DateText.h"
+
+#include <QMetaType>
+
+#include <cmath>
+
+#include <sqlite3.h>
+
+namespace {
+
+// SQLite keeps dates as ISO texts or as Julian day numbers; the date serial counts from
+// 30 December 1899, Julian day 2415018.5.
+constexpr double JulianOfSerialZero = 2415018.5;
+
+[[noreturn]] void Fail(sqlite3* db, int rc, const QStringList& context = {})
+{
+    const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const int code = db ? sqlite3_extended_errcode(db) : rc;
+    throw EDBEngineError(EngineErrorLines(text, code, context), code);
+}
+
+void Bind(sqlite3* db, sqlite3_stmt* stmt, int index, const QVariant& value)
+{
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(stmt, index);
+    } else {
+        switch (value.metaType().id()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(stmt, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDate:
+            rc = sqlite3_bind_text(stmt, index, value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8().constData(),
+                                   -1, SQLITE_TRANSIENT);
+            break;
+        case QMetaType::QDateTime:
+            rc = sqlite3_bind_text(stmt, index, IsoDateTimeText(DateTimeToSerial(value.toDateTime())).toUtf8().constData(),
+                                   -1, SQLITE_TRANSIENT);
+            break;
+        case QMetaType::QTime:
+            rc = sqlite3_bind_text(stmt, index, value.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8().constData(),
+                                   -1, SQLITE_TRANSIENT);
+            break;
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(stmt, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        Fail(db, rc);
+}
+
+// A prepared statement, finalized however the scope is left.
+class TStatement {
+public:
+    TStatement(sqlite3* db, const QString& sql, const QVariantList& params) : FDb(db)
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &FStmt, nullptr);
+        if (rc != SQLITE_OK)
+            Fail(db, rc);
+        for (qsizetype i = 0; i < params.size(); ++i)
+            Bind(db, FStmt, static_cast<int>(i) + 1, params[i]);
+    }
+    ~TStatement() { sqlite3_finalize(FStmt); }
+    TStatement(const TStatement&) = delete;
+    TStatement& operator=(const TStatement&) = delete;
+
+    bool Step()
+    {
+        const int rc = sqlite3_step(FStmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        Fail(FDb, rc);
+    }
+    sqlite3_stmt* Handle() const { return FStmt; }
+
+private:
+    sqlite3* FDb;
+    sqlite3_stmt* FStmt = nullptr;
+};
+
+QString ColumnText(sqlite3_stmt* stmt, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
+}
+
+class TSqliteCursor : public TEngineCursor {
+public:
+    TSqliteCursor(sqlite3* db, const QString& sql, const QVariantList& params) : FStatement(db, sql, params) {}
+
+    bool Step() override { return FStatement.Step(); }
+
+    TCellKind CellKindOf(int Column) override
+    {
+        switch (sqlite3_column_type(FStatement.Handle(), Column)) {
+        case SQLITE_INTEGER: return ckInteger;
+        case SQLITE_FLOAT: return ckFloat;
+        case SQLITE_TEXT: return ckText;
+        case SQLITE_BLOB: return ckBlob;
+        default: return ckNull;
+        }
+    }
+    qint64 Int64(int Column) override { return sqlite3_column_int64(FStatement.Handle(), Column); }
+    double Double(int Column) override { return sqlite3_column_double(FStatement.Handle(), Column); }
+    QByteArrayView Utf8(int Column) override
+    {
+        sqlite3_stmt* stmt = FStatement.Handle();
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, Column));
+        return QByteArrayView(text, sqlite3_column_bytes(stmt, Column));
+    }
+    double DateTimeSerial(int Column) override
+    {
+        sqlite3_stmt* stmt = FStatement.Handle();
+        const int type = sqlite3_column_type(stmt, Column);
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            return sqlite3_column_double(stmt, Column) - JulianOfSerialZero;
+        const QByteArrayView text = Utf8(Column);
+        double serial = 0;
+        if (ParseIsoDateTime(text.data(), static_cast<int>(text.size()), serial))
+            return serial;
+        return 0;
+    }
+    QVariant Value(int Column) override
+    {
+        sqlite3_stmt* stmt = FStatement.Handle();
+        switch (sqlite3_column_type(stmt, Column)) {
+        case SQLITE_INTEGER: return QVariant::fromValue<qlonglong>(sqlite3_column_int64(stmt, Column));
+        case SQLITE_FLOAT: return sqlite3_column_double(stmt, Column);
+        case SQLITE_TEXT: return ColumnText(stmt, Column);
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, Column)), sqlite3_column_bytes(stmt, Column));
+        default: return {};
+        }
+    }
+
+private:
+    TStatement FStatement;
+};
+
+class TSqliteConnection : public TEngineConnection {
+public:
+    explicit TSqliteConnection(const TDatabaseAlias& alias)
+    {
+        const QStringList context = {QStringLiteral("File: ") + alias.Database, QStringLiteral("Alias: ") + alias.Name};
+        // Never SQLITE_OPEN_CREATE: a wrong path must not turn into an empty database.
+        const int rc = sqlite3_open_v2(alias.Database.toUtf8().constData(), &FDb, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString text = FDb ? QString::fromUtf8(sqlite3_errmsg(FDb)) : QString::fromUtf8(sqlite3_errstr(rc));
+            sqlite3_close(FDb);
+            FDb = nullptr;
+            throw EDBEngineError(EngineErrorLines(text, rc, context), rc);
+        }
+        sqlite3_busy_timeout(FDb, 5000);
+        // SQLite reads the file lazily; a file that is no database fails here, with context.
+        try {
+            TStatement probe(FDb, QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
+            probe.Step();
+        } catch (const EDBEngineError& e) {
+            const int code = e.ErrorCode();
+            QStringList lines = EngineErrorLines(QString::fromUtf8(sqlite3_errmsg(FDb)), code, context);
+            sqlite3_close(FDb);
+            FDb = nullptr;
+            throw EDBEngineError(lines, code);
+        }
+    }
+    ~TSqliteConnection() override { sqlite3_close(FDb); }
+
+    QStringList Tables() override
+    {
+        TStatement q(FDb,
+                     QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
+                                    "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"),
+                     {});
+        QStringList names;
+        while (q.Step())
+            names << ColumnText(q.Handle(), 0);
+        return names;
+    }
+
+    std::vector<TEngineColumn> Columns(const QString& Table) override
+    {
+        TStatement q(FDb, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"), {Table});
+        std::vector<TEngineColumn> columns;
+        while (q.Step()) {
+            TEngineColumn c;
+            c.Name = ColumnText(q.Handle(), 0);
+            c.Type = SqliteFieldType(ColumnText(q.Handle(), 1));
+            c.KeyPosition = sqlite3_column_int(q.Handle(), 2);
+            columns.push_back(c);
+        }
+        return columns;
+    }
+
+    QString RowidSql(const QString& Table) override
+    {
+        // Views and WITHOUT ROWID tables have none; asking SQLite is the reliable test.
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray sql = (QStringLiteral("SELECT rowid FROM ") + QuoteIdentifier(Table)).toUtf8();
+        const int rc = sqlite3_prepare_v2(FDb, sql.constData(), -1, &stmt, nullptr);
+        sqlite3_finalize(stmt);
+        return rc == SQLITE_OK ? QStringLiteral("rowid") : QString();
+    }
+
+    QString QuoteIdentifier(const QString& Name) const override
+    {
+        QString quoted = Name;
+        quoted.replace(u'"', QStringLiteral("\"\""));
+        return u'"' + quoted + u'"';
+    }
+    QString ComparableSql(const QString& QuotedColumn, TFieldType Type) const override
+    {
+        if (Type == ftDate || Type == ftDateTime)
+            return QStringLiteral("julianday(") + QuotedColumn + u')';
+        if (Type == ftTime)
+            return QStringLiteral("(julianday('2000-01-01 ' || ") + QuotedColumn + QStringLiteral(") - 2451544.5)");
+        return QuotedColumn;
+    }
+    QVariant DateParam(TFieldType Type, double Serial) const override
+    {
+        if (Type == ftTime)
+            return Serial - std::trunc(Serial);
+        return Serial + JulianOfSerialZero;
+    }
+    QString ParamSql(TFieldType) const override { return QStringLiteral("?"); }
+    QString LowerSql(const QString& Sql) const override { return QStringLiteral("lower(") + Sql + u')'; }
+
+    std::unique_ptr<TEngineCursor> Query(const QString& Sql, const QVariantList& Params) override
+    {
+        return std::make_unique<TSqliteCursor>(FDb, Sql, Params);
+    }
+    qint64 Execute(const QString& Sql, const QVariantList& Params) override
+    {
+        TStatement statement(FDb, Sql, Params);
+        while (statement.Step()) {
+        }
+        return sqlite3_last_insert_rowid(FDb);
+    }
+    bool SupportsReturning() const override { return false; }
+    bool ConcurrentStatements() const override { return true; }
+
+private:
+    sqlite3* FDb = nullptr;
+};
+
+}  // namespace
+
+TFieldType SqliteFieldType(const QString& DeclaredType)
+{
+    const QString t = DeclaredType.toUpper();
+    if (t.isEmpty())
+        return ftString;
+    if (t.contains(u"BOOL"))
+        return ftBoolean;
+    if (t.contains(u"DATETIME") || t.contains(u"TIMESTAMP"))
+        return ftDateTime;
+    if (t.contains(u"DATE"))
+        return ftDate;
+    if (t.contains(u"TIME"))
+        return ftTime;
+    if (t.contains(u"CURRENCY") || t.contains(u"MONEY"))
+        return ftCurrency;
+    if (t.contains(u"INT"))
+        return ftInteger;
+    if (t.contains(u"CHAR") || t.contains(u"CLOB") || t.contains(u"TEXT"))
+        return ftString;
+    if (t.contains(u"BLOB"))
+        return ftBlob;
+    return ftFloat;  // REAL, FLOAT, DOUBLE, NUMERIC, DECIMAL and the rest of numeric affinity
+}
+
+std::unique_ptr<TEngineConnection> ConnectSqlite(const TDatabaseAlias& Alias)
+{
+    return std::make_unique<TSqliteConnection>(Alias);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "TestDatabase.h"
+#include "platform/data/Table.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A test that runs once on SQLite and once on PostgreSQL, with a fresh fixture table and
+// a closed TTable on it.
+class TEngineTest : public ::testing::TestWithParam<TTestEngine> {
+protected:
+    void SetUp() override
+    {
+        QString reason;
+        if (!TTestDatabase::Available(GetParam(), reason)) {
+            if (!qEnvironmentVariableIsEmpty("CROSSCHART_REQUIRE_PG"))
+                FAIL() << reason.toStdString();
+            GTEST_SKIP() << reason.toStdString();
+        }
+        Db = std::make_unique<TTestDatabase>(GetParam());
+        Table = new TTable(nullptr);
+        Table->SetDatabaseName(QString::fromLatin1(TTestDatabase::Alias));
+        Table->SetTableName(Db->TableName());
+    }
+    void TearDown() override
+    {
+        FreeAndNil(Table);
+        Db.reset();
+    }
+
+    // The OrderNo of every record from the current one to the end.
+    std::vector<int> Walk()
+    {
+        std::vector<int> keys;
+        for (; !Table->Eof(); Table->Next())
+            keys.push_back(static_cast<int>(Table->FieldByName(QStringLiteral("OrderNo"))->AsInteger()));
+        return keys;
+    }
+    std::vector<int> OpenAndWalk()
+    {
+        Table->Open();
+        return Walk();
+    }
+
+    std::unique_ptr<TTestDatabase> Db;
+    TTable* Table = nullptr;
+};
+
+inline std::string EngineName(const ::testing::TestParamInfo<TTestEngine>& info)
+{
+    return info.param == TTestEngine::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+#define CC_INSTANTIATE_ENGINES(Suite)                                                                 \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(TTestEngine::SQLite, TTestEngine::PostgreSQL), \
+                             EngineName)
