@@ -1,6 +1,7 @@
 #include "sources/SeriesSource.h"
 
 #include "platform/chart/ChartSeries.h"
+#include "platform/chart/DataSourcesList.h"
 
 CC_DEFINE_SOURCE_CLASS(TSeriesSource, TComponent)
 
@@ -68,10 +69,12 @@ void TSeriesSource::SetSeries(TChartSeries* Value)
         } catch (...) {
             // Value refused the source (no chart, or not available there): stay with the
             // old series, switched off, rather than name a series that does not list us.
-            RemoveFreeNotification(Value);
-            FSeries = old;
-            if (old)
-                FreeNotification(old);
+            if (!Value->DataSources().Contains(this)) {
+                RemoveFreeNotification(Value);
+                FSeries = old;
+                if (old)
+                    FreeNotification(old);
+            }
             throw;
         }
         // The series we left must not keep listing us: either side could then be freed

@@ -1,0 +1,125 @@
+#include "sources/SpreadsheetSource.h"
+
+#include "platform/chart/ChartSeries.h"
+#include "platform/core/Color.h"
+#include "platform/core/Exception.h"
+#include "platform/core/NumberFormat.h"
+#include "platform/core/Publish.h"
+#include "series/TryFinally.h"
+#include "sources/CsvReader.h"
+#include "sources/SeriesSourceClasses.h"
+
+#include <QFile>
+#include <QLocale>
+
+#include <optional>
+
+CC_DEFINE_SOURCE_CLASS_PROPS(TSpreadsheetSource, TSeriesSource)
+
+namespace {
+struct TSheetRow {
+    QString Label;
+    std::optional<double> Value;  // none: a null point
+};
+
+std::optional<double> ReadNumber(const QString& Text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(Text.trimmed(), &ok);
+    if (ok)
+        return value;
+    double local = 0;
+    if (TryStrToFloat(Text, local))
+        return local;
+    return std::nullopt;
+}
+
+QString ReadFileText(const QString& FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Cannot open file \"%1\": %2").arg(FileName, file.errorString()));
+    return QString::fromUtf8(file.readAll());
+}
+
+std::vector<TSheetRow> ReadRows(const QString& FileName, QChar Delimiter)
+{
+    std::vector<TSheetRow> rows;
+    const std::vector<TCsvRecord> records = ParseCsv(ReadFileText(FileName), Delimiter);
+    for (size_t i = 0; i < records.size(); ++i) {
+        const TCsvRecord& record = records[i];
+        TSheetRow row;
+        row.Label = record.Fields.value(0);
+        const QString valueText = record.Fields.value(1);
+        if (!valueText.trimmed().isEmpty()) {
+            row.Value = ReadNumber(valueText);
+            if (!row.Value) {
+                if (i == 0)
+                    continue;  // a heading row
+                throw EConvertError(QStringLiteral("%1, line %2: '%3' is not a valid floating point value")
+                                        .arg(FileName)
+                                        .arg(record.Line)
+                                        .arg(valueText));
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+}  // namespace
+
+TSpreadsheetSource::TSpreadsheetSource(TComponent* AOwner) : TSeriesSource(AOwner) {}
+
+void TSpreadsheetSource::DefineProperties(TMetaClass& meta)
+{
+    Publish(meta, QStringLiteral("Active"), &TSeriesSource::Active, &TSeriesSource::SetActive, false);
+    PublishComponent(meta, QStringLiteral("Series"), &TSeriesSource::Series, &TSeriesSource::SetSeries);
+    Publish(meta, QStringLiteral("FileName"), &TSpreadsheetSource::FileName, &TSpreadsheetSource::SetFileName,
+            QString());
+}
+
+QString TSpreadsheetSource::ClassDescription()
+{
+    return QStringLiteral("Spreadsheet file");
+}
+
+void TSpreadsheetSource::SetFileName(const QString& Value)
+{
+    if (Value == FFileName)
+        return;
+    Close();
+    FFileName = Value;
+}
+
+void TSpreadsheetSource::SetDelimiter(QChar Value)
+{
+    if (Value == FDelimiter)
+        return;
+    Close();
+    FDelimiter = Value;
+}
+
+void TSpreadsheetSource::Load()
+{
+    TChartSeries* series = Series();
+    if (!series || FFileName.isEmpty())
+        return;
+    const std::vector<TSheetRow> rows = ReadRows(FFileName, FDelimiter);
+    series->BeginUpdate();
+    TryFinally(
+        [&] {
+            series->Clear();
+            for (const TSheetRow& row : rows) {
+                if (row.Value)
+                    series->Add(*row.Value, row.Label, clDefault);
+                else
+                    series->AddNull(row.Label);
+            }
+        },
+        [&] { series->EndUpdate(); });
+}
+
+void RegisterSpreadsheetSource()
+{
+    static TSourceClassRegistration registration(TSpreadsheetSource::StaticClass());
+}
