@@ -58,7 +58,7 @@ TLabelsList::TIndex& TLabelsList::IndexFor(bool CaseSensitive) const
         index.clear();
         index.reserve(static_cast<qsizetype>(FLabels.size()));
         for (int i = 0; i < Count(); ++i)
-            index[KeyOf(FLabels[static_cast<size_t>(i)], CaseSensitive)].push_back(i);  // ascending by construction
+            index[KeyOf(FLabels[static_cast<size_t>(i)], CaseSensitive)].Append(i);  // ascending by construction
         built = true;
     }
     return index;
@@ -68,12 +68,43 @@ int TLabelsList::IndexOfLabel(const QString& ALabel, bool CaseSensitive) const
 {
     const TIndex& index = IndexFor(CaseSensitive);
     auto it = index.constFind(KeyOf(ALabel, CaseSensitive));
-    return it == index.constEnd() ? -1 : it->front();
+    return it == index.constEnd() ? -1 : it->First;
 }
 
-void TLabelsList::InsertPosition(TPositions& Positions, int Index)
+void TLabelsList::TPositions::Append(int Position)
 {
-    Positions.insert(std::lower_bound(Positions.begin(), Positions.end(), Index), Index);
+    if (First == -1)
+        First = Position;
+    else
+        More.push_back(Position);
+}
+
+void TLabelsList::TPositions::Insert(int Position)
+{
+    if (First == -1) {
+        First = Position;
+    } else if (Position < First) {
+        More.insert(More.begin(), First);
+        First = Position;
+    } else {
+        More.insert(std::lower_bound(More.begin(), More.end(), Position), Position);
+    }
+}
+
+void TLabelsList::TPositions::Remove(int Position)
+{
+    if (Position == First) {
+        if (More.empty()) {
+            First = -1;
+        } else {
+            First = More.front();
+            More.erase(More.begin());
+        }
+        return;
+    }
+    auto at = std::lower_bound(More.begin(), More.end(), Position);
+    if (at != More.end() && *at == Position)
+        More.erase(at);
 }
 
 void TLabelsList::RemovePosition(TIndex& Index, const QString& Key, int Position)
@@ -81,11 +112,8 @@ void TLabelsList::RemovePosition(TIndex& Index, const QString& Key, int Position
     auto it = Index.find(Key);
     if (it == Index.end())
         return;
-    TPositions& positions = it.value();
-    auto at = std::lower_bound(positions.begin(), positions.end(), Position);
-    if (at != positions.end() && *at == Position)
-        positions.erase(at);
-    if (positions.empty())
+    it->Remove(Position);
+    if (it->Empty())
         Index.erase(it);
 }
 
@@ -97,11 +125,11 @@ void TLabelsList::SetLabel(int Index, const QString& Text)
         return;
     if (FExactBuilt) {
         RemovePosition(FExact, slot, Index);
-        InsertPosition(FExact[Text], Index);
+        FExact[Text].Insert(Index);
     }
     if (FFoldedBuilt) {
         RemovePosition(FFolded, AsciiUpperCase(slot), Index);
-        InsertPosition(FFolded[AsciiUpperCase(Text)], Index);
+        FFolded[AsciiUpperCase(Text)].Insert(Index);
     }
     slot = Text;
     if (FOwner)
@@ -114,9 +142,9 @@ void TLabelsList::Append(const QString& Text)
     FLabels.push_back(Text);
     // Appends are the hot path of a load: the new position is the largest, so it goes last.
     if (FExactBuilt)
-        FExact[Text].push_back(index);
+        FExact[Text].Append(index);
     if (FFoldedBuilt)
-        FFolded[AsciiUpperCase(Text)].push_back(index);
+        FFolded[AsciiUpperCase(Text)].Append(index);
 }
 
 void TLabelsList::Erase(int Start, int Quantity)

@@ -46,12 +46,20 @@ private:
     void Clear();
     void Reserve(int Capacity) { FLabels.reserve(static_cast<size_t>(Capacity)); }
 
-    using TPositions = std::vector<int>;  // ascending point indexes
+    // The points carrying one label, ascending. The first is kept inline: almost every
+    // label of a load is unique, and a look-up then touches no further memory.
+    struct TPositions {
+        int First = -1;
+        std::vector<int> More;  // ascending, all after First
+        void Append(int Position);
+        void Insert(int Position);
+        void Remove(int Position);
+        bool Empty() const { return First == -1; }
+    };
     using TIndex = QHash<QString, TPositions>;
     void CheckIndex(int Index) const;
     TIndex& IndexFor(bool CaseSensitive) const;
     static QString KeyOf(const QString& Text, bool CaseSensitive);
-    static void InsertPosition(TPositions& Positions, int Index);
     static void RemovePosition(TIndex& Index, const QString& Key, int Position);
 
     TChartSeries* FOwner = nullptr;
