@@ -1,0 +1,499 @@
+#include "sources/CrossTabSource.h"
+
+#include "platform/chart/ChartSeries.h"
+#include "platform/chart/CustomAxisPanel.h"
+#include "platform/chart/CustomChart.h"
+#include "platform/chart/SeriesList.h"
+#include "platform/core/Publish.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "series/SeriesDetail.h"
+#include "series/TryFinally.h"
+#include "sources/DBChartDataSource.h"
+#include "sources/SeriesSourceClasses.h"
+
+#include <exception>
+#include <functional>
+#include <initializer_list>
+
+CC_DEFINE_SOURCE_CLASS_PROPS(TCrossTabSource, TSeriesDBSource)
+CC_DEFINE_SOURCE_CLASS_PROPS(TDBCrossTabSource, TCrossTabSource)
+
+namespace {
+
+// The closing steps of a walk: each one runs even when an earlier one failed, so that a
+// failure while restoring the record still enables the controls and tells the chart.
+// The first failure passes on.
+void RunEachStep(std::initializer_list<std::function<void()>> Steps)
+{
+    std::exception_ptr first;
+    for (const auto& step : Steps) {
+        try {
+            step();
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
+}
+
+std::intptr_t TagOf(const TChartSeries* Series)
+{
+    return reinterpret_cast<std::intptr_t>(Series);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TCrossTabSource
+
+TCrossTabSource::TCrossTabSource(TComponent* AOwner) : TSeriesDBSource(AOwner) {}
+
+void TCrossTabSource::DefineProperties(TMetaClass& Meta)
+{
+    Publish<TSeriesSource, bool, bool>(Meta, QStringLiteral("Active"), &TSeriesSource::Active,
+                                       &TSeriesSource::SetActive, false);
+    Publish(Meta, QStringLiteral("CaseSensitive"), &TCrossTabSource::CaseSensitive,
+            &TCrossTabSource::SetCaseSensitive, true);
+    PublishEnum(Meta, QStringLiteral("Formula"), &TCrossTabSource::Formula, &TCrossTabSource::SetFormula,
+                {QStringLiteral("gfCount"), QStringLiteral("gfSum"), QStringLiteral("gfMin"),
+                 QStringLiteral("gfMax")},
+                gfSum);
+    Publish(Meta, QStringLiteral("GroupField"), &TCrossTabSource::GroupField, &TCrossTabSource::SetGroupField,
+            QString());
+    Publish(Meta, QStringLiteral("HideSeries"), &TCrossTabSource::HideSeries, &TCrossTabSource::SetHideSeries,
+            true);
+    Publish(Meta, QStringLiteral("LabelField"), &TCrossTabSource::LabelField, &TCrossTabSource::SetLabelField,
+            QString());
+    PublishComponent<TSeriesSource, TChartSeries>(Meta, QStringLiteral("Series"), &TSeriesSource::Series,
+                                                  &TSeriesSource::SetSeries);
+    Publish(Meta, QStringLiteral("ValueField"), &TCrossTabSource::ValueField, &TCrossTabSource::SetValueField,
+            QString());
+}
+
+template <class T>
+void TCrossTabSource::ChangeSetting(T& Field, const T& Value)
+{
+    if (Field == Value)
+        return;
+    Close();
+    Field = Value;
+}
+
+void TCrossTabSource::SetCaseSensitive(bool Value)
+{
+    ChangeSetting(FCase, Value);
+}
+
+void TCrossTabSource::SetFormula(TGroupFormula Value)
+{
+    ChangeSetting(FFormula, Value);
+}
+
+void TCrossTabSource::SetGroupField(const QString& Value)
+{
+    ChangeSetting(FGroup, Value);
+}
+
+void TCrossTabSource::SetLabelField(const QString& Value)
+{
+    ChangeSetting(FLabel, Value);
+}
+
+void TCrossTabSource::SetValueField(const QString& Value)
+{
+    ChangeSetting(FValue, Value);
+}
+
+void TCrossTabSource::SetSeries(TChartSeries* Value)
+{
+    TSeriesDBSource::SetSeries(Value);
+    ListenToChart(nullptr);
+}
+
+void TCrossTabSource::ChartEvent(const TChartEvent& AEvent)
+{
+    if (!AEvent.InheritsFrom(TSeriesEvent::StaticClass()))
+        return;
+    const auto& event = static_cast<const TSeriesEvent&>(AEvent);
+    if (event.Event == seRemove && Series() && event.Series == Series())
+        ClearGroupSeries();
+}
+
+void TCrossTabSource::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TSeriesDBSource::Notification(AComponent, Operation);
+    if (Operation == opRemove && IParentChart && AComponent == IParentChart)
+        IParentChart = nullptr;
+}
+
+void TCrossTabSource::Destroy()
+{
+    ListenToChart(nullptr);
+    TSeriesDBSource::Destroy();
+}
+
+const TCustomSeriesList* TCrossTabSource::GroupSeriesList()
+{
+    TChartSeries* source = Series();
+    if (!source)
+        return nullptr;
+    if (UseDetail)
+        return &source->Detail();
+    TCustomAxisPanel* chart = source->ParentChart();
+    return chart ? &chart->SeriesList() : nullptr;
+}
+
+void TCrossTabSource::SyncGroupIndex(const TCustomSeriesList& List)
+{
+    const int count = List.Count();
+    TChartSeries* last = count > 0 ? List.Items(count - 1) : nullptr;
+    if (FIndexedList == &List && FIndexedCount == count && FIndexedLast == last &&
+        FGroupIndex.CaseSensitive() == FCase)
+        return;
+    FGroupIndex.Reset(FCase);
+    for (int i = 0; i < count; ++i)
+        FGroupIndex.Add(List.Items(i)->Title(), i);
+    FIndexedList = &List;
+    FIndexedCount = count;
+    FIndexedLast = last;
+}
+
+TChartSeries* TCrossTabSource::FindGroupSeries(const QString& Text)
+{
+    const TCustomSeriesList* list = GroupSeriesList();
+    if (!list)
+        return nullptr;
+    if (UseDetail) {
+        SyncGroupIndex(*list);
+        const int position = FGroupIndex.Find(Text);
+        return position < 0 ? nullptr : list->Items(position);
+    }
+    // The chart's list is open to everyone, so its titles are searched as they stand.
+    for (TChartSeries* series : *list)
+        if (TCrossTabTextIndex::SameText(series->Title(), Text, FCase))
+            return series;
+    return nullptr;
+}
+
+TChartSeries* TCrossTabSource::FindOrAddGroupSeries(const QString& Text)
+{
+    if (TChartSeries* found = FindGroupSeries(Text))
+        return found;
+    TChartSeries* source = Series();
+    TChartSeries* taken = (!UseDetail && source->Title().isEmpty()) ? source : NewGroupSeries();
+    taken->SetTitle(Text);
+    if (UseDetail) {
+        // The new series is the last of the detail list; enter it without a new scan.
+        const TCustomSeriesList& list = source->Detail();
+        SyncGroupIndex(list);
+        FGroupIndex.Add(Text, list.Count() - 1);
+    }
+    return taken;
+}
+
+TChartSeries* TCrossTabSource::NewGroupSeries()
+{
+    TChartSeries* source = Series();
+    TCustomAxisPanel* chart = source->ParentChart();
+    TChartSeries* series = nullptr;
+    if (UseDetail) {
+        series = DetailOf(*source).CreateNew(source);
+    } else {
+        series = chart->AddSeries(source->ClassType());
+        series->ManualData = true;
+    }
+    series->AssignFormat(*source);
+    series->SetShowInLegend(source->ShowInLegend());
+    if (UseDetail)
+        series->SetParentChart(chart);
+    else
+        series->SetActive(source->Active());
+    series->Brush()->Assign(*source->Brush());
+    series->Pen()->Assign(*source->Pen());
+    series->SetDontSerialize(true);
+    series->SetShowInEditor(!FHideSeries);
+    // Taken once the series is in the chart, so it differs from every series there.
+    if (chart)
+        series->SetSeriesColor(chart->GetFreeSeriesColor(true, nullptr));
+
+    const TChartSeries* templateSeries = UseDetail ? source->Detail().Items(0) : source;
+    if (!UseDetail)
+        series->SetTag(TagOf(source));
+    const int labels = templateSeries->Count();
+    series->Reserve(labels);
+    series->BeginUpdate();
+    TryFinally(
+        [&] {
+            for (int i = 0; i < labels; ++i)
+                series->Add(0, templateSeries->Labels().Label(i), clDefault);
+        },
+        [&] { series->EndUpdate(); });
+    return series;
+}
+
+void TCrossTabSource::AccumulateValue(TChartSeries* Series, int Index, double Value, const QString& Label)
+{
+    if (Index == -1) {
+        Series->Add(Value, Label, clDefault);
+        const int count = Series->Count();
+        if (const TCustomSeriesList* list = GroupSeriesList())
+            for (TChartSeries* other : *list)
+                if (other != Series)
+                    while (other->Count() < count)
+                        other->AddNull(Label);
+        return;
+    }
+    const bool wasNull = Series->IsNull(Index);
+    double& stored = Series->MandatoryValueList()->Values().at(static_cast<size_t>(Index));
+    switch (FFormula) {
+    case gfCount:
+    case gfSum:
+        stored += Value;
+        break;
+    case gfMin:
+        if (wasNull || Value < stored)
+            stored = Value;
+        break;
+    case gfMax:
+        if (wasNull || Value > stored)
+            stored = Value;
+        break;
+    }
+    if (wasNull)
+        Series->SetNull(Index, false);
+}
+
+void TCrossTabSource::ClearGroupSeries()
+{
+    TChartSeries* source = Series();
+    if (!source)
+        return;
+    if (UseDetail) {
+        if (!source->HasDetail())
+            return;
+        TSeriesDetailBase& detail = source->Detail();
+        // Freeing a detail series takes it out of the list.
+        while (detail.Count() > 0)
+            detail.Items(0)->Free();
+        return;
+    }
+    if (TCustomAxisPanel* chart = source->ParentChart()) {
+        int i = 0;
+        while (i < chart->SeriesCount()) {
+            TChartSeries* series = chart->Series(i);
+            if (series != source && series->Tag() == TagOf(source))
+                series->Free();  // leaves the chart's list, so i stays
+            else
+                ++i;
+        }
+    }
+    if (!source->HasState(csDestroying)) {
+        source->Clear();
+        source->SetTitle(QString());
+    }
+}
+
+void TCrossTabSource::ListenToChart(TCustomAxisPanel* AChart)
+{
+    if (IParentChart) {
+        IParentChart->RemoveListener(this);
+        RemoveFreeNotification(IParentChart);
+    }
+    IParentChart = AChart;
+    if (IParentChart) {
+        IParentChart->AddListener(this);
+        FreeNotification(IParentChart);
+    }
+}
+
+void TCrossTabSource::PrepareLoad()
+{
+    ListenToChart(Series() ? Series()->ParentChart() : nullptr);
+    ClearGroupSeries();
+}
+
+// ---------------------------------------------------------------- TDBCrossTabSource
+
+void TDBCrossTabSource::DefineProperties(TMetaClass& Meta)
+{
+    PublishComponent(Meta, QStringLiteral("DataSet"), &TDBCrossTabSource::DataSet, &TDBCrossTabSource::SetDataSet);
+}
+
+bool TDBCrossTabSource::ClassAvailable(TCustomAxisPanel* AChart)
+{
+    return AChart && AChart->InheritsFrom(TCustomChart::StaticClass());
+}
+
+QString TDBCrossTabSource::ClassDescription()
+{
+    return QStringLiteral("CrossTab");
+}
+
+const TMetaClass* TDBCrossTabSource::ClassEditor()
+{
+    return GetClass(QStringLiteral("TDBChartCrossTabEditor"));
+}
+
+bool TDBCrossTabSource::ClassHasSeries(const TSeriesSourceClass&, TChartSeries* ASeries)
+{
+    TComponent* source = ASeries ? ASeries->DataSource() : nullptr;
+    return source && source->InheritsFrom(TDBCrossTabSource::StaticClass());
+}
+
+void TDBCrossTabSource::SetDataSet(TDataSet* Value)
+{
+    if (Value == FDataSet)
+        return;
+    if (FDataSet)
+        RemoveFreeNotification(FDataSet);
+    Close();
+    FDataSet = Value;
+    FreeAndNil(ISource);
+    ISource = new TDBChartDataSource(nullptr);
+    if (FDataSet) {
+        FreeNotification(FDataSet);
+        ISource->BindDataSet(FDataSet, false);
+    }
+    ISource->OnCheckDataSet = [this](TDataSet* ADataSet) { HandleCheckDataSet(ADataSet); };
+    ISource->OnCloseDataSet = [this](TDataSet* ADataSet) { HandleCloseDataSet(ADataSet); };
+}
+
+void TDBCrossTabSource::SetActive(bool Value)
+{
+    TCrossTabSource::SetActive(Value);
+    if (!Active())
+        HandleCloseDataSet(FDataSet);
+}
+
+void TDBCrossTabSource::HandleCheckDataSet(TDataSet*)
+{
+    Refresh();
+}
+
+void TDBCrossTabSource::HandleCloseDataSet(TDataSet*)
+{
+    if (!KeepDataOnClose && Series())
+        ClearGroupSeries();
+}
+
+void TDBCrossTabSource::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TCrossTabSource::Notification(AComponent, Operation);
+    if (Operation == opRemove && FDataSet && AComponent == FDataSet)
+        SetDataSet(nullptr);
+}
+
+void TDBCrossTabSource::Destroy()
+{
+    FreeAndNil(ISource);
+    TCrossTabSource::Destroy();
+}
+
+void TDBCrossTabSource::Load()
+{
+    TChartSeries* source = Series();
+    if (!source || !FDataSet || ValueField().isEmpty() || !FDataSet->Active())
+        return;
+    // A load started from inside a walk (a listener of the chart refreshing the source)
+    // must not free the group series the walk is filling.
+    if (LoadingDS)
+        return;
+    source->BeginUpdate();
+    TryFinally(
+        [&] {
+            ClearGroupSeries();
+            LoadRecords();
+        },
+        [&] { source->EndUpdate(); });
+}
+
+void TDBCrossTabSource::LoadRecords()
+{
+    if (LoadingDS)
+        return;
+    LoadingDS = true;
+    TryFinally(
+        [&] {
+            PrepareLoad();
+            TBookmark bookmark = FDataSet->GetBookmark();
+            FDataSet->DisableControls();
+            TryFinally([&] { WalkRecords(); },
+                       [&] {
+                           TChartSeries* source = Series();
+                           RunEachStep({
+                               [&] { FDataSet->GotoBookmark(bookmark); },
+                               [&] { FDataSet->FreeBookmark(bookmark); },
+                               [&] { FDataSet->EnableControls(); },
+                               [&] {
+                                   if (TCustomAxisPanel* chart = source->ParentChart())
+                                       chart->BroadcastSeriesEvent(seAdd, source);
+                               },
+                               [&] {
+                                   if (UseDetail)
+                                       DetailOf(*source).ReCalculate();
+                               },
+                               [&] {
+                                   if (UseDetail)
+                                       source->SetActive(false);
+                               },
+                           });
+                       });
+        },
+        [&] { LoadingDS = false; });
+}
+
+void TDBCrossTabSource::WalkRecords()
+{
+    TChartSeries* source = Series();
+    // Outside detail mode the groups live in the chart; without one there is nowhere to
+    // put them, and the source series stays as the load's start left it.
+    if (!UseDetail && !source->ParentChart())
+        return;
+
+    // Fields are looked up once; the walk then reads each of them once per record.
+    TField* labelField = LabelField().isEmpty() ? nullptr : FDataSet->FieldByName(LabelField());
+    TField* groupField = nullptr;
+    TChartSeries* singleGroup = nullptr;
+    if (GroupField().isEmpty()) {
+        singleGroup = UseDetail ? NewGroupSeries() : source;
+        singleGroup->SetTitle(ValueField());
+    } else {
+        groupField = FDataSet->FieldByName(GroupField());
+    }
+    TField* valueField = FDataSet->FieldByName(ValueField());
+
+    const bool countOnly = Formula() == gfCount;
+    const bool caseSensitive = CaseSensitive();
+    double recordValue = 1.0;
+    QString label;
+    FDataSet->First();
+    while (!FDataSet->Eof()) {
+        TChartSeries* group = groupField ? FindOrAddGroupSeries(groupField->AsString()) : singleGroup;
+        if (!countOnly)
+            recordValue = valueField->AsFloat();
+        int index;
+        if (labelField) {
+            label = labelField->AsString();
+            index = group->Labels().IndexOfLabel(label, caseSensitive);
+        } else {
+            index = group->Count() > 0 ? 0 : -1;
+        }
+        AccumulateValue(group, index, recordValue, label);
+        FDataSet->Next();
+    }
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterCrossTabSource()
+{
+    static TSourceClassRegistration registration(TDBCrossTabSource::StaticClass());
+}
+
+namespace {
+// Linking this module registers the class; the explicit function stays for callers that
+// must be sure the module is linked.
+[[maybe_unused]] const bool crossTabRegistered = (RegisterCrossTabSource(), true);
+}  // namespace
