@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -458,6 +459,64 @@ TEST_F(StreamTest, SetterErrorsNameThePropertyAndKeepTheCause)
         EXPECT_TRUE(e.InnerException());
     }
     EXPECT_EQ(FBoard->ComponentCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged copies of a good design: every one reads or fails with a message, and a failed
+// one leaves the board as it was.
+TEST_F(StreamTest, DamagedTextsFailCleanly)
+{
+    const QString good = QStringLiteral(
+        "object Board1: TBoard\n"
+        "  object Piece1: TPiece\n"
+        "    Number = -42\n"
+        "    Ratio = 0.1\n"
+        "    Caption = 'it''s'#13#10'x' + 'y'\n"
+        "    Shade = shDark\n"
+        "    Traits = [trRound, trShiny]\n"
+        "    Lines.Strings = (\n      'one'\n      'two')\n"
+        "    Other = Piece2\n"
+        "    Data = {\n      00FF10}\n"
+        "    Label.Size = 12\n"
+        "    OnPing = Ping\n"
+        "    object Piece2: TPiece\n      Number = $10\n    end\n"
+        "  end\n"
+        "end\n");
+    const QString alphabet = QStringLiteral("objectend =:[](){},+'#$-.0123456789EAZaz_\n ");
+    std::uint32_t seed = 12345;
+    auto random = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    int failures = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QString text = good;
+        const int edits = 1 + static_cast<int>(random(4));
+        for (int e = 0; e < edits && !text.isEmpty(); ++e) {
+            const auto at = static_cast<qsizetype>(random(static_cast<std::uint32_t>(text.size())));
+            switch (random(4)) {
+            case 0: text.remove(at, 1 + random(5)); break;
+            case 1: text.insert(at, alphabet.at(random(static_cast<std::uint32_t>(alphabet.size())))); break;
+            case 2: text.truncate(at); break;
+            default: text.insert(at, text.mid(random(static_cast<std::uint32_t>(text.size())), random(40))); break;
+            }
+        }
+        NewBoard();
+        try {
+            ReadComponentText(text, *FBoard);
+        } catch (const Exception& e) {
+            ++failures;
+            EXPECT_FALSE(e.Message().isEmpty());
+            EXPECT_EQ(FBoard->ComponentCount(), 0) << text.toStdString();
+            EXPECT_FALSE(FBoard->ComponentState() & (csLoading | csReading));
+        }
+        FreeAndNil(FBoard);
+        ASSERT_EQ(LivePieces, FLiveBefore) << text.toStdString();
+    }
+    EXPECT_GT(failures, 1000) << "the damage should mostly be noticed";
 }
 
 }  // namespace
