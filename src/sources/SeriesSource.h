@@ -53,8 +53,9 @@ public:
     virtual void Load();
     void Open() override;
 
-    // Loads again when active, except while streaming.
-    void Refresh() override;
+    // Loads again when active, except while streaming. The series reaches it through its
+    // interface; source classes do not change it.
+    void Refresh() final;
 
     void Loaded() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
