@@ -8,6 +8,7 @@
 #include "platform/core/NumberFormat.h"
 
 #include <QLocale>
+#include <QMetaType>
 
 #include <cmath>
 
@@ -182,9 +183,9 @@ private:
             if (partial) {
                 const QString prefix = text.left(text.size() - 1);
                 const QString column = FieldSql(field, fold);
-                const QString length = Param(ftInteger, QVariant::fromValue<qlonglong>(prefix.size()));
+                const QString length = Param(ftString, prefix);
                 const QString value = Param(ftString, prefix);
-                return QStringLiteral("(substr(%1, 1, %2) %3 %4)")
+                return QStringLiteral("(substr(%1, 1, length(%2)) %3 %4)")
                     .arg(column, length, op, fold ? FDialect.LowerSql(value) : value);
             }
             const QString value = Param(ftString, text);
@@ -193,7 +194,12 @@ private:
         TFilterOperand converted = literal;
         converted.Text = text;
         const QVariant value = Converted(converted, field.Type);
-        return u'(' + FieldSql(field, false) + u' ' + op + u' ' + Param(field.Type, value) + u')';
+        // A whole number stays whole; any other number compares as a float, also with a
+        // whole-number column.
+        TFieldType type = field.Type;
+        if (IsNumberType(type))
+            type = value.metaType().id() == QMetaType::LongLong ? ftInteger : ftFloat;
+        return u'(' + FieldSql(field, false) + u' ' + op + u' ' + Param(type, value) + u')';
     }
 
     unsigned FOptions;

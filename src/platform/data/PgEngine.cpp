@@ -212,7 +212,7 @@ public:
     QString ParamSql(TFieldType Type) const override
     {
         switch (Type) {
-        case ftInteger:
+        case ftInteger: return QStringLiteral("CAST(? AS bigint)");
         case ftFloat:
         case ftCurrency: return QStringLiteral("CAST(? AS double precision)");
         case ftBoolean: return QStringLiteral("CAST(? AS boolean)");
@@ -241,6 +241,13 @@ private:
     {
         QSqlQuery query(*FDb);
         query.setForwardOnly(true);
+        // The driver prepares on the server, which takes no statements other than queries
+        // and changes of rows; without parameters there is nothing to prepare.
+        if (Params.isEmpty()) {
+            if (!query.exec(Sql))
+                Fail(query.lastError());
+            return query;
+        }
         if (!query.prepare(Sql))
             Fail(query.lastError());
         for (const QVariant& p : Params)

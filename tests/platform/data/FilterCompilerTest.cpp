@@ -53,7 +53,7 @@ TEST(FilterCompiler, TranslatesIntoQuotedNamesAndParameters)
         {"SaleDate > 01-12-1994", 0, "(D(\"SaleDate\") > ?)", {34346.0}},
         {"shipvia = 'UPS'", 0, "(\"ShipVIA\" = ?)", {QStringLiteral("UPS")}},
         {"ShipVIA = 'ups'", foCaseInsensitive, "(L(\"ShipVIA\") = L(?))", {QStringLiteral("ups")}},
-        {"ShipVIA = 'U*'", 0, "(substr(\"ShipVIA\", 1, ?) = ?)", {qlonglong(1), QStringLiteral("U")}},
+        {"ShipVIA = 'U*'", 0, "(substr(\"ShipVIA\", 1, length(?)) = ?)", {QStringLiteral("U"), QStringLiteral("U")}},
         {"Qty >= 2", 0, "(\"Qty\" >= ?)", {qlonglong(2)}},
         {"Qty > 2.5", 0, "(\"Qty\" > ?)", {2.5}},
         {"AmountPaid < 1E3", 0, "(\"AmountPaid\" < ?)", {1000.0}},
