@@ -186,6 +186,33 @@ void BM_BarClicked(benchmark::State& state)
 }
 BENCHMARK(BM_BarClicked);
 
+// The same in 3D: each bar's projected outline, bounding boxes ascending like the bars.
+void BM_BarClicked3D(benchmark::State& state)
+{
+    const int n = 100'000;
+    TBarSeries series(nullptr);
+    TBarDrawGeometry geometry;
+    geometry.Is3D = true;
+    geometry.BarWidth = 2;
+    geometry.FirstIndex = 0;
+    for (int i = 0; i < n; ++i) {
+        series.Add(i % 50);
+        const int x = i * 3, top = 100 - i % 50;
+        geometry.Append(x, top, 100,
+                        QPolygon({QPoint(x, 100), QPoint(x, top), QPoint(x + 2, top - 2), QPoint(x + 4, top - 2),
+                                  QPoint(x + 4, 98), QPoint(x + 2, 100)}));
+    }
+    series.SetDrawGeometry(std::move(geometry));
+    series.SetDrawnRange(0, n - 1);
+    const std::vector<int> xs = Probes(4096, 3 * n);
+    size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(series.Clicked(xs[k++ & 4095], 90));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BarClicked3D);
+
 }  // namespace
 
 BENCHMARK_MAIN();

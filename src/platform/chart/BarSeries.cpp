@@ -150,7 +150,20 @@ int TBarSeries::SideIndex() const
 void TBarSeries::SetDrawGeometry(TBarDrawGeometry Geometry)
 {
     FGeometry = std::move(Geometry);
-    FAscendingX = std::is_sorted(FGeometry.XPos.begin(), FGeometry.XPos.end());
+    FOutlineBounds.clear();
+    FOutlineLefts.clear();
+    FMaxReach = FGeometry.BarWidth;
+    if (FGeometry.Is3D) {
+        FMaxReach = 0;
+        for (const QPolygon& outline : FGeometry.Outlines) {
+            const QRect bounds = outline.boundingRect();
+            FOutlineBounds.push_back(bounds);
+            FOutlineLefts.push_back(bounds.left());
+            FMaxReach = std::max(FMaxReach, bounds.right() - bounds.left());
+        }
+    }
+    const std::vector<int>& lefts = LeftEdges();
+    FLeftsAscending = std::is_sorted(lefts.begin(), lefts.end());
 }
 
 namespace {
@@ -180,7 +193,8 @@ bool TBarSeries::HitsBar(int Entry, int X, int Y) const
 {
     const auto k = static_cast<size_t>(Entry);
     if (FGeometry.Is3D)
-        return k < FGeometry.Outlines.size() && FGeometry.Outlines[k].containsPoint(QPoint(X, Y), Qt::OddEvenFill);
+        return k < FOutlineBounds.size() && FOutlineBounds[k].contains(X, Y) &&
+               FGeometry.Outlines[k].containsPoint(QPoint(X, Y), Qt::OddEvenFill);
     const int left = FGeometry.XPos[k];
     if (X < left || X > left + FGeometry.BarWidth)
         return false;
@@ -195,21 +209,23 @@ int TBarSeries::Clicked(int X, int Y) const
         return -1;
     // Points to test, as entries of the recorded geometry.
     const int firstPoint = std::max(FirstValueIndex(), FGeometry.FirstIndex);
-    const int lastPoint = std::min({LastValueIndex(), Count() - 1, FGeometry.FirstIndex + FGeometry.Size() - 1});
+    int lastPoint = std::min({LastValueIndex(), Count() - 1, FGeometry.FirstIndex + FGeometry.Size() - 1});
+    if (FGeometry.Is3D)
+        lastPoint = std::min(lastPoint, FGeometry.FirstIndex + static_cast<int>(FOutlineBounds.size()) - 1);
     if (firstPoint > lastPoint)
         return -1;
     int from = firstPoint - FGeometry.FirstIndex;
     const int to = lastPoint - FGeometry.FirstIndex;
-    const bool flatAndSorted = !FGeometry.Is3D && FAscendingX;
-    if (flatAndSorted) {
-        // Bars left of X - BarWidth cannot contain X: start at the first that may.
-        auto begin = FGeometry.XPos.begin() + from;
-        auto end = FGeometry.XPos.begin() + to + 1;
-        from = static_cast<int>(std::lower_bound(begin, end, X - FGeometry.BarWidth) - FGeometry.XPos.begin());
+    const std::vector<int>& lefts = LeftEdges();
+    if (FLeftsAscending) {
+        // A bar whose left edge lies more than its reach left of X cannot contain X; a bar
+        // whose left edge lies right of X cannot either, nor can any later one.
+        from = static_cast<int>(std::lower_bound(lefts.begin() + from, lefts.begin() + to + 1, X - FMaxReach) -
+                                lefts.begin());
     }
     for (int k = from; k <= to; ++k) {
-        if (flatAndSorted && FGeometry.XPos[static_cast<size_t>(k)] > X)
-            break;  // every later bar starts right of X
+        if (FLeftsAscending && lefts[static_cast<size_t>(k)] > X)
+            break;
         if (HitsBar(k, X, Y))
             return FGeometry.FirstIndex + k;
     }

@@ -81,6 +81,9 @@ public:
 
 private:
     bool HitsBar(int Entry, int X, int Y) const;
+    // The left edges the hit test bisects on (XPos in 2D, the outlines' bounding boxes in
+    // 3D), whether they ascend, and how far right of its left edge a bar may reach.
+    const std::vector<int>& LeftEdges() const { return FGeometry.Is3D ? FOutlineLefts : FGeometry.XPos; }
 
     TBarStyle FBarStyle = bsRectangle;
     TMultiBar FMultiBar = mbSide;
@@ -90,5 +93,8 @@ private:
     bool FAutoBarSize = false;
     int FCustomBarWidth = 0;
     TBarDrawGeometry FGeometry;
-    bool FAscendingX = true;
+    std::vector<QRect> FOutlineBounds;
+    std::vector<int> FOutlineLefts;
+    bool FLeftsAscending = true;
+    int FMaxReach = 0;
 };

@@ -175,6 +175,53 @@ TEST(BarHitRandomTest, AgreesWithTheAscendingScan)
     }
 }
 
+int ReferenceClicked3D(const TBarSeries& s, int x, int y)
+{
+    const TBarDrawGeometry& g = s.DrawGeometry();
+    if (s.FirstValueIndex() == -1 || s.LastValueIndex() == -1)
+        return -1;
+    for (int j = s.FirstValueIndex(); j <= std::min(s.LastValueIndex(), s.Count() - 1); ++j) {
+        const int k = j - g.FirstIndex;
+        if (k >= 0 && k < static_cast<int>(g.Outlines.size()) &&
+            g.Outlines[static_cast<size_t>(k)].containsPoint(QPoint(x, y), Qt::OddEvenFill))
+            return j;
+    }
+    return -1;
+}
+
+TEST(BarHitRandomTest, AgreesWithTheAscendingScanIn3D)
+{
+    std::mt19937 rng(13);
+    for (int round = 0; round < 100; ++round) {
+        TBarSeries s(nullptr);
+        const int n = 1 + static_cast<int>(rng() % 30);
+        for (int i = 0; i < n; ++i)
+            s.Add(i);
+        TBarDrawGeometry g;
+        g.Is3D = true;
+        g.BarWidth = 6;
+        g.FirstIndex = static_cast<int>(rng() % 2);
+        const bool ascending = round % 2 == 0;
+        int x = 0;
+        for (int k = 0; k < n; ++k) {
+            x = ascending ? x + static_cast<int>(rng() % 8) : static_cast<int>(rng() % 200);
+            const int w = 2 + static_cast<int>(rng() % 10), depth = static_cast<int>(rng() % 6);
+            const int top = static_cast<int>(rng() % 80), bottom = top + 1 + static_cast<int>(rng() % 40);
+            g.Append(x, top, bottom,
+                     QPolygon({QPoint(x, bottom), QPoint(x, top), QPoint(x + depth, top - depth),
+                               QPoint(x + w + depth, top - depth), QPoint(x + w + depth, bottom - depth),
+                               QPoint(x + w, bottom)}));
+        }
+        s.SetDrawGeometry(g);
+        s.SetDrawnRange(static_cast<int>(rng() % 3), static_cast<int>(rng() % (n + 3)));
+        for (int probe = 0; probe < 300; ++probe) {
+            const int px = static_cast<int>(rng() % 230) - 10;
+            const int py = static_cast<int>(rng() % 140) - 10;
+            ASSERT_EQ(s.Clicked(px, py), ReferenceClicked3D(s, px, py)) << "round " << round << " at " << px << "," << py;
+        }
+    }
+}
+
 TEST(BarWidthTest, TheWidthRule)
 {
     struct Case {
