@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+class QRect;
+class TCustomAxisPanel;
+class TCustomChart;
+
+// The formats the save dialog offers: the chart file of this chart pack, pictures, and
+// the points as comma-separated values.
+enum TChartSaveFormat { csfChartFile, csfPNG, csfJPEG, csfBMP, csfSVG, csfPDF, csfCSV };
+
+struct TChartSaveFormatInfo {
+    TChartSaveFormat Format;
+    QString Description;
+    QString Extension;  // without the dot, lower case
+};
+const std::vector<TChartSaveFormatInfo>& ChartSaveFormats();
+// The format a file name's extension names (compared without case); false when none does.
+bool ChartSaveFormatOf(const QString& FileName, TChartSaveFormat& Format);
+// "Chart file (*.cchart);;PNG image (*.png);;..." for a file dialog.
+QString ChartSaveFilter();
+
+// Draws the panel into Rect: a chart through its view, any other panel as its widget
+// shows it. Raises Exception "%s cannot be drawn" for a panel with neither.
+void DrawPanel(TCustomAxisPanel& Panel, QPainter& Painter, const QRect& Rect);
+// The panel drawn into a new image, by default of the panel's own size.
+QImage RenderPanel(TCustomAxisPanel& Panel, QSize Size = QSize());
+
+// Each raises Exception "Cannot write file %s" (with the reason where there is one) when
+// the file cannot be written. Pictures are drawn at the panel's size unless Size is given.
+void ExportPanelImage(TCustomAxisPanel& Panel, const QString& FileName, TChartSaveFormat Format,
+                      QSize Size = QSize());
+void ExportPanelSvg(TCustomAxisPanel& Panel, const QString& FileName, QSize Size = QSize());
+void ExportPanelPdf(TCustomAxisPanel& Panel, const QString& FileName, QSize Size = QSize());
+// The points as the chart's data grid lists them: "#", "Text" and a column per value
+// list, one row per point index. Numbers read back exactly; the separator is ',' unless
+// the locale writes its decimal point as ',' (then ';').
+QString ChartPointsCsv(const TCustomAxisPanel& Panel);
+void ExportPanelCsv(const TCustomAxisPanel& Panel, const QString& FileName);
+
+// Saves in the format the file name's extension names. Raises Exception
+// "Unknown file format: %s" for any other extension.
+void SaveChartToFile(TCustomChart& Chart, const QString& FileName);
+
+// Writes the whole file or nothing (a half-written file never replaces an old one).
+// Raises Exception "Cannot write file %s: <reason>".
+void WriteOutputFile(const QString& FileName, const QByteArray& Bytes);
+
+// The panel as a bitmap of its own size on the clipboard.
+void CopyPanelToClipboard(TCustomAxisPanel& Panel);
+
+// The save dialog: a file name with the chosen format's extension, or empty when
+// cancelled.
+QString AskChartSaveFileName(TCustomChart& Chart);

@@ -1,0 +1,142 @@
+#include "platform/chartui/ChartGrid.h"
+
+#include "platform/chart/CustomAxisPanel.h"
+#include "platform/chartui/ChartGridModel.h"
+#include "platform/chartui/ChartGridView.h"
+#include "platform/core/Publish.h"
+#include "platform/forms/WidgetPeer.h"
+
+CC_DEFINE_CLASS_PROPS(TChartGrid, TControl)
+
+void TChartGrid::DefineProperties(TMetaClass& meta)
+{
+    PublishComponent(meta, "Chart", &TChartGrid::Chart, &TChartGrid::SetChart);
+    PublishSet(meta, "Options", &TChartGrid::Options, &TChartGrid::SetOptions, GridOptionNames(),
+               DefaultChartGridOptions);
+    Publish(meta, "ShowLabels", &TChartGrid::ShowLabels, &TChartGrid::SetShowLabels, true);
+    Publish(meta, "ShowColors", &TChartGrid::ShowColors, &TChartGrid::SetShowColors, false);
+    PublishEnum(meta, "ShowXValues", &TChartGrid::ShowXValues, &TChartGrid::SetShowXValues, ChartGridShowNames(),
+                cgsAuto);
+    PublishEnum(meta, "ShowVisuals", &TChartGrid::ShowVisuals, &TChartGrid::SetShowVisuals, ChartGridShowNames(),
+                cgsAuto);
+    Publish(meta, "ShowFields", &TChartGrid::ShowFields, &TChartGrid::SetShowFields, true);
+}
+
+TChartGrid::TChartGrid(TComponent* AOwner) : TControl(AOwner)
+{
+    SetColor(clWindow);
+    auto* view = new TChartGridView();
+    FView = view;
+    FModel = new TChartGridModel(view);
+    view->setModel(FModel);
+    AttachWidgetPeer(*this, view);
+    SetBounds(0, 0, 320, 120);
+    Rebuild();
+}
+
+TChartGrid::~TChartGrid() = default;
+
+void TChartGrid::Destroy()
+{
+    SetChart(nullptr);
+    TControl::Destroy();
+}
+
+const TChartGridLayout& TChartGrid::Layout() const { return FModel->Layout(); }
+
+void TChartGrid::SetChart(TCustomAxisPanel* Value)
+{
+    if (FChart == Value)
+        return;
+    if (FChart) {
+        FChart->RemoveListener(this);
+        FChart->RemoveFreeNotification(this);
+    }
+    FChart = Value;
+    if (FChart) {
+        FChart->FreeNotification(this);
+        FChart->AddListener(this);
+    }
+    Rebuild();
+}
+
+void TChartGrid::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FChart) {
+        // The chart is going away: its listener list goes with it.
+        FChart = nullptr;
+        Rebuild();
+    }
+}
+
+void TChartGrid::SetOptions(TGridOptions Value)
+{
+    if (FOptions == Value)
+        return;
+    FOptions = Value;
+    if (FView)
+        FView->ApplyOptions(FOptions);
+    if (FModel)
+        FModel->SetEditable(HasGridOption(FOptions, goEditing));
+}
+
+template <class T>
+void TChartGrid::ChangeSetting(T TChartGridSettings::*Field, T Value)
+{
+    if (FSettings.*Field == Value)
+        return;
+    FSettings.*Field = Value;
+    Rebuild();
+}
+
+void TChartGrid::SetShowLabels(bool Value) { ChangeSetting(&TChartGridSettings::ShowLabels, Value); }
+void TChartGrid::SetShowColors(bool Value) { ChangeSetting(&TChartGridSettings::ShowColors, Value); }
+void TChartGrid::SetShowXValues(TChartGridShow Value) { ChangeSetting(&TChartGridSettings::ShowXValues, Value); }
+void TChartGrid::SetShowVisuals(TChartGridShow Value) { ChangeSetting(&TChartGridSettings::ShowVisuals, Value); }
+void TChartGrid::SetShowFields(bool Value) { ChangeSetting(&TChartGridSettings::ShowFields, Value); }
+
+bool TChartGrid::SetCellText(int Col, int Row, const QString& Text)
+{
+    if (!HasGridOption(FOptions, goEditing))
+        return false;
+    // The layout is copied: the write makes this grid lay out again while it runs.
+    TChartGridLayout layout = Layout();
+    return layout.SetCellText(Col, Row, Text);
+}
+
+int TChartGrid::ColWidths(int Col) const
+{
+    if (!FView || Col < 0 || Col >= ColCount())
+        return 0;
+    if (Col < TChartGridLayout::FixedCols)
+        return TChartGridView::IndexColumnWidth;
+    return FView->columnWidth(Col - TChartGridLayout::FixedCols);
+}
+
+void TChartGrid::RecalcCells() { Rebuild(); }
+
+void TChartGrid::Rebuild(const TChartSeries* Exclude)
+{
+    if (!FModel)
+        return;
+    const bool destroying = HasState(csDestroying);
+    const bool newHeaders = FModel->Rebuild(destroying ? nullptr : FChart, FSettings, Exclude);
+    // Only new columns or header texts refit the columns, so widths the user dragged
+    // survive edits of the values.
+    if (FView && newHeaders) {
+        FView->ColumnHeader()->SetTwoRows(FSettings.ShowFields);
+        FView->FitColumnsToHeaders();
+    }
+}
+
+void TChartGrid::ChartEvent(const TChartEvent& AEvent)
+{
+    if (const auto* e = dynamic_cast<const TSeriesEvent*>(&AEvent)) {
+        // A series about to leave is still listed; it must not stay in the layout.
+        Rebuild(e->Event == seRemove ? e->Series : nullptr);
+        return;
+    }
+    if (const auto* c = dynamic_cast<const TChartChangeEvent*>(&AEvent); c && c->Change == ccSettings)
+        Rebuild();  // the palette may have recoloured the series' symbols
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/chart/ChartEvents.h"
+#include "platform/chartui/ChartGridLayout.h"
+#include "platform/chartui/ChartGridOptions.h"
+#include "platform/core/Control.h"
+
+#include <QPointer>
+
+class TCustomAxisPanel;
+class TChartGridModel;
+class TChartGridView;
+
+// The data grid of a chart: the points of every series of its chart as rows and columns
+// (see TChartGridLayout), kept up to date by listening to the chart, with values and
+// labels editable in place. It never touches a database; edits go to the series.
+class TChartGrid : public TControl, public IChartEventListener {
+    CC_CLASS(TChartGrid)
+public:
+    explicit TChartGrid(TComponent* AOwner);
+    ~TChartGrid() override;
+
+    TCustomAxisPanel* Chart() const { return FChart; }
+    void SetChart(TCustomAxisPanel* Value);
+
+    TGridOptions Options() const { return FOptions; }
+    void SetOptions(TGridOptions Value);
+    bool ShowLabels() const { return FSettings.ShowLabels; }
+    void SetShowLabels(bool Value);
+    bool ShowColors() const { return FSettings.ShowColors; }
+    void SetShowColors(bool Value);
+    TChartGridShow ShowXValues() const { return FSettings.ShowXValues; }
+    void SetShowXValues(TChartGridShow Value);
+    TChartGridShow ShowVisuals() const { return FSettings.ShowVisuals; }
+    void SetShowVisuals(TChartGridShow Value);
+    bool ShowFields() const { return FSettings.ShowFields; }
+    void SetShowFields(bool Value);
+
+    // What the grid shows now, in grid coordinates.
+    const TChartGridLayout& Layout() const;
+    int ColCount() const { return Layout().ColCount(); }
+    int RowCount() const { return Layout().RowCount(); }
+    int FixedRows() const { return Layout().FixedRows(); }
+    QString Cells(int Col, int Row) const { return Layout().Cells(Col, Row); }
+    // Stores typed text into a cell as the grid's editor does (ignored without goEditing).
+    bool SetCellText(int Col, int Row, const QString& Text);
+    // The column's width on screen, in pixels.
+    int ColWidths(int Col) const;
+
+    // Lays out rows and columns again from the chart.
+    void RecalcCells();
+
+    TChartGridView* View() const { return FView.data(); }
+    TChartGridModel* Model() const { return FModel.data(); }
+
+    void ChartEvent(const TChartEvent& AEvent) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    static void DefineProperties(TMetaClass& meta);
+
+protected:
+    void Destroy() override;
+
+private:
+    void Rebuild(const TChartSeries* Exclude = nullptr);
+    template <class T>
+    void ChangeSetting(T TChartGridSettings::*Field, T Value);
+
+    TCustomAxisPanel* FChart = nullptr;
+    TGridOptions FOptions = DefaultChartGridOptions;
+    TChartGridSettings FSettings;
+    QPointer<TChartGridView> FView;
+    QPointer<TChartGridModel> FModel;
+};

@@ -1,0 +1,243 @@
+#include "platform/chart/BarSeries.h"
+#include "platform/chart/CustomChart.h"
+#include "platform/chartui/Chart.h"
+#include "platform/chartui/ChartCommander.h"
+#include "platform/chartui/ChartCommanderWidget.h"
+#include "platform/chartui/ChartView.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const TChartCommanderControl Buttons[] = {tcbNormal, tcbRotate,       tcbMove, tcbZoom, tcbDepth,
+                                          tcb3D,     tcbEdit,         tcbPrintPreview, tcbCopy, tcbSave};
+
+// A window with Chart1 and the toolbar bound to it, and dialogs that only count.
+class ChartCommanderFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterChartViewClasses();
+        Owner = new TComponent(nullptr);
+        Chart = new TChart(Owner);
+        Chart->SetName("Chart1");
+        Chart->SetBounds(8, 56, 569, 359);
+        Commander = new TChartCommander(Owner);
+        Commander->SetName("ChartCommander1");
+        Commander->SetBounds(0, 0, 1174, 33);
+        Commander->Dialogs.EditChart = [this](TCustomChart& c) {
+            ++Edits;
+            c.SetView3D(!c.View3D());  // the editor switched 3D
+        };
+        Commander->Dialogs.PrintPreview = [this](TCustomAxisPanel&) { ++Prints; };
+        Commander->Dialogs.AskSaveFileName = [this](TCustomChart&) {
+            ++SaveAsks;
+            return QString();
+        };
+        Commander->SetPanel(Chart);
+    }
+    void TearDown() override { FreeAndNil(Owner); }
+
+    // A drag on the chart through the chart's own mouse entry points.
+    void Drag(TMouseButton Button, TShiftState Shift, QPoint From, QPoint To)
+    {
+        TChartView* view = ChartViewOf(Chart);
+        const TShiftState held = Shift | (Button == mbRight ? ssRight : ssLeft);
+        view->MouseDown(Button, held, From.x(), From.y());
+        view->MouseMove(held, To.x(), To.y());
+        view->MouseUp(Button, Shift, To.x(), To.y());
+    }
+
+    TComponent* Owner = nullptr;
+    TChart* Chart = nullptr;
+    TChartCommander* Commander = nullptr;
+    int Edits = 0, Prints = 0, SaveAsks = 0;
+};
+
+TEST_F(ChartCommanderFixture, BuildsItsControlsWithHintsAndNormalDown)
+{
+    ASSERT_EQ(Commander->ItemCount(), 13);
+    EXPECT_TRUE(Commander->ShowHint());
+    EXPECT_FALSE(Commander->ParentShowHint());
+    EXPECT_TRUE(Commander->ButtonDown(tcbNormal));
+    for (TChartCommanderControl kind : {tcbRotate, tcbMove, tcbZoom, tcbDepth})
+        EXPECT_FALSE(Commander->ButtonDown(kind)) << kind;
+    EXPECT_EQ(Commander->LabelText(), "Drag Left button to Zoom, Right button to Scroll");
+
+    // The widget mirrors the layout: every button at its place with its hint.
+    TChartCommanderWidget* widget = Commander->Widget();
+    ASSERT_NE(widget, nullptr);
+    for (int i = 0; i < Commander->ItemCount(); ++i) {
+        const TChartCommanderItem& item = Commander->Item(i);
+        EXPECT_EQ(widget->ItemWidget(i)->geometry(), item.Bounds) << i;
+        if (auto* button = qobject_cast<QToolButton*>(widget->ItemWidget(i))) {
+            EXPECT_EQ(button->toolTip(), item.Hint);
+            EXPECT_TRUE(button->autoRaise());
+            EXPECT_EQ(button->isCheckable(), item.Group != 0);
+        }
+    }
+    EXPECT_EQ(widget->Label()->text(), Commander->LabelText());
+    EXPECT_EQ(widget->Label()->geometry().top(), 12);
+
+    // Only the toolbar's width follows a wider window; the separators keep the height.
+    Commander->SetWidth(1400);
+    EXPECT_EQ(Commander->Item(Commander->IndexOfKind(tcbLabel)).Bounds.right(), 1399);
+    EXPECT_EQ(Commander->Item(1).Bounds, QRect(33, 2, 2, 29));
+}
+
+TEST_F(ChartCommanderFixture, ModeButtonsExcludeOneAnotherAndSetTheLabel)
+{
+    struct Case {
+        TChartCommanderControl Button;
+        TChartCommanderMode Mode;
+        const char* Label;
+    };
+    const Case cases[] = {
+        {tcbRotate, cmRotate, "Drag Chart to Rotate"},
+        {tcbMove, cmMove, "Drag Chart to Move"},
+        {tcbZoom, cmZoom, "Drag Chart to Zoom"},
+        {tcbDepth, cmDepth, "Drag Chart to resize 3D"},
+        {tcbNormal, cmNormal, "Drag Left button to Zoom, Right button to Scroll"},
+    };
+    for (const Case& c : cases) {
+        Commander->Click(c.Button);
+        EXPECT_EQ(Commander->Mode(), c.Mode);
+        EXPECT_EQ(Commander->LabelText(), c.Label);
+        for (TChartCommanderControl other : {tcbNormal, tcbRotate, tcbMove, tcbZoom, tcbDepth})
+            EXPECT_EQ(Commander->ButtonDown(other), other == c.Button) << c.Label << " " << other;
+        EXPECT_EQ(Commander->Widget()->Label()->text(), c.Label);
+    }
+}
+
+TEST_F(ChartCommanderFixture, EnabledRulesForNoPanelAPanelAndAChart)
+{
+    for (TChartCommanderControl kind : Buttons)
+        EXPECT_TRUE(Commander->ButtonEnabled(kind)) << kind;
+
+    auto* panel = new TCustomAxisPanel(Owner);
+    Commander->SetPanel(panel);
+    for (TChartCommanderControl kind : Buttons)
+        EXPECT_EQ(Commander->ButtonEnabled(kind), kind != tcbDepth && kind != tcbSave) << kind;
+    Commander->Click(tcbRotate);
+    EXPECT_EQ(Commander->LabelText(), "Drag Panel to Rotate");
+
+    Commander->SetPanel(nullptr);
+    for (TChartCommanderControl kind : Buttons)
+        EXPECT_FALSE(Commander->ButtonEnabled(kind)) << kind;
+    Commander->Click(tcbEdit);
+    Commander->Click(tcb3D);
+    EXPECT_EQ(Edits, 0);
+
+    // Freeing the bound panel unbinds it.
+    Commander->SetPanel(panel);
+    panel->Free();
+    EXPECT_EQ(Commander->Panel(), nullptr);
+    EXPECT_FALSE(Commander->ButtonEnabled(tcbEdit));
+    auto* disabled = qobject_cast<QToolButton*>(Commander->Widget()->ItemWidget(Commander->IndexOfKind(tcbEdit)));
+    EXPECT_FALSE(disabled->isEnabled());
+}
+
+TEST_F(ChartCommanderFixture, The3DButtonFollowsTheChart)
+{
+    EXPECT_TRUE(Chart->View3D());
+    EXPECT_TRUE(Commander->ButtonDown(tcb3D));
+    Chart->SetView3D(false);
+    EXPECT_FALSE(Commander->ButtonDown(tcb3D));
+    Commander->Click(tcb3D);
+    EXPECT_TRUE(Chart->View3D());
+    EXPECT_TRUE(Commander->ButtonDown(tcb3D));
+    Commander->Click(tcb3D);
+    EXPECT_FALSE(Chart->View3D());
+    EXPECT_FALSE(Commander->ButtonDown(tcb3D));
+
+    // After the editor the button shows what the editor left.
+    Commander->Click(tcbEdit);
+    EXPECT_EQ(Edits, 1);
+    EXPECT_TRUE(Chart->View3D());
+    EXPECT_TRUE(Commander->ButtonDown(tcb3D));
+    auto* button = qobject_cast<QToolButton*>(Commander->Widget()->ItemWidget(Commander->IndexOfKind(tcb3D)));
+    EXPECT_TRUE(button->isChecked());
+
+    Commander->Click(tcbPrintPreview);
+    Commander->Click(tcbSave);
+    EXPECT_EQ(Prints, 1);
+    EXPECT_EQ(SaveAsks, 1);
+}
+
+TEST_F(ChartCommanderFixture, DragsChangeTheRight3DValueWithTheModesLabel)
+{
+    struct Case {
+        TChartCommanderControl Mode;
+        TMouseButton Button;
+        TShiftState Keys;
+        QPoint Delta;
+        std::function<void(const TView3DOptions&, int Depth)> Check;
+        QString Label;
+    };
+    // Each case starts from rotation 345, elevation 345, zoom 100, offsets 0, depth 15.
+    const std::vector<Case> cases = {
+        {tcbRotate, mbLeft, 0, {10, -5}, [](auto& o, int) { EXPECT_EQ(o.Rotation(), 355); EXPECT_EQ(o.Elevation(), 340); },
+         QString::fromUtf8("Rotation: 355\u00B0 Elevation: 340\u00B0")},
+        {tcbRotate, mbLeft, ssShift, {4, 3}, [](auto& o, int) { EXPECT_EQ(o.HorizOffset(), 4); EXPECT_EQ(o.Rotation(), 345); },
+         QString::fromUtf8("Rotation: 345\u00B0 Elevation: 345\u00B0")},
+        {tcbRotate, mbLeft, ssCtrl, {0, -20}, [](auto& o, int) { EXPECT_EQ(o.Zoom(), 120); }, QString::fromUtf8("Rotation: 345\u00B0 Elevation: 345\u00B0")},
+        {tcbRotate, mbRight, 0, {-6, 2}, [](auto& o, int) { EXPECT_EQ(o.HorizOffset(), -6); EXPECT_EQ(o.VertOffset(), 2); },
+         QString::fromUtf8("Rotation: 345\u00B0 Elevation: 345\u00B0")},
+        {tcbMove, mbLeft, 0, {7, 8}, [](auto& o, int) { EXPECT_EQ(o.HorizOffset(), 7); EXPECT_EQ(o.VertOffset(), 8); },
+         "Horiz.Offset: 7 Vert.Offset: 8"},
+        {tcbMove, mbLeft, ssShift, {20, 0}, [](auto& o, int) { EXPECT_EQ(o.Rotation(), 5); }, "Horiz.Offset: 0 Vert.Offset: 0"},
+        {tcbMove, mbLeft, ssCtrl, {0, 30}, [](auto& o, int) { EXPECT_EQ(o.Zoom(), 70); }, "Horiz.Offset: 0 Vert.Offset: 0"},
+        {tcbZoom, mbLeft, 0, {0, -10}, [](auto& o, int) { EXPECT_EQ(o.Zoom(), 110); }, "Zoom: 110 %"},
+        {tcbZoom, mbLeft, ssShift, {3, 3}, [](auto& o, int) { EXPECT_EQ(o.HorizOffset(), 3); EXPECT_EQ(o.Zoom(), 100); }, "Zoom: 100 %"},
+        {tcbZoom, mbLeft, ssCtrl, {-45, 0}, [](auto& o, int) { EXPECT_EQ(o.Rotation(), 300); }, "Zoom: 100 %"},
+        {tcbZoom, mbRight, 0, {1, 1}, [](auto& o, int) { EXPECT_EQ(o.VertOffset(), 1); }, "Zoom: 100 %"},
+        {tcbDepth, mbLeft, 0, {0, -10}, [](auto&, int d) { EXPECT_EQ(d, 25); }, "3D: 25 %"},
+        {tcbDepth, mbLeft, ssShift, {0, -5}, [](auto&, int d) { EXPECT_EQ(d, 20); }, "3D: 20 %"},
+        {tcbDepth, mbLeft, ssCtrl, {0, 5}, [](auto&, int d) { EXPECT_EQ(d, 10); }, "3D: 10 %"},
+        {tcbDepth, mbRight, 0, {2, 0}, [](auto& o, int d) { EXPECT_EQ(o.HorizOffset(), 2); EXPECT_EQ(d, 15); }, "3D: 15 %"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label.toStdString());
+        TView3DOptions& o = *Chart->View3DOptions();
+        o.SetRotation(345);
+        o.SetElevation(345);
+        o.SetZoom(100);
+        o.SetHorizOffset(0);
+        o.SetVertOffset(0);
+        Chart->SetChart3DPercent(15);
+        Chart->SetView3D(false);
+        Commander->Click(c.Mode);
+        Drag(c.Button, c.Keys, QPoint(200, 200), QPoint(200, 200) + c.Delta);
+        c.Check(o, Chart->Chart3DPercent());
+        EXPECT_TRUE(Chart->View3D()) << "a drag step turns 3D on";
+        EXPECT_TRUE(Commander->ButtonDown(tcb3D));
+        EXPECT_EQ(Commander->LabelText(), c.Label);
+        EXPECT_FALSE(ChartViewOf(Chart)->Zoomed()) << "the chart's own zoom stays out of it";
+    }
+}
+
+TEST_F(ChartCommanderFixture, NormalModeLeavesDragsToTheChart)
+{
+    auto* s = static_cast<TBarSeries*>(Chart->AddSeries(TBarSeries::StaticClass()));
+    for (int i = 0; i < 10; ++i)
+        s->Add(i * 10);
+    Chart->SetView3D(false);
+    ChartViewOf(Chart)->Render();
+    const int rotation = Chart->View3DOptions()->Rotation();
+    Drag(mbLeft, 0, QPoint(100, 100), QPoint(300, 250));
+    EXPECT_FALSE(Chart->View3D());
+    EXPECT_EQ(Chart->View3DOptions()->Rotation(), rotation);
+    EXPECT_TRUE(ChartViewOf(Chart)->Zoomed());
+    EXPECT_EQ(Commander->LabelText(), "Drag Left button to Zoom, Right button to Scroll");
+}
+
+TEST_F(ChartCommanderFixture, PublishedForTheStoredDesign)
+{
+    for (const char* name : {"Panel", "Align", "ParentShowHint", "ShowHint"})
+        EXPECT_NE(Commander->ClassType().FindProperty(name), nullptr) << name;
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+#include "platform/chart/BarSeries.h"
+#include "platform/chart/CustomChart.h"
+#include "platform/chartui/ChartGrid.h"
+#include "platform/chartui/ChartGridModel.h"
+#include "platform/chartui/ChartGridView.h"
+#include "platform/core/DateText.h"
+
+#include <QFontMetrics>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A form-like owner with a chart and a grid bound to it.
+class ChartGridFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Owner = new TComponent(nullptr);
+        Chart = new TCustomChart(Owner);
+        Chart->SetName("Chart1");
+        Grid = new TChartGrid(Owner);
+        Grid->SetName("ChartGrid1");
+        Grid->SetChart(Chart);
+    }
+    void TearDown() override { FreeAndNil(Owner); }
+
+    TBarSeries* AddBars(const QString& Title, std::initializer_list<double> Values, QStringList Labels = {})
+    {
+        auto* s = static_cast<TBarSeries*>(Chart->AddSeries(TBarSeries::StaticClass()));
+        s->SetTitle(Title);
+        int i = 0;
+        for (double v : Values)
+            s->Add(v, i < Labels.size() ? Labels[i++] : QString());
+        return s;
+    }
+
+    // Row r of the grid as texts, every column.
+    QStringList Row(int r) const
+    {
+        QStringList out;
+        for (int c = 0; c < Grid->ColCount(); ++c)
+            out << Grid->Cells(c, r);
+        return out;
+    }
+
+    TComponent* Owner = nullptr;
+    TCustomChart* Chart = nullptr;
+    TChartGrid* Grid = nullptr;
+};
+
+TEST_F(ChartGridFixture, EmptyChartHasTwoHeaderRowsAndOneEmptyDataRow)
+{
+    EXPECT_EQ(Grid->ColCount(), 2);
+    EXPECT_EQ(Grid->RowCount(), 3);
+    EXPECT_EQ(Grid->FixedRows(), 2);
+    EXPECT_EQ(Row(0), QStringList({"", ""}));
+    EXPECT_EQ(Row(1), QStringList({"#", "Text"}));
+    EXPECT_EQ(Row(2), QStringList({"0", ""}));
+    EXPECT_FALSE(Grid->Layout().IsEditable(1, 2));
+    EXPECT_FALSE(Grid->SetCellText(1, 2, "x"));
+    // The view shows the same: one data row, the index column and the text column.
+    EXPECT_EQ(Grid->Model()->rowCount(), 1);
+    EXPECT_EQ(Grid->Model()->columnCount(), 1);
+
+    Grid->SetChart(nullptr);
+    EXPECT_EQ(Row(1), QStringList({"#", "Text"}));
+    EXPECT_EQ(Grid->RowCount(), 3);
+}
+
+TEST_F(ChartGridFixture, HiddenParentAndDetailSeriesEachGetTheirColumns)
+{
+    // As the program builds it: an inactive parent with one point per group, then the
+    // group series with one point per date.
+    TBarSeries* parent = AddBars("", {1500.5, 20}, {"UPS", "FedEx"});
+    parent->SetActive(false);
+    TBarSeries* ups = AddBars("UPS", {1000, 0.0004, 500.5}, {"1/2/1995", "", "1/9/1995"});
+    AddBars("FedEx", {1234.5678}, {"1/3/1995"});
+    ups->SetNull(1, true);
+
+    ASSERT_EQ(Grid->ColCount(), 5);
+    EXPECT_EQ(Grid->RowCount(), 2 + 3);
+    EXPECT_EQ(Row(0), QStringList({"", "", parent->Name(), "UPS", "FedEx"}));
+    EXPECT_EQ(Row(1), QStringList({"#", "Text", "Bar", "Bar", "Bar"}));
+    // Text: the first series in chart order with a label at that index.
+    EXPECT_EQ(Row(2), QStringList({"0", "UPS", "1,500.5", "1,000", "1,234.568"}));
+    EXPECT_EQ(Row(3), QStringList({"1", "FedEx", "20", "", ""}));
+    EXPECT_EQ(Row(4), QStringList({"2", "1/9/1995", "", "500.5", ""}));
+
+    const TChartGridLayout& layout = Grid->Layout();
+    EXPECT_TRUE(layout.Column(2).FirstOfSeries);
+    EXPECT_EQ(layout.Column(3).Series, ups);
+    EXPECT_EQ(layout.SymbolColor(3), ups->SeriesColor());
+    EXPECT_EQ(layout.SymbolColor(1), clNone);
+    EXPECT_EQ(Grid->ColWidths(0), TChartGridView::IndexColumnWidth);
+}
+
+TEST_F(ChartGridFixture, XColumnsOnlyWhenXValuesAreNotTheIndexes)
+{
+    TBarSeries* plain = AddBars("Plain", {5, 6});
+    TBarSeries* shifted = AddBars("Shifted", {});
+    shifted->AddXY(10, 1);
+    shifted->AddXY(20, 2);
+    TBarSeries* unordered = AddBars("Unordered", {});
+    unordered->AddXY(1, 7);
+    unordered->AddXY(0, 8);
+
+    struct Case {
+        TChartGridShow Show;
+        QStringList Captions;
+    };
+    const Case cases[] = {
+        {cgsAuto, {"#", "Text", "Bar", "X", "Bar", "X", "Bar"}},
+        {cgsYes, {"#", "Text", "X", "Bar", "X", "Bar", "X", "Bar"}},
+        {cgsNo, {"#", "Text", "Bar", "Bar", "Bar"}},
+    };
+    for (const Case& c : cases) {
+        Grid->SetShowXValues(c.Show);
+        EXPECT_EQ(Row(1), c.Captions) << c.Show;
+    }
+    Grid->SetShowXValues(cgsAuto);
+    EXPECT_EQ(Row(0), QStringList({"", "", "Plain", "Shifted", "", "Unordered", ""}));
+    EXPECT_EQ(Row(2), QStringList({"0", "", "5", "10", "1", "1", "7"}));
+    EXPECT_EQ(Row(3), QStringList({"1", "", "6", "20", "2", "0", "8"}));
+    (void)plain;
+}
+
+TEST_F(ChartGridFixture, SettingsShapeTheColumnsAndRows)
+{
+    TBarSeries* s = AddBars("S", {1, 2}, {"a", "b"});
+    s->SetSeriesColor(clRed);
+    s->SetValueColor(1, clBlue);
+
+    Grid->SetShowLabels(false);
+    EXPECT_EQ(Row(1), QStringList({"#", "Bar"}));
+    Grid->SetShowLabels(true);
+
+    Grid->SetShowColors(true);
+    EXPECT_EQ(Row(1), QStringList({"#", "Text", "Bar", "Color"}));
+    EXPECT_EQ(Grid->Layout().CellColor(3, 2), clRed);
+    EXPECT_EQ(Grid->Layout().CellColor(3, 3), clBlue);
+    Grid->SetShowColors(false);
+
+    Grid->SetShowVisuals(cgsNo);
+    EXPECT_EQ(Grid->Layout().SymbolColor(2), clNone);
+    Grid->SetShowVisuals(cgsAuto);
+    EXPECT_EQ(Grid->Layout().SymbolColor(2), clRed);
+
+    Grid->SetShowFields(false);
+    EXPECT_EQ(Grid->FixedRows(), 1);
+    EXPECT_EQ(Row(0), QStringList({"", "", "S"}));
+    EXPECT_EQ(Row(1), QStringList({"0", "a", "1"}));
+}
+
+TEST_F(ChartGridFixture, ValueTextsFollowFormatDatesAndLineBreaks)
+{
+    TBarSeries* s = AddBars("S", {1234.5, -0.25, 3}, {"two\nlines", "cr\r\nlf", "plain"});
+    s->SetValueFormat("0.0");
+    TBarSeries* when = AddBars("When", {});
+    when->YValues()->SetDateTime(true);
+    const double day = DateToSerial(QDate(1995, 1, 2));
+    when->Add(day);
+    when->Add(day + 0.5);
+    when->Add(0.25);
+
+    EXPECT_EQ(Grid->Cells(2, 2), "1234.5");
+    EXPECT_EQ(Grid->Cells(2, 3), "-0.3");
+    EXPECT_EQ(Grid->Cells(1, 2), "two lines");
+    EXPECT_EQ(Grid->Cells(1, 3), "cr lf");
+    EXPECT_EQ(Grid->Cells(3, 2), DateTimeToStr(SerialToDateTime(day)));
+    EXPECT_EQ(Grid->Cells(3, 3), DateTimeToStr(SerialToDateTime(day + 0.5)));
+    EXPECT_EQ(Grid->Cells(3, 4), TimeToStr(QTime(6, 0)));
+}
+
+TEST_F(ChartGridFixture, EditsStoreIntoThePointsAndIgnoreWhatIsNoNumber)
+{
+    TBarSeries* a = AddBars("A", {1, 2, 3}, {"x", "y", "z"});
+    TBarSeries* b = AddBars("B", {10}, {"bx"});
+
+    struct Case {
+        const char* What;
+        int Col, Row;
+        QString Text;
+        bool Changed;
+        std::function<void()> Check;
+    };
+    const std::vector<Case> cases = {
+        {"a number", 2, 3, "42.5", true, [&] { EXPECT_EQ(a->YValue(1), 42.5); EXPECT_FALSE(a->IsNull(1)); }},
+        {"an empty text makes it null", 2, 4, "  ", true, [&] { EXPECT_TRUE(a->IsNull(2)); EXPECT_EQ(a->YValue(2), 3); }},
+        {"a number into a null point", 2, 4, "7", true, [&] { EXPECT_FALSE(a->IsNull(2)); EXPECT_EQ(a->YValue(2), 7); }},
+        {"not a number", 2, 2, "abc", false, [&] { EXPECT_EQ(a->YValue(0), 1); EXPECT_FALSE(a->IsNull(0)); }},
+        {"the same number", 2, 2, "1", false, [&] { EXPECT_EQ(a->YValue(0), 1); }},
+        {"past the series' end", 3, 3, "5", false, [&] { EXPECT_EQ(b->Count(), 1); }},
+        {"a label for every series", 1, 2, "first", true,
+         [&] { EXPECT_EQ(a->Labels()[0], "first"); EXPECT_EQ(b->Labels()[0], "first"); }},
+        {"a label where one series ends", 1, 3, "second", true,
+         [&] { EXPECT_EQ(a->Labels()[1], "second"); EXPECT_EQ(b->Count(), 1); }},
+        {"the index column", 0, 2, "9", false, [&] { EXPECT_EQ(Grid->Cells(0, 2), "0"); }},
+        {"a header row", 2, 1, "9", false, [&] { EXPECT_EQ(Grid->Cells(2, 1), "Bar"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(Grid->SetCellText(c.Col, c.Row, c.Text), c.Changed);
+        c.Check();
+    }
+    // The grid shows what the series now hold.
+    EXPECT_EQ(Grid->Cells(2, 3), "42.5");
+    EXPECT_EQ(Grid->Cells(1, 2), "first");
+
+    // Through the item model, as the view's editor stores.
+    TChartGridModel* model = Grid->Model();
+    const QModelIndex cell = model->index(0, 1);  // row 2, column 2
+    EXPECT_EQ(model->data(cell, Qt::EditRole).toString(), "1");
+    EXPECT_TRUE(model->flags(cell) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model->setData(cell, "1234.5"));
+    EXPECT_EQ(a->YValue(0), 1234.5);
+    EXPECT_EQ(model->data(cell, Qt::DisplayRole).toString(), "1,234.5");
+    EXPECT_EQ(model->data(cell, Qt::EditRole).toString(), "1234.5");
+
+    // Without goEditing nothing is stored.
+    Grid->SetOptions(Grid->Options() & ~GridOptionBit(goEditing));
+    EXPECT_FALSE(Grid->SetCellText(2, 2, "5"));
+    EXPECT_FALSE(model->flags(cell) & Qt::ItemIsEditable);
+    EXPECT_EQ(a->YValue(0), 1234.5);
+}
+
+TEST_F(ChartGridFixture, FollowsEverySeriesChangeOfItsChart)
+{
+    TBarSeries* a = AddBars("A", {1});
+    EXPECT_EQ(Grid->ColCount(), 3);
+    TBarSeries* b = AddBars("B", {1, 2, 3});
+    EXPECT_EQ(Grid->ColCount(), 4);
+    EXPECT_EQ(Grid->RowCount(), 5);
+    b->Add(4);
+    EXPECT_EQ(Grid->RowCount(), 6);
+    b->SetTitle("Renamed");
+    EXPECT_EQ(Grid->Cells(3, 0), "Renamed");
+    a->YValues()->SetValue(0, 99);
+    EXPECT_EQ(Grid->Cells(2, 2), "99");
+
+    Chart->RemoveSeries(a);
+    EXPECT_EQ(Row(0), QStringList({"", "", "Renamed"}));
+    b->Free();
+    EXPECT_EQ(Grid->ColCount(), 2);
+    EXPECT_EQ(Grid->RowCount(), 3);
+    a->Free();
+
+    // A chart freed before the grid leaves the grid empty and unbound.
+    AddBars("C", {1});
+    Chart->Free();
+    Chart = nullptr;
+    EXPECT_EQ(Grid->Chart(), nullptr);
+    EXPECT_EQ(Grid->ColCount(), 2);
+}
+
+TEST_F(ChartGridFixture, ColumnsWidenToTheirHeaders)
+{
+    AddBars("A title far too long for the default sixty-four pixels", {1});
+    AddBars("B", {1});
+    const QFontMetrics metrics(Grid->View()->horizontalHeader()->font());
+    EXPECT_GT(Grid->ColWidths(2), metrics.horizontalAdvance("A title far too long for the default sixty-four pixels"));
+    EXPECT_EQ(Grid->ColWidths(3), TChartGridView::DefaultColumnWidth);
+    EXPECT_EQ(Grid->ColWidths(1), TChartGridView::DefaultColumnWidth);
+}
+
+TEST(ChartGridOptions, DefaultsAndPublishedSettings)
+{
+    TComponent* owner = new TComponent(nullptr);
+    auto* grid = new TChartGrid(owner);
+    const TGridOptions expected = GridOptionBit(goVertLine) | GridOptionBit(goHorzLine) |
+                                  GridOptionBit(goRangeSelect) | GridOptionBit(goDrawFocusSelected) |
+                                  GridOptionBit(goRowSizing) | GridOptionBit(goColSizing) | GridOptionBit(goEditing) |
+                                  GridOptionBit(goTabs) | GridOptionBit(goThumbTracking);
+    EXPECT_EQ(grid->Options(), expected);
+    EXPECT_TRUE(grid->ShowLabels());
+    EXPECT_FALSE(grid->ShowColors());
+    EXPECT_EQ(grid->ShowXValues(), cgsAuto);
+    EXPECT_EQ(grid->ShowVisuals(), cgsAuto);
+    for (const char* name : {"Chart", "Options", "ShowLabels", "ShowColors", "ShowXValues", "ShowVisuals"})
+        EXPECT_NE(grid->ClassType().FindProperty(name), nullptr) << name;
+    EXPECT_EQ(GridOptionNames().size(), goThumbTracking + 1);
+    EXPECT_EQ(GridOptionNames()[goEditing], "goEditing");
+
+    // The view follows the options.
+    TChartGridView* view = grid->View();
+    EXPECT_EQ(view->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_TRUE(view->tabKeyNavigation());
+    grid->SetOptions(GridOptionBit(goRowSelect));
+    EXPECT_EQ(view->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(view->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(view->tabKeyNavigation());
+    owner->Free();
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+#include "platform/chart/BarSeries.h"
+#include "platform/chartui/Chart.h"
+#include "platform/chartui/ChartEditor.h"
+#include "platform/chartui/ChartExport.h"
+#include "platform/chartui/ChartFile.h"
+#include "platform/chartui/PrintPreview.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Stream.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSvgRenderer>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A chart with the look of the program's charts and two bar series.
+class ChartOutputFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterChartFileClasses();
+        ASSERT_TRUE(Dir.isValid());
+        Owner = new TComponent(nullptr);
+        Chart = MakeChart("Chart1");
+        Chart->SetColorPaletteIndex(13);
+        Chart->Gradient()->SetVisible(true);
+        Chart->Title()->SetCaption("Sales");
+        Chart->SetView3D(false);
+        Chart->LeftAxis()->Grid()->SetColor(RGBColor(169, 169, 169));
+        First = AddBars("UPS", {{1000, "1/2/1995"}, {0.5, "1/3/1995"}, {250.25, "line\nbreak"}});
+        First->SetNull(1, true);
+        Second = AddBars("FedEx, Inc.", {{-3, "x"}, {1e15, "it's"}});
+        Second->Marks()->SetStyle(smsValue);
+        Second->SetBarWidthPercent(45);
+        Second->XValues()->SetValue(1, 7.25);
+    }
+    void TearDown() override { FreeAndNil(Owner); }
+
+    TChart* MakeChart(const QString& Name)
+    {
+        auto* chart = new TChart(Owner);
+        chart->SetName(Name);
+        chart->SetBounds(0, 0, 400, 260);
+        return chart;
+    }
+    TBarSeries* AddBars(const QString& Title, std::vector<std::pair<double, QString>> Points)
+    {
+        auto* s = static_cast<TBarSeries*>(Chart->AddSeries(TBarSeries::StaticClass()));
+        s->SetTitle(Title);
+        for (const auto& [v, l] : Points)
+            s->Add(v, l);
+        return s;
+    }
+    QString Path(const QString& Name) const { return Dir.filePath(Name); }
+
+    QTemporaryDir Dir;
+    TComponent* Owner = nullptr;
+    TChart* Chart = nullptr;
+    TBarSeries* First = nullptr;
+    TBarSeries* Second = nullptr;
+};
+
+// Everything a chart file must bring back, as text, to compare two charts.
+QString Fingerprint(TCustomChart& Chart)
+{
+    QStringList out;
+    out << Chart.Title()->Caption() << QString::number(Chart.ColorPaletteIndex())
+        << QString::number(Chart.Gradient()->Visible()) << QString::number(Chart.View3D())
+        << QString::number(Chart.LeftAxis()->Grid()->Color());
+    for (int i = 0; i < Chart.SeriesCount(); ++i) {
+        TChartSeries* s = Chart.Series(i);
+        out << s->ClassName() << s->Title() << QString::number(s->SeriesColor()) << QString::number(s->Active())
+            << QString::number(s->Marks()->Style()) << QString::number(s->Count());
+        if (auto* b = dynamic_cast<TBarSeries*>(s))
+            out << QString::number(b->BarWidthPercent());
+        for (int p = 0; p < s->Count(); ++p)
+            out << QString::number(s->XValue(p), 'g', 17) << QString::number(s->YValue(p), 'g', 17) << s->Labels()[p]
+                << QString::number(s->ValueColor(p));
+    }
+    return out.join('|');
+}
+
+TEST_F(ChartOutputFixture, ChartFileReadsBackAnEqualChart)
+{
+    const QString file = Path("chart.cchart");
+    SaveChartFile(*Chart, file);
+    TChart* copy = MakeChart("Chart2");
+    LoadChartFile(*copy, file);
+    EXPECT_EQ(Fingerprint(*copy), Fingerprint(*Chart));
+    EXPECT_EQ(copy->Name(), "Chart2");
+    EXPECT_TRUE(copy->Series(0)->IsNull(1));
+    ASSERT_EQ(copy->SeriesCount(), 2);
+    EXPECT_EQ(copy->Series(0)->Owner(), Owner);
+    EXPECT_NE(copy->Series(0), First);
+
+    // Reading again replaces the series instead of adding to them.
+    LoadChartFile(*copy, file);
+    EXPECT_EQ(copy->SeriesCount(), 2);
+    EXPECT_EQ(Fingerprint(*copy), Fingerprint(*Chart));
+}
+
+TEST_F(ChartOutputFixture, DamagedOrForeignFilesChangeNothing)
+{
+    const QString good = ChartFileText(*Chart);
+    const QString before = Fingerprint(*Chart);
+    const int components = Owner->ComponentCount();
+    QString badPoints = good;
+    const int brace = badPoints.indexOf('{');
+    ASSERT_GE(brace, 0);
+    badPoints.insert(brace + 1, "00");
+    const struct {
+        const char* What;
+        QString Text;
+    } cases[] = {
+        {"empty", ""},
+        {"cut short", good.left(good.size() / 2)},
+        {"a foreign design", "object Form1: TForm1\n  Caption = 'x'\nend\n"},
+        {"an unknown class", "object ChartFile: TChartFile\n  object Chart1: TNoSuchChart\n  end\nend\n"},
+        {"an unknown property", QString(good).replace("Title.Text.Strings", "Title.NoSuchThing.Strings")},
+        {"damaged points", badPoints},
+        {"no chart in it", "object ChartFile: TChartFile\nend\n"},
+        {"plain junk", "\x01\x02garbage {{{ ''' )))"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_THROW(ReadChartFileText(c.Text, *Chart), Exception);
+        EXPECT_EQ(Fingerprint(*Chart), before);
+        EXPECT_EQ(Owner->ComponentCount(), components);
+    }
+    EXPECT_THROW(LoadChartFile(*Chart, Path("missing.cchart")), Exception);
+}
+
+TEST_F(ChartOutputFixture, SeriesFedByASourceAreStoredWithoutPoints)
+{
+    auto* fed = AddBars("Fed", {});
+    fed->SetDataSource(First);  // a series may feed another
+    ASSERT_EQ(fed->DataSource(), First);
+    ASSERT_GT(fed->Count(), 0);
+    TChart* copy = MakeChart("Chart2");
+    ReadChartFileText(ChartFileText(*Chart), *copy);
+    ASSERT_EQ(copy->SeriesCount(), 3);
+    EXPECT_EQ(copy->Series(2)->Title(), "Fed");
+    EXPECT_EQ(copy->Series(2)->Count(), 0);
+    EXPECT_EQ(copy->Series(2)->DataSource(), nullptr);
+}
+
+TEST_F(ChartOutputFixture, EveryExportWritesAFileItsReaderAccepts)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(const QByteArray&, const QString&)> Check;
+    };
+    auto image = [](const char* Format) {
+        return [Format](const QByteArray&, const QString& File) {
+            QImageReader reader(File);
+            EXPECT_EQ(reader.format(), QByteArray(Format));
+            const QImage img = reader.read();
+            EXPECT_EQ(img.size(), QSize(400, 260));
+        };
+    };
+    const Case cases[] = {
+        {"chart.png", image("png")},
+        {"chart.jpg", image("jpeg")},
+        {"chart.bmp", image("bmp")},
+        {"chart.svg",
+         [](const QByteArray&, const QString& File) {
+             QSvgRenderer svg(File);
+             EXPECT_TRUE(svg.isValid());
+             EXPECT_EQ(svg.viewBox(), QRect(0, 0, 400, 260));
+         }},
+        {"chart.pdf", [](const QByteArray& Bytes, const QString&) { EXPECT_TRUE(Bytes.startsWith("%PDF")); }},
+        {"chart.csv",
+         [](const QByteArray& Bytes, const QString&) {
+             const QStringList lines = QString::fromUtf8(Bytes).split("\r\n");
+             ASSERT_GE(lines.size(), 4);
+             EXPECT_EQ(lines[0], "#,Text,UPS Bar,\"FedEx, Inc. X\",\"FedEx, Inc. Bar\"");
+             EXPECT_EQ(lines[1], "0,1/2/1995,1000,0,-3");
+             EXPECT_EQ(lines[2], "1,1/3/1995,,7.25,1E15");
+             EXPECT_EQ(lines[3], "2,line break,250.25,,");
+         }},
+        {"chart.cchart",
+         [](const QByteArray& Bytes, const QString&) { EXPECT_TRUE(Bytes.startsWith("object ChartFile: TChartFile")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = Path(c.Name);
+        SaveChartToFile(*Chart, file);
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        c.Check(in.readAll(), file);
+    }
+    EXPECT_THROW(SaveChartToFile(*Chart, Path("chart.xyz")), Exception);
+    EXPECT_THROW(SaveChartToFile(*Chart, Path("no/such/folder/chart.png")), Exception);
+    EXPECT_THROW(SaveChartToFile(*Chart, Path("no/such/folder/chart.csv")), Exception);
+    TChartSaveFormat format;
+    EXPECT_TRUE(ChartSaveFormatOf("A.JPEG", format));
+    EXPECT_EQ(format, csfJPEG);
+    EXPECT_TRUE(ChartSaveFilter().startsWith("Chart file (*.cchart);;PNG image (*.png)"));
+}
+
+TEST_F(ChartOutputFixture, CopyLeavesABitmapOfTheChartsSize)
+{
+    QGuiApplication::clipboard()->clear();
+    CopyPanelToClipboard(*Chart);
+    const QImage image = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(image.size(), QSize(400, 260));
+    EXPECT_EQ(image, RenderPanel(*Chart).convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(ChartOutputFixture, PrintDrawsThePanelOnThePage)
+{
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Path("print.pdf"));
+    PrintPanel(*Chart, printer);
+    QFile in(Path("print.pdf"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(in.readAll().startsWith("%PDF"));
+}
+
+TEST_F(ChartOutputFixture, EditorChangesShowAtOnce)
+{
+    TChartEditor editor(*Chart);
+    editor.PickColor = [](const QColor&, QWidget*) { return QColor(10, 20, 30); };
+    EXPECT_EQ(editor.TitleEdit()->text(), "Sales");
+    EXPECT_FALSE(editor.View3DCheck()->isChecked());
+    ASSERT_EQ(editor.SeriesList()->count(), 2);
+    EXPECT_EQ(editor.SeriesList()->item(1)->text(), "FedEx, Inc.");
+
+    editor.TitleEdit()->setText("");
+    editor.TitleEdit()->textEdited("Revenue");
+    EXPECT_EQ(Chart->Title()->Caption(), "Revenue");
+    editor.View3DCheck()->setChecked(true);
+    EXPECT_TRUE(Chart->View3D());
+    editor.LegendCheck()->setChecked(false);
+    EXPECT_FALSE(Chart->Legend()->Visible());
+    editor.GradientCheck()->setChecked(false);
+    EXPECT_FALSE(Chart->Gradient()->Visible());
+    editor.WallsCheck()->setChecked(false);
+    EXPECT_FALSE(Chart->BackWall()->Visible());
+    EXPECT_FALSE(Chart->LeftWall()->Visible());
+    editor.PaletteCombo()->setCurrentIndex(2);
+    EXPECT_EQ(Chart->ColorPaletteIndex(), 2);
+
+    editor.SelectSeries(1);
+    EXPECT_EQ(editor.SelectedSeries(), Second);
+    EXPECT_EQ(editor.BarWidthSpin()->value(), 45);
+    EXPECT_EQ(editor.MarksStyleCombo()->currentIndex(), int(smsValue));
+    editor.SeriesActiveCheck()->setChecked(false);
+    EXPECT_FALSE(Second->Active());
+    editor.SeriesTitleEdit()->textEdited("DHL");
+    EXPECT_EQ(Second->Title(), "DHL");
+    EXPECT_EQ(editor.SeriesList()->item(1)->text(), "DHL");
+    editor.MarksVisibleCheck()->setChecked(false);
+    EXPECT_FALSE(Second->Marks()->Visible());
+    editor.MarksStyleCombo()->setCurrentIndex(int(smsLabel));
+    EXPECT_EQ(Second->Marks()->Style(), smsLabel);
+    editor.BarWidthSpin()->setValue(90);
+    EXPECT_EQ(Second->BarWidthPercent(), 90);
+    editor.SeriesColorButton()->click();
+    EXPECT_EQ(Second->SeriesColor(), RGBColor(10, 20, 30));
+    // The first series kept its own settings.
+    EXPECT_TRUE(First->Active());
+    EXPECT_EQ(First->BarWidthPercent(), 70);
+}
+
+TEST_F(ChartOutputFixture, EditorShowsRegisteredSeriesPages)
+{
+    static int made = 0;
+    RegisterChartEditorSeriesPage({"Data Source", [](TChartSeries&, QWidget* parent) {
+                                       ++made;
+                                       return new QWidget(parent);
+                                   }});
+    TChartEditor editor(*Chart);
+    ASSERT_EQ(editor.SeriesPages()->count(), 2);
+    EXPECT_EQ(editor.SeriesPages()->tabText(0), "Format");
+    EXPECT_EQ(editor.SeriesPages()->tabText(1), "Data Source");
+    editor.SelectSeries(1);
+    EXPECT_EQ(editor.SeriesPages()->count(), 2);
+    EXPECT_EQ(made, 2);
+}
+
+}  // namespace
