@@ -1,0 +1,167 @@
+// Figures for the data grid over a chart of 100 000 points (one bar series with a label
+// on every point, plus four series of 100 points, as a cross-tab leaves them).
+//
+//   Rebuild                the grid laid out again, as after every series change
+//   ScrollPaint            one scroll step: the viewport moved 30 rows and painted
+//   ScrollToEnd            a jump from the first to the last rows, painted
+//   VisibleTexts           the texts of one screen of cells, as the view asks them
+//   ReferencePass          the yardstick: one plain pass summing the 100 000 values
+//   ReferenceFormat        the yardstick: formatting one screen of values directly
+#include "platform/chart/BarSeries.h"
+#include "platform/chart/CustomChart.h"
+#include "platform/chartui/ChartGrid.h"
+#include "platform/chartui/ChartGridModel.h"
+#include "platform/chartui/ChartGridView.h"
+#include "platform/core/NumberFormat.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int kPoints = 100000;
+constexpr int kScreenRows = 30;
+
+struct TBenchGrid {
+    TBenchGrid()
+    {
+        Owner = new TComponent(nullptr);
+        Chart = new TCustomChart(Owner);
+        Grid = new TChartGrid(Owner);
+        Grid->SetBounds(0, 0, 569, 265);
+        Big = static_cast<TBarSeries*>(Chart->AddSeries(TBarSeries::StaticClass()));
+        Big->SetTitle("All days");
+        Big->BeginUpdate();
+        for (int i = 0; i < kPoints; ++i)
+            Big->Add(1000 + 900 * std::sin(i * 0.01), QString("L%1").arg(i));
+        Big->EndUpdate();
+        for (int s = 0; s < 4; ++s) {
+            auto* small = static_cast<TBarSeries*>(Chart->AddSeries(TBarSeries::StaticClass()));
+            small->SetTitle(QString("Group %1").arg(s));
+            for (int i = 0; i < 100; ++i)
+                small->Add(i * 1.5);
+        }
+        Grid->SetChart(Chart);
+        View = Grid->View();
+        View->resize(569, 265);
+        View->show();
+        QApplication::processEvents();
+    }
+    ~TBenchGrid() { Owner->Free(); }
+
+    void Paint() { benchmark::DoNotOptimize(View->viewport()->grab()); }
+
+    TComponent* Owner;
+    TCustomChart* Chart;
+    TChartGrid* Grid;
+    TBarSeries* Big;
+    TChartGridView* View;
+};
+
+// Made on first use and freed before the application object goes.
+std::unique_ptr<TBenchGrid> GBench;
+
+TBenchGrid& Bench()
+{
+    if (!GBench)
+        GBench = std::make_unique<TBenchGrid>();
+    return *GBench;
+}
+
+void BM_Rebuild(benchmark::State& state)
+{
+    TBenchGrid& b = Bench();
+    for (auto _ : state) {
+        b.Grid->RecalcCells();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_Rebuild)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollPaint(benchmark::State& state)
+{
+    TBenchGrid& b = Bench();
+    QScrollBar* bar = b.View->verticalScrollBar();
+    int position = 0;
+    for (auto _ : state) {
+        position = (position + kScreenRows) % bar->maximum();
+        bar->setValue(position);
+        b.Paint();
+    }
+}
+BENCHMARK(BM_ScrollPaint)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollToEnd(benchmark::State& state)
+{
+    TBenchGrid& b = Bench();
+    QScrollBar* bar = b.View->verticalScrollBar();
+    bool end = false;
+    for (auto _ : state) {
+        end = !end;
+        bar->setValue(end ? bar->maximum() : 0);
+        b.Paint();
+    }
+}
+BENCHMARK(BM_ScrollToEnd)->Unit(benchmark::kMillisecond);
+
+void BM_VisibleTexts(benchmark::State& state)
+{
+    TBenchGrid& b = Bench();
+    TChartGridModel* model = b.Grid->Model();
+    int first = 0;
+    for (auto _ : state) {
+        first = (first + kScreenRows) % (kPoints - kScreenRows);
+        for (int r = first; r < first + kScreenRows; ++r)
+            for (int c = 0; c < model->columnCount(); ++c)
+                benchmark::DoNotOptimize(model->data(model->index(r, c)));
+    }
+}
+BENCHMARK(BM_VisibleTexts)->Unit(benchmark::kMicrosecond);
+
+void BM_ReferencePass(benchmark::State& state)
+{
+    TBenchGrid& b = Bench();
+    for (auto _ : state) {
+        double sum = 0;
+        for (double v : b.Big->YValues()->Values())
+            sum += v;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_ReferencePass)->Unit(benchmark::kMicrosecond);
+
+void BM_ReferenceFormat(benchmark::State& state)
+{
+    TBenchGrid& b = Bench();
+    const int columns = b.Grid->Model()->columnCount();
+    int first = 0;
+    for (auto _ : state) {
+        first = (first + kScreenRows) % (kPoints - kScreenRows);
+        for (int r = first; r < first + kScreenRows; ++r)
+            for (int c = 0; c < columns; ++c)
+                benchmark::DoNotOptimize(FormatFloat("#,##0.###", b.Big->YValue(r)));
+    }
+}
+BENCHMARK(BM_ReferenceFormat)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    GBench.reset();
+    benchmark::Shutdown();
+    return 0;
+}
