@@ -423,6 +423,7 @@ void TChartPainter::PlaceFront(const QRect& Plot)
     settings.Orthogonal = o.Orthogonal();
     settings.OrthoAngle = o.OrthoAngle();
     FLayout.Projection = TProjection3D(QRectF(front), depth, settings);
+    FLayout.Projection.FitInto(QRectF(Plot));
 }
 
 void TChartPainter::MakeMappings()

@@ -17,6 +17,7 @@ TProjection3D::TProjection3D(const QRectF& Front, double Depth, const TViewSetti
     : FFlat(false), FDepth(std::max(0.0, Depth)), FSettings(Settings)
 {
     FCentre = {Front.center().x(), Front.center().y(), FDepth / 2};
+    FBox = Front;
     if (FSettings.Orthogonal) {
         const double angle = Radians(FSettings.OrthoAngle);
         FOrthoDX = std::cos(angle);
@@ -64,8 +65,31 @@ QPointF TProjection3D::Project(const TPoint3D& P) const
     if (FSettings.Orthogonal)
         return ZoomAndOffset({P.X + P.Z * FOrthoDX, P.Y + P.Z * FOrthoDY});
     const TPoint3D v = ToView(P);
-    const double scale = FCamera > 0 ? FCamera / std::max(FCamera + v.Z, 1e-6) : 1.0;
-    return ZoomAndOffset({FCentre.X + v.X * scale, FCentre.Y + v.Y * scale});
+    const double scale = (FCamera > 0 ? FCamera / std::max(FCamera + v.Z, 1e-6) : 1.0) * FFitScale;
+    return ZoomAndOffset({FCentre.X + FFitShift.x() + v.X * scale, FCentre.Y + FFitShift.y() + v.Y * scale});
+}
+
+void TProjection3D::FitInto(const QRectF& Area)
+{
+    if (FFlat || FSettings.Orthogonal || Area.isEmpty())
+        return;
+    // Measure the box as projected without zoom, offsets or an earlier fit.
+    const TViewSettings3D settings = FSettings;
+    FSettings.Zoom = 100;
+    FSettings.HorizOffset = FSettings.VertOffset = 0;
+    FFitScale = 1;
+    FFitShift = QPointF();
+    QPolygonF corners;
+    for (const QPointF& corner : ProjectBox(FBox, 0, FDepth))
+        corners << corner;
+    const QRectF box = corners.boundingRect();
+    FSettings = settings;
+    if (box.width() <= 0 || box.height() <= 0)
+        return;
+    FFitScale = std::min({1.0, Area.width() / box.width(), Area.height() / box.height()});
+    // Centre the shrunk picture in the area.
+    const QPointF boxCentreShrunk = QPointF(FCentre.X, FCentre.Y) + (box.center() - QPointF(FCentre.X, FCentre.Y)) * FFitScale;
+    FFitShift = Area.center() - boxCentreShrunk;
 }
 
 double TProjection3D::DistanceOf(const TPoint3D& P) const

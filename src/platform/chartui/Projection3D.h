@@ -38,6 +38,11 @@ public:
     TProjection3D(const QRectF& Front, double Depth, const TViewSettings3D& Settings);
 
     bool IsFlat() const { return FFlat; }
+
+    // Shrinks a turned scene (never an oblique or flat one) so that the projected box
+    // fits into Area at 100 percent zoom; perspective and rotation may otherwise push the
+    // near corners out of the chart.
+    void FitInto(const QRectF& Area);
     double Depth() const { return FDepth; }
 
     QPointF Project(const TPoint3D& P) const;
@@ -67,9 +72,12 @@ private:
     double FDepth = 0;
     TViewSettings3D FSettings;
     TPoint3D FCentre;
+    QRectF FBox;  // the front rectangle
     double FCosYaw = 1, FSinYaw = 0, FCosPitch = 1, FSinPitch = 0;
     double FOrthoDX = 0, FOrthoDY = 0;  // screen shift per pixel of depth (oblique view)
     double FCamera = 0;                 // camera distance in front of the centre; 0: none
+    double FFitScale = 1;               // turned scenes: shrink and shift to fit the chart
+    QPointF FFitShift;
 };
 
 // The convex hull of some points, counter-clockwise on screen, no repeated end point.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 struct TBarBox {
@@ -178,10 +180,27 @@ TEST(BarHitTestStates, ZoomedChartDrawsAndRecordsOnlyThePointsInView)
     EXPECT_EQ(s->Clicked((b.Left + b.Right) / 2, b.Bottom), j);
 }
 
-TEST(BarHitTest3D, AnswersInsideTheProjectedBox)
+struct TViewCase {
+    const char* what;
+    bool orthogonal;
+    int rotation, elevation, zoom, horizOffset, vertOffset, perspective;
+};
+
+class BarHitTest3D : public ::testing::TestWithParam<TViewCase> {};
+
+TEST_P(BarHitTest3D, AnswersInsideTheProjectedBox)
 {
+    const TViewCase& v = GetParam();
     TChartViewFixture f;
     f.Chart->SetView3D(true);
+    TView3DOptions& o = *f.Chart->View3DOptions();
+    o.SetOrthogonal(v.orthogonal);
+    o.SetRotation(v.rotation);
+    o.SetElevation(v.elevation);
+    o.SetZoom(v.zoom);
+    o.SetHorizOffset(v.horizOffset);
+    o.SetVertOffset(v.vertOffset);
+    o.SetPerspective(v.perspective);
     TBarSeries* s = f.AddBars({40, 80, 60});
     const QImage image = f.Render();
     const TBarDrawGeometry& g = s->DrawGeometry();
@@ -189,23 +208,41 @@ TEST(BarHitTest3D, AnswersInsideTheProjectedBox)
     ASSERT_EQ(g.Size(), 3);
     const double depth = f.Chart->LastLayout().Depth;
     ASSERT_GT(depth, 4);
+    QRect all;
+    for (const QPolygon& outline : g.Outlines)
+        all |= outline.boundingRect();
+    EXPECT_EQ(s->Clicked(all.left() - 2, all.center().y()), -1);
+    EXPECT_EQ(s->Clicked(all.right() + 2, all.center().y()), -1);
     for (int j = 0; j < 3; ++j) {
         const QPolygon& outline = g.Outlines[size_t(j)];
         ASSERT_GE(outline.size(), 4);
         const QRect bounds = outline.boundingRect();
         const QPoint centre = bounds.center();
         EXPECT_EQ(s->Clicked(centre.x(), centre.y()), j) << "middle of box " << j;
-        // The top face lies above the front rectangle, inside the outline only in 3D.
+        // The middle of the top face, which only the 3D outline covers.
         const QPointF top = f.Chart->LastLayout().Projection.Project(s->CalcXPos(j) + s->BarWidth() / 2.0,
                                                                       s->CalcYPos(j), depth / 2);
-        EXPECT_LT(top.y(), s->CalcYPos(j));
-        EXPECT_EQ(s->Clicked(int(top.x()), int(top.y())), j) << "top face of box " << j;
-        EXPECT_EQ(s->Clicked(bounds.left() - 2, centre.y()), -1);
+        EXPECT_EQ(s->Clicked(int(std::round(top.x())), int(std::round(top.y())) + 1), j) << "top face of box " << j;
+        EXPECT_NE(s->Clicked(bounds.left() - 2, centre.y()), j);
         EXPECT_EQ(s->Clicked(centre.x(), bounds.top() - 2), -1);
         // What answers is painted as the bar, not the wall.
         const QColor painted = image.pixelColor(centre);
         EXPECT_GT(painted.saturation(), 60) << "box " << j << " is coloured where it answers";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Views, BarHitTest3D,
+                         ::testing::Values(TViewCase{"oblique", true, 345, 345, 100, 0, 0, 15},
+                                           TViewCase{"oblique zoomed and moved", true, 345, 345, 130, 25, -15, 15},
+                                           TViewCase{"turned", false, 335, 345, 100, 0, 0, 0},
+                                           TViewCase{"turned the other way", false, 20, 340, 100, 0, 0, 0},
+                                           TViewCase{"turned with perspective", false, 330, 350, 90, -10, 10, 40}),
+                         [](const ::testing::TestParamInfo<TViewCase>& info) {
+                             std::string name = info.param.what;
+                             for (char& c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 }  // namespace

@@ -2,10 +2,13 @@
 // look at (into the build folder). The checks only make sure a real picture came out.
 #include "ChartViewFixture.h"
 
+#include <QDate>
 #include <QDir>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -53,6 +56,42 @@ TEST(ChartSnapshot, DesignLookFlatAndIn3D)
         // Something more than a plain fill came out.
         EXPECT_NE(image.pixel(5, 5), image.pixel(284, 200));
     }
+}
+
+TEST(ChartSnapshot, TurnedByTheToolbar)
+{
+    TChartViewFixture f(569, 359);
+    ApplyDesignLook(*f.Chart);
+    FillShippingChart(f);
+    TView3DOptions& view = *f.Chart->View3DOptions();
+    view.SetOrthogonal(false);
+    view.SetRotation(335);
+    view.SetElevation(345);
+    view.SetPerspective(20);
+    view.SetZoom(90);
+    const QImage image = f.Render();
+    ASSERT_TRUE(image.save(OutputFolder() + "/chart-design-turned.png"));
+}
+
+TEST(ChartSnapshot, ManyDatesThinTheirLabels)
+{
+    TChartViewFixture f(569, 359);
+    ApplyDesignLook(*f.Chart);
+    f.Chart->SetView3D(false);
+    for (int s = 0; s < 4; ++s) {
+        auto* series = static_cast<TBarSeries*>(f.Chart->AddSeries(TBarSeries::StaticClass()));
+        series->SetTitle(QStringList{"Air", "Sea", "Road", "Rail"}[s]);
+        series->Marks()->SetStyle(smsValue);
+        series->SetAutoBarSize(true);
+        for (int j = 0; j < 150; ++j)
+            series->Add(1000 + 900 * std::sin(j * 0.15 + s * 1.3) + 300 * s, QDate(1994, 12, 2).addDays(j).toString("dd/MM/yyyy"));
+    }
+    const QImage image = f.Render();
+    ASSERT_TRUE(image.save(OutputFolder() + "/chart-design-dense.png"));
+    // Zoomed in by a drag's worth, marks come back for the bars in view.
+    f.Chart->BottomAxis()->SetMinMax(20, 30);
+    ASSERT_TRUE(f.Render().save(OutputFolder() + "/chart-design-zoomed.png"));
+    EXPECT_GE(f.Chart->Series(0)->FirstValueIndex(), 20);
 }
 
 }  // namespace

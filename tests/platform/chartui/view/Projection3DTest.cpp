@@ -109,6 +109,27 @@ TEST(Projection3D, BoxOutlineIsTheHullOfTheCorners)
     EXPECT_FALSE(outline.containsPoint(QPoint(int(220 + d + 3), 200), Qt::OddEvenFill)) << "beyond the back";
 }
 
+TEST(Projection3D, TurnedScenesAreFittedIntoTheirArea)
+{
+    const QRectF area(0, 0, 400, 300);
+    for (double perspective : {0.0, 30.0, 80.0}) {
+        TProjection3D p(QRectF(20, 40, 360, 240), 120, Rotated(320, 330, perspective));
+        p.FitInto(area);
+        QPolygonF corners;
+        for (const QPointF& c : p.ProjectBox(QRectF(20, 40, 360, 240), 0, 120))
+            corners << c;
+        const QRectF box = corners.boundingRect();
+        EXPECT_TRUE(area.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box)) << "perspective " << perspective;
+        EXPECT_NEAR(box.center().x(), area.center().x(), 0.5);
+        EXPECT_NEAR(box.center().y(), area.center().y(), 0.5);
+    }
+    // The oblique view is laid out to fit already and stays as it is.
+    TProjection3D oblique(kFront, 40, Oblique());
+    const QPointF before = oblique.Project(kFront.topLeft().x(), kFront.top(), 40);
+    oblique.FitInto(QRectF(0, 0, 50, 50));
+    ExpectNear(oblique.Project(kFront.topLeft().x(), kFront.top(), 40), before, 0, "oblique unchanged");
+}
+
 TEST(ConvexHull, DropsInnerAndRepeatedPoints)
 {
     const QPointF pts[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}, {0, 0}, {10, 5}};
