@@ -3,7 +3,6 @@
 #include "platform/chart/ChartSeries.h"
 #include "platform/core/Color.h"
 #include "platform/core/Exception.h"
-#include "platform/core/NumberFormat.h"
 #include "platform/core/Publish.h"
 #include "series/TryFinally.h"
 #include "sources/CsvReader.h"
@@ -22,15 +21,18 @@ struct TSheetRow {
     std::optional<double> Value;  // none: a null point
 };
 
+// The C notation first, then the process locale's decimal separator. Thousands
+// separators are refused in both: "1,5" must not quietly become 15.
 std::optional<double> ReadNumber(const QString& Text)
 {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(Text.trimmed(), &ok);
-    if (ok)
-        return value;
-    double local = 0;
-    if (TryStrToFloat(Text, local))
-        return local;
+    const QString trimmed = Text.trimmed();
+    for (QLocale locale : {QLocale::c(), QLocale()}) {
+        locale.setNumberOptions(QLocale::RejectGroupSeparator);
+        bool ok = false;
+        const double value = locale.toDouble(trimmed, &ok);
+        if (ok)
+            return value;
+    }
     return std::nullopt;
 }
 

@@ -8,7 +8,8 @@
 // A source that reads its series from a spreadsheet export: a delimited text file of
 // "label,value" rows. A first row whose value is not a number is a heading and skipped;
 // an empty value gives a null point; columns after the second are ignored. Numbers are
-// read in the C notation ("1234.5") or, failing that, in the process locale's.
+// read in the C notation ("1234.5") or, failing that, with the process locale's decimal
+// separator; thousands separators are refused in both.
 class TSpreadsheetSource : public TSeriesSource {
     CC_SOURCE_CLASS(TSpreadsheetSource)
 public:

@@ -5,10 +5,12 @@
 #include "sources/SpreadsheetSource.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -142,6 +144,49 @@ TEST_F(SpreadsheetSourceTest, ChangingTheFileClosesTheSource)
     EXPECT_EQ(Series->Count(), 0);
     Source->Open();
     EXPECT_EQ(Series->Count(), 2);
+}
+
+TEST_F(SpreadsheetSourceTest, NumbersInTheCNotationOrTheLocalesWithoutGrouping)
+{
+    struct TCase {
+        const char* Name;
+        QLocale Locale;
+        QChar Delimiter;
+        QByteArray Cell;
+        std::optional<double> Value;  // none: the load fails
+    };
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const std::vector<TCase> cases = {
+        {"C notation", us, u',', "1.5", 1.5},
+        {"exponent", us, u',', "2e3", 2000},
+        {"blanks around", us, u',', " 7 ", 7},
+        {"comma under a point locale", us, u',', "\"1,5\"", std::nullopt},
+        {"grouping", us, u',', "\"1,234.5\"", std::nullopt},
+        {"comma under a comma locale", de, u';', "1,5", 1.5},
+        {"C notation under a comma locale", de, u';', "1.5", 1.5},
+        {"grouping under a comma locale", de, u';', "1.234,5", std::nullopt},
+    };
+    const QLocale saved;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QLocale::setDefault(c.Locale);
+        Series->SetDataSource(nullptr);
+        Source->SetDelimiter(c.Delimiter);
+        Source->SetFileName(Write("n.csv", QByteArray("x") + c.Delimiter.toLatin1() + "0\ny" +
+                                               c.Delimiter.toLatin1() + c.Cell + "\n"));
+        Series->SetDataSource(Source);
+        if (c.Value) {
+            Source->Open();
+            ASSERT_EQ(Series->Count(), 2);
+            EXPECT_DOUBLE_EQ(Series->YValue(1), *c.Value);
+        } else {
+            EXPECT_THROW(Source->Open(), EConvertError);
+            EXPECT_FALSE(Source->Active());
+        }
+        Source->Close();
+    }
+    QLocale::setDefault(saved);
 }
 
 }  // namespace
