@@ -3,17 +3,25 @@
 //   bench_crosstab                  1 million orders, with and without the program's filter
 //   bench_crosstab --large          also 10 million (or CROSSCHART_BENCH_LARGE=1)
 //   bench_crosstab --rows=N         this size only (repeatable)
+//   bench_crosstab --peak-memory --rows=N
+//                                   one filtered and one unfiltered load, then the peak
+//                                   resident size; run once per size to compare sizes
 //
 // After the runs it prints each load's time as a ratio of the plain loop and of GROUP BY.
+#include "CrossTabLoad.h"
 #include "OrdersFixture.h"
 #include "ReferenceQueries.h"
 
 #include <QCoreApplication>
+#include <QLocale>
+
+#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -68,7 +76,7 @@ void Measure(benchmark::State& State, const std::string& What, const TCase& Case
         State.SetIterationTime(took.count());
         Record(What, Case, took.count());
     }
-    State.counters["rows"] = static_cast<double>(rows);
+    State.counters["answer"] = static_cast<double>(rows);
 }
 
 void RegisterCase(const TCase& Case, const TOrdersFixture& Fixture)
@@ -83,6 +91,31 @@ void RegisterCase(const TCase& Case, const TOrdersFixture& Fixture)
     };
     reg("engine-group-by", [=] { return RunEngineGroupBy(file, ProgramFilter(Case.Filtered)).Rows; });
     reg("step-and-sum", [=] { return RunStepAndSum(file, ProgramFilter(Case.Filtered)).Rows; });
+    reg("load", [=] { return static_cast<std::int64_t>(RunCrossTabLoad(file, Case.Filtered).Labels); });
+}
+
+// The load must give what the plain loop gives, or its time means nothing.
+bool SameAnswers(const TOrdersFixture& Fixture)
+{
+    bool same = true;
+    for (bool filtered : {true, false}) {
+        const TReferenceResult reference = RunStepAndSum(Fixture.File(), ProgramFilter(filtered));
+        const TCrossTabLoadResult load = RunCrossTabLoad(Fixture.File(), filtered);
+        const bool ok = std::abs(load.Total - reference.Total) <= 1e-6 * std::abs(reference.Total) &&
+                        static_cast<std::int64_t>(load.Groups) * load.Labels >= reference.Cells;
+        std::printf("check %s: %s (load total %.2f over %d x %d, reference %.2f over %lld cells)\n",
+                    filtered ? "filtered" : "all", ok ? "same" : "DIFFERENT", load.Total, load.Groups,
+                    load.Labels, reference.Total, static_cast<long long>(reference.Cells));
+        same = same && ok;
+    }
+    return same;
+}
+
+long PeakResidentKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 void PrintRatios()
@@ -105,12 +138,17 @@ void PrintRatios()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The program's filter text reads day first here: the cut-off is 1 December 1994.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     std::vector<std::int64_t> sizes;
+    bool peakMemory = false;
     bool large = qEnvironmentVariableIntValue("CROSSCHART_BENCH_LARGE") != 0;
     std::vector<char*> passOn{argv[0]};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--large") == 0)
             large = true;
+        else if (std::strcmp(argv[i], "--peak-memory") == 0)
+            peakMemory = true;
         else if (std::strncmp(argv[i], "--rows=", 7) == 0)
             sizes.push_back(std::stoll(argv[i] + 7));
         else
@@ -122,9 +160,24 @@ int main(int argc, char** argv)
             sizes.push_back(10'000'000);
     }
 
+    if (peakMemory) {
+        // The generator runs in a process of its own, so only the loads count here.
+        for (std::int64_t rows : sizes) {
+            TOrdersFixture fixture(rows, kSaleDates, kSeed);
+            const long before = PeakResidentKilobytes();
+            RunCrossTabLoad(fixture.File(), true);
+            RunCrossTabLoad(fixture.File(), false);
+            std::printf("rows %lld: peak resident %ld kB (before the loads %ld kB)\n",
+                        static_cast<long long>(rows), PeakResidentKilobytes(), before);
+        }
+        return 0;
+    }
+
     std::vector<std::unique_ptr<TOrdersFixture>> fixtures;
+    bool same = true;
     for (std::int64_t rows : sizes) {
         fixtures.push_back(std::make_unique<TOrdersFixture>(rows, kSaleDates, kSeed));
+        same = SameAnswers(*fixtures.back()) && same;
         for (bool filtered : {true, false})
             RegisterCase(TCase{rows, filtered}, *fixtures.back());
     }
@@ -134,5 +187,5 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     PrintRatios();
-    return 0;
+    return same ? 0 : 1;
 }

@@ -91,7 +91,10 @@ protected:
     }
 
     // Writes the rows (OrderNo from 1 in the given order) into a fresh table "orders".
-    void MakeTable(const std::vector<TOrderRow>& Rows, TValueColumn ValueColumn = TValueColumn::Number)
+    // SaleDate is a text column unless LabelType says otherwise (a DATETIME column holds
+    // the stored form 'YYYY-MM-DD HH:MM:SS').
+    void MakeTable(const std::vector<TOrderRow>& Rows, TValueColumn ValueColumn = TValueColumn::Number,
+                   const QString& LabelType = QStringLiteral("TEXT"))
     {
         const QString connection = QStringLiteral("crosstab-fixture");
         {
@@ -101,9 +104,9 @@ protected:
             QSqlQuery q(db);
             ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE IF EXISTS orders")));
             ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE orders (OrderNo INTEGER PRIMARY KEY, ShipVIA TEXT, "
-                                              "SaleDate TEXT, AmountPaid %1)")
-                                   .arg(ValueColumn == TValueColumn::Number ? QStringLiteral("FLOAT")
-                                                                            : QStringLiteral("TEXT"))))
+                                              "SaleDate %1, AmountPaid %2)")
+                                   .arg(LabelType, ValueColumn == TValueColumn::Number ? QStringLiteral("FLOAT")
+                                                                                       : QStringLiteral("TEXT"))))
                 << q.lastError().text().toStdString();
             db.transaction();
             ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO orders VALUES (?, ?, ?, ?)")));

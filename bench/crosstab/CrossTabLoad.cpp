@@ -1,0 +1,45 @@
+#include "CrossTabLoad.h"
+
+#include "platform/chart/BarSeries.h"
+#include "platform/chart/CustomChart.h"
+#include "platform/data/Table.h"
+#include "series/SeriesDetail.h"
+#include "series/TryFinally.h"
+#include "sources/CrossTabSource.h"
+
+#include <QByteArray>
+
+TCrossTabLoadResult RunCrossTabLoad(const std::string& DatabaseFile, bool Filtered)
+{
+    RegisterSeriesDetail();
+    qputenv("CROSSCHART_SALESDEMO", QByteArray::fromStdString(DatabaseFile));
+
+    TComponent* form = new TComponent(nullptr);
+    TCrossTabLoadResult result;
+    TryFinally([&] {
+        auto* chart = new TCustomChart(form);
+        auto* table = new TTable(form);
+        table->SetDatabaseName(QStringLiteral("SALESDEMO"));
+        table->SetTableName(QStringLiteral("orders"));
+        if (Filtered) {
+            table->SetFilter(QStringLiteral("SaleDate > 01-12-1994"));
+            table->SetFiltered(true);
+        }
+        auto* source = new TDBCrossTabSource(form);
+        source->SetGroupField(QStringLiteral("ShipVIA"));
+        source->SetLabelField(QStringLiteral("SaleDate"));
+        source->SetValueField(QStringLiteral("AmountPaid"));
+        source->SetDataSet(table);
+        table->Open();
+        TChartSeries* parent = chart->AddSeries(TBarSeries::StaticClass());
+        parent->SetDataSource(source);  // inactive: attaching loads nothing
+        source->SetActive(true);        // the one load
+
+        TSeriesDetail& detail = DetailOf(*parent);
+        result.Groups = detail.Count();
+        result.Labels = detail.Count() > 0 ? detail[0]->Count() : 0;
+        for (int i = 0; i < parent->Count(); ++i)
+            result.Total += parent->MandatoryValueList()->Value(i);
+    }, [&] { form->Free(); });
+    return result;
+}

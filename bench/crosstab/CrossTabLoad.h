@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// One cross-tab load as the program does it, on an orders file: the table opened through
+// the SALESDEMO alias (with or without the program's filter), the cross-tab source of
+// ShipVIA x SaleDate summing AmountPaid attached to a bar series of a chart, and one load
+// (walk, group series, the parent's aggregates). Everything is freed before it returns.
+struct TCrossTabLoadResult {
+    int Groups = 0;
+    int Labels = 0;
+    double Total = 0;  // the sum of the parent's points: the amount over every row read
+};
+
+TCrossTabLoadResult RunCrossTabLoad(const std::string& DatabaseFile, bool Filtered);
