@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 TEST(ChartDrawing, BarWidthFollowsTheRuleWithTheDrawnAxis)
@@ -103,6 +105,52 @@ TEST(ChartDrawing, TwoDimensionalDrawingWhenView3DIsOff)
     f.Render();
     EXPECT_TRUE(f.Chart->LastLayout().Is3D);
     EXPECT_GT(f.Chart->LastLayout().Depth, 0);
+}
+
+TEST(ChartDrawing, OddContentStillDrawsAndRecordsSaneGeometry)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::vector<double> values;
+        int nulls;  // null points appended after the values
+        QSize size;
+        bool view3D;
+    };
+    const Case cases[] = {
+        {"no points", {}, 0, {600, 400}, false},
+        {"one point", {42}, 0, {600, 400}, false},
+        {"only nulls", {}, 4, {600, 400}, false},
+        {"only negative", {-5, -20, -1}, 0, {600, 400}, false},
+        {"all zero", {0, 0, 0}, 0, {600, 400}, true},
+        {"huge and tiny", {1e15, 1e-12, 3e14}, 0, {600, 400}, false},
+        {"not finite", {1, inf, -inf, 2}, 0, {600, 400}, false},
+        {"tiny chart", {1, 2, 3}, 0, {40, 30}, true},
+        {"chart without size", {1, 2, 3}, 0, {0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        TChartViewFixture f(c.size.width(), c.size.height());
+        f.Chart->SetView3D(c.view3D);
+        TBarSeries* s = f.AddBars(c.values);
+        for (int i = 0; i < c.nulls; ++i)
+            s->AddNull();
+        const QImage image = f.Render();
+        EXPECT_FALSE(image.isNull()) << c.what;
+        const TChartLayout& layout = f.Chart->LastLayout();
+        EXPECT_TRUE(layout.Valid) << c.what;
+        const TBarDrawGeometry& g = s->DrawGeometry();
+        for (int k = 0; k < g.Size(); ++k) {
+            const auto i = size_t(k);
+            EXPECT_GE(g.YPos[i], layout.PlotRect.top()) << c.what;
+            EXPECT_LE(g.YPos[i], layout.PlotRect.bottom()) << c.what;
+            EXPECT_GE(g.OriginPos[i], layout.PlotRect.top()) << c.what;
+            EXPECT_LE(g.OriginPos[i], layout.PlotRect.bottom()) << c.what;
+        }
+        if (s->Count() == 0) {
+            EXPECT_EQ(s->FirstValueIndex(), -1) << c.what;
+            EXPECT_EQ(s->Clicked(layout.PlotRect.center().x(), layout.PlotRect.center().y()), -1) << c.what;
+        }
+    }
 }
 
 TEST(ChartDrawing, ChartsAreRegisteredByName)
