@@ -96,7 +96,7 @@ double WalkTable(long rows)
 double StepSqlite(long rows, bool allColumns)
 {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(OrdersFile(rows).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(OrdersFile(rows).toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     const char* sql = allColumns
         ? "SELECT \"OrderNo\", \"CustNo\", \"SaleDate\", \"ShipDate\", \"EmpNo\", \"ShipVIA\", \"Terms\", "
           "\"PaymentMethod\", \"ItemsTotal\", \"TaxRate\", \"Freight\", \"AmountPaid\" FROM \"orders\" ORDER BY \"OrderNo\""

@@ -7,6 +7,7 @@
 
 #include <QMetaType>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -96,6 +97,31 @@ QString TField::DateTimeText(double Serial) const
     return text;
 }
 
+QString TField::TextOfRaw(QByteArrayView Raw) const
+{
+    if (FRecentCount > 0 && Raw == QByteArrayView(FRecent[FRecentLast].Raw))
+        return FRecent[FRecentLast].Text;
+    for (int i = 0; i < FRecentCount; ++i) {
+        if (Raw == QByteArrayView(FRecent[i].Raw)) {
+            FRecentLast = i;
+            return FRecent[i].Text;
+        }
+    }
+    TRecentText& entry = FRecent[FRecentNext];
+    double serial = 0;
+    if (IsDateType(FDataType) && ParseIsoDateTime(Raw.data(), static_cast<int>(Raw.size()), serial))
+        entry.Text = DateTimeText(serial);
+    else
+        entry.Text = QString::fromUtf8(Raw);
+    entry.Raw.resize(Raw.size());
+    if (!Raw.isEmpty())
+        std::memcpy(entry.Raw.data(), Raw.data(), static_cast<size_t>(Raw.size()));
+    FRecentLast = FRecentNext;
+    FRecentNext = (FRecentNext + 1) % RecentTexts;
+    FRecentCount = std::min(FRecentCount + 1, RecentTexts);
+    return entry.Text;
+}
+
 QString TField::TextOfCell() const
 {
     TDataSet* ds = FDataSet;
@@ -103,21 +129,8 @@ QString TField::TextOfCell() const
     case ckNull:
         return {};
     case ckText:
-    case ckBlob: {
-        const QByteArrayView raw = ds->FieldCellUtf8(FIndex);
-        if (FHasLastRaw && raw == QByteArrayView(FLastRaw))
-            return FLastRawText;
-        double serial = 0;
-        if (IsDateType(FDataType) && ParseIsoDateTime(raw.data(), static_cast<int>(raw.size()), serial))
-            FLastRawText = DateTimeText(serial);
-        else
-            FLastRawText = QString::fromUtf8(raw);
-        FLastRaw.resize(raw.size());
-        if (!raw.isEmpty())
-            std::memcpy(FLastRaw.data(), raw.data(), static_cast<size_t>(raw.size()));
-        FHasLastRaw = true;
-        return FLastRawText;
-    }
+    case ckBlob:
+        return TextOfRaw(ds->FieldCellUtf8(FIndex));
     case ckInteger: {
         const qint64 v = ds->FieldCellInt64(FIndex);
         if (FDataType == ftBoolean)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <cstdint>
 
 class TDataSet;
@@ -86,6 +87,7 @@ private:
     void Bind(TDataSet* ADataSet, int AIndex, const QString& AFieldName, TFieldType AType, bool AIsIndexField);
 
     QString TextOfCell() const;
+    QString TextOfRaw(QByteArrayView Raw) const;
     QString DateTimeText(double Serial) const;
     double NumberOfText(const QString& Text) const;
     QVariant ConvertForWrite(const QVariant& Value) const;
@@ -99,10 +101,17 @@ private:
     // The text of the record with stamp FTextStamp.
     mutable quint64 FTextStamp = 0;
     mutable QString FText;
-    // The raw engine text that FLastRawText came from, to skip converting repeats.
-    mutable QByteArray FLastRaw;
-    mutable QString FLastRawText;
-    mutable bool FHasLastRaw = false;
+    // The last few distinct raw engine texts and what they became: group and label
+    // columns repeat a handful of values, which then cost a comparison, not a conversion.
+    struct TRecentText {
+        QByteArray Raw;
+        QString Text;
+    };
+    static constexpr int RecentTexts = 8;
+    mutable std::array<TRecentText, RecentTexts> FRecent;
+    mutable int FRecentCount = 0;
+    mutable int FRecentLast = 0;  // the entry that matched last, tried first
+    mutable int FRecentNext = 0;  // the entry a new text replaces
     // Date texts by serial; bounded, since a table holds far fewer distinct dates than rows.
     mutable QHash<double, QString> FDateTexts;
 };

@@ -172,7 +172,8 @@ public:
     {
         const QStringList context = {QStringLiteral("File: ") + alias.Database, QStringLiteral("Alias: ") + alias.Name};
         // Never SQLITE_OPEN_CREATE: a wrong path must not turn into an empty database.
-        const int rc = sqlite3_open_v2(alias.Database.toUtf8().constData(), &FDb, SQLITE_OPEN_READWRITE, nullptr);
+        // One connection per table, used by one thread: no need for SQLite's own locking.
+        const int rc = sqlite3_open_v2(alias.Database.toUtf8().constData(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             const QString text = FDb ? QString::fromUtf8(sqlite3_errmsg(FDb)) : QString::fromUtf8(sqlite3_errstr(rc));
             sqlite3_close(FDb);

@@ -414,3 +414,22 @@ TEST_P(DataSetTest, SettingsOfAnOpenTableAreRefused)
     EXPECT_EQ(Table->TableName(), Db->TableName());
     EXPECT_TRUE(Table->Active());
 }
+
+TEST_P(DataSetTest, RepeatedTextsReadBackRightAcrossManyDistinctValues)
+{
+    // More distinct texts than the field remembers, in an order that keeps evicting them.
+    Db->Execute(QStringLiteral("DELETE FROM %T"));
+    std::vector<QString> expected;
+    for (int i = 0; i < 60; ++i) {
+        const QString note = QStringLiteral("note %1").arg((i * 7) % 13);
+        expected.push_back(note);
+        Db->Execute(QStringLiteral("INSERT INTO %T VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                    {i, QStringLiteral("UPS"), QDateTime(QDate(1994, 1, 1 + i % 28), QTime(0, 0)), 1.0, i, true, note});
+    }
+    Table->Open();
+    for (size_t i = 0; i < expected.size(); ++i, Table->Next()) {
+        ASSERT_FALSE(Table->Eof());
+        EXPECT_EQ(Table->FieldByName(QStringLiteral("Note"))->AsString(), expected[i]) << i;
+        EXPECT_EQ(Table->FieldByName(QStringLiteral("SaleDate"))->AsDateTime().date(), QDate(1994, 1, 1 + int(i) % 28));
+    }
+}
