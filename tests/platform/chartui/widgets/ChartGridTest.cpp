@@ -294,3 +294,28 @@ TEST(ChartGridOptions, DefaultsAndPublishedSettings)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChartGridFixture, HeaderPaintsTheSymbolBoxFourPixelsIn)
+{
+    TBarSeries* s = AddBars("Red", {1, 2});
+    s->SetSeriesColor(clRed);
+    TChartGridView* view = Grid->View();
+    view->resize(400, 200);
+    const QImage header = view->ColumnHeader()->grab().toImage();
+    const int left = view->ColumnHeader()->sectionViewportPosition(1);  // the series' first column
+    const QColor red(255, 0, 0);
+    // Inside the 12 by 12 box (its border is drawn in a darker line).
+    EXPECT_EQ(header.pixelColor(left + ChartGridSymbolInset + 6, ChartGridSymbolInset + 6), red);
+    EXPECT_EQ(header.pixelColor(left + ChartGridSymbolInset + 1, ChartGridSymbolInset + 10), red);
+    // Outside it: the header's own face.
+    EXPECT_NE(header.pixelColor(left + ChartGridSymbolInset + ChartGridSymbolSize + 1, ChartGridSymbolInset + 6), red);
+    EXPECT_NE(header.pixelColor(left + ChartGridSymbolInset + 6, ChartGridSymbolInset + ChartGridSymbolSize + 1), red);
+    EXPECT_NE(header.pixelColor(left + 2, ChartGridSymbolInset + 6), red);
+    // Two rows: the caption row lies below the title row.
+    EXPECT_EQ(view->ColumnHeader()->height(), 2 * view->ColumnHeader()->RowHeight());
+    EXPECT_EQ(view->verticalHeader()->width(), TChartGridView::IndexColumnWidth);
+}
+
+}  // namespace
