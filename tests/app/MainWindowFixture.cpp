@@ -19,7 +19,15 @@ void MainWindowTest::Open(const std::vector<TOrderRow>& Rows)
 void MainWindowTest::Open(std::unique_ptr<TOrdersDatabase> Prepared)
 {
     Database = std::move(Prepared);
-    Application.OnShowErrorBox = [this](const QString& /*Caption*/, const QString& Text) { Errors << Text; };
+    CreateMainWindowAndPaint();
+}
+
+void MainWindowTest::CreateMainWindowAndPaint()
+{
+    Application.OnShowErrorBox = [this](const QString& /*Caption*/, const QString& Text) {
+        Errors << Text;
+        WindowShownAtError.push_back(Form1 && Form1->Window() && Form1->Window()->isVisible());
+    };
     CreateMainWindow();
     ASSERT_NE(Form1, nullptr);
     Form1->Show();

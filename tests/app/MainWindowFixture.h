@@ -25,6 +25,8 @@ protected:
     // Builds the window over these rows (or a prepared database) and paints it once.
     void Open(const std::vector<TOrderRow>& Rows = StandardOrders());
     void Open(std::unique_ptr<TOrdersDatabase> Database);
+    // Builds the window over whatever SALESDEMO names now.
+    void CreateMainWindowAndPaint();
 
     TForm1& Form() const { return *Form1; }
     // Handles what is queued and paints the window, as a turn of the event loop does.
@@ -41,6 +43,8 @@ protected:
     QWidget* Chart1Widget() const;
 
     QStringList Errors;
+    // For each error box: whether the window was on screen already when it came.
+    std::vector<bool> WindowShownAtError;
     std::unique_ptr<TOrdersDatabase> Database;
 };
 

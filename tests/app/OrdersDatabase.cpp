@@ -96,12 +96,15 @@ TOrdersDatabase::~TOrdersDatabase()
 
 void TOrdersDatabase::PointAliasAt(const QString& DatabaseFile)
 {
+    WriteAliases("[SALESDEMO]\ndriver=sqlite\ndatabase=" +
+                 QDir::cleanPath(QFileInfo(DatabaseFile).absoluteFilePath()).toUtf8() + "\n");
+}
+
+void TOrdersDatabase::WriteAliases(const QByteArray& Text)
+{
     QFile Aliases(FAliases);
-    if (!Aliases.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    if (!Aliases.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) || Aliases.write(Text) != Text.size())
         throw std::runtime_error("cannot write the aliases file");
-    Aliases.write("[SALESDEMO]\ndriver=sqlite\ndatabase=");
-    Aliases.write(QDir::cleanPath(QFileInfo(DatabaseFile).absoluteFilePath()).toUtf8());
-    Aliases.write("\n");
 }
 
 std::vector<TOrderRow> StandardOrders()

@@ -31,6 +31,8 @@ public:
     const QString& File() const { return FFile; }
     // Points SALESDEMO at another file instead (one that need not exist).
     void PointAliasAt(const QString& DatabaseFile);
+    // Replaces the aliases file by this text.
+    void WriteAliases(const QByteArray& Text);
 
 private:
     QTemporaryDir FFolder;

@@ -1,0 +1,194 @@
+// Start-up when the table cannot be opened or loaded, and the filter's cut-off date.
+#include "MainWindowFixture.h"
+
+#include "platform/chart/BarSeries.h"
+#include "platform/chart/ChartLegend.h"
+#include "platform/chart/SeriesMarks.h"
+#include "platform/chartui/Chart.h"
+#include "platform/chartui/ChartCommanderWidget.h"
+#include "platform/chartui/ChartCommander.h"
+#include "platform/chartui/ChartGridModel.h"
+#include "platform/chartui/ChartGridView.h"
+#include "platform/chartui/ChartGrid.h"
+#include "platform/core/DateText.h"
+#include "platform/data/Table.h"
+#include "sources/CrossTabSource.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QWidget>
+
+namespace {
+
+class Failures : public MainWindowTest {
+protected:
+    // Moving over Chart1 must change nothing once the set-up failed.
+    void ExpectNoHover()
+    {
+        EXPECT_FALSE(static_cast<bool>(Form().Chart1->OnMouseMove));
+        for (const QPoint At : {QPoint(100, 200), QPoint(300, 300), QPoint(1, 1)}) {
+            MoveTo(At);
+            EXPECT_EQ(Form().Caption(), QStringLiteral("Form1"));
+            EXPECT_EQ(HoverSeriesIndex, 0);
+            EXPECT_EQ(HoverValueIndex, 0);
+            EXPECT_EQ(Form().Chart2->SeriesCount(), 0);
+        }
+    }
+    void ExpectBoxFirstThenWindow(const QString& Message)
+    {
+        ASSERT_EQ(Errors.size(), 1) << Errors.join(QLatin1Char('\n')).toStdString();
+        if (!Message.isEmpty()) {
+            EXPECT_EQ(Errors[0], Message);
+        }
+        EXPECT_FALSE(Errors[0].isEmpty());
+        EXPECT_FALSE(WindowShownAtError[0]);
+        EXPECT_TRUE(Form().Window()->isVisible());
+    }
+};
+class CutOff : public MainWindowTest {};
+
+std::unique_ptr<TOrdersDatabase> WithColumns(const QStringList& Columns, const QString& Table = QStringLiteral("orders"))
+{
+    return std::make_unique<TOrdersDatabase>(StandardOrders(), Columns, Table);
+}
+
+TEST_F(Failures, OpeningTheTableFailsWindowOpensFlatAndEmpty)
+{
+    struct Case {
+        const char* What;
+        std::function<std::unique_ptr<TOrdersDatabase>()> Make;
+        QString Message;  // empty: the engine's own wording
+    };
+    const Case Cases[] = {
+        {"missing database file",
+         [] {
+             auto Db = std::make_unique<TOrdersDatabase>(StandardOrders());
+             Db->PointAliasAt(Db->File() + QStringLiteral(".missing"));
+             return Db;
+         },
+         {}},
+        {"alias of an unknown engine",
+         [] {
+             auto Db = std::make_unique<TOrdersDatabase>(StandardOrders());
+             Db->WriteAliases("[SALESDEMO]\ndriver=oracle\n");
+             return Db;
+         },
+         {}},
+        {"no table orders", [] { return WithColumns({QStringLiteral("ShipVIA"), QStringLiteral("SaleDate"),
+                                                     QStringLiteral("AmountPaid")}, QStringLiteral("sales")); },
+         {}},
+        {"filter field missing",
+         [] { return WithColumns({QStringLiteral("ShipVIA"), QStringLiteral("AmountPaid")}); },
+         QStringLiteral("Field 'SaleDate' not found.")},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Errors.clear();
+        WindowShownAtError.clear();
+        Open(C.Make());
+        ExpectBoxFirstThenWindow(C.Message);
+
+        EXPECT_FALSE(Form().Chart1->View3D());
+        EXPECT_FALSE(Form().Chart2->View3D());
+        EXPECT_FALSE(Form().Chart2->Legend()->Visible());
+        EXPECT_EQ(Form().Chart1->SeriesCount(), 0);
+        EXPECT_EQ(Form().Chart2->SeriesCount(), 0);
+        ASSERT_NE(OrdersTable, nullptr);
+        EXPECT_FALSE(OrdersTable->Active());
+        ASSERT_NE(OrdersCrossTab, nullptr);
+        EXPECT_FALSE(OrdersCrossTab->Active());
+        for (const TChartGrid* Grid : {Form().ChartGrid1, Form().ChartGrid2}) {
+            EXPECT_EQ(Grid->ColCount(), 2);
+            EXPECT_EQ(Grid->RowCount(), 3);
+            EXPECT_EQ(Grid->Cells(0, 1), QStringLiteral("#"));
+            EXPECT_EQ(Grid->Cells(1, 1), QStringLiteral("Text"));
+            EXPECT_EQ(Grid->Cells(1, 2), QString());
+        }
+        // The toolbar works on the empty chart.
+        EXPECT_TRUE(Form().ChartCommander1->ButtonEnabled(tcbRotate));
+        EXPECT_TRUE(Form().ChartCommander1->ButtonDown(tcbNormal));
+        EXPECT_FALSE(Form().ChartCommander1->ButtonDown(tcb3D));
+        ExpectNoHover();
+        TearDown();
+    }
+}
+
+TEST_F(Failures, AttachingFailsOnAMissingSourceFieldLeavingOnlyTheHiddenParent)
+{
+    struct Case {
+        QStringList Columns;
+        const char* Message;
+    };
+    const Case Cases[] = {
+        {{QStringLiteral("SaleDate"), QStringLiteral("AmountPaid")}, "Field 'ShipVIA' not found."},
+        {{QStringLiteral("ShipVIA"), QStringLiteral("SaleDate")}, "Field 'AmountPaid' not found."},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Message);
+        Errors.clear();
+        WindowShownAtError.clear();
+        Open(WithColumns(C.Columns));
+        ExpectBoxFirstThenWindow(QString::fromLatin1(C.Message));
+
+        ASSERT_EQ(Form().Chart1->SeriesCount(), 1);
+        auto* Parent = dynamic_cast<TBarSeries*>(Form().Chart1->Series(0));
+        ASSERT_NE(Parent, nullptr);
+        EXPECT_FALSE(Parent->Active());
+        EXPECT_EQ(Parent->Count(), 0);
+        // Step 16 never ran.
+        EXPECT_NE(Parent->Marks()->Style(), smsValue);
+        EXPECT_FALSE(Parent->AutoBarSize());
+        EXPECT_FALSE(static_cast<bool>(Parent->OnGetMarkText));
+        EXPECT_TRUE(OrdersTable->Active());
+        EXPECT_FALSE(OrdersCrossTab->Active());
+        ExpectNoHover();
+        TearDown();
+    }
+}
+
+TEST_F(Failures, AFilterThatLetsNothingThroughStillArmsTheHover)
+{
+    Open({{QStringLiteral("UPS"), QStringLiteral("1990-03-01 00:00:00"), 10},
+          {QStringLiteral("DHL"), QStringLiteral("1993-12-31 00:00:00"), 20}});
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(Form().Chart1->SeriesCount(), 1);
+    EXPECT_EQ(Form().Chart1->Series(0)->Count(), 0);
+    EXPECT_FALSE(Form().Chart1->Series(0)->Active());
+    EXPECT_EQ(HoverSeriesIndex, -1);
+    EXPECT_EQ(HoverValueIndex, -1);
+    EXPECT_TRUE(static_cast<bool>(Form().Chart1->OnMouseMove));
+    MoveTo(200, 200);
+    EXPECT_EQ(Form().Caption(), HoverPrompt);
+}
+
+TEST_F(CutOff, DependsOnWhetherTheLocaleReadsTheDayFirst)
+{
+    struct Case {
+        QLocale Locale;
+        std::vector<QDate> Dates;
+    };
+    const Case Cases[] = {
+        // Month first: after 12 January 1994, so the June order counts.
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         {QDate(1994, 12, 5), QDate(1994, 12, 6), QDate(1994, 12, 7), QDate(1994, 6, 15)}},
+        // Day first: after 1 December 1994.
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), {QDate(1994, 12, 5), QDate(1994, 12, 6), QDate(1994, 12, 7)}},
+        {QLocale(QLocale::German, QLocale::Germany), {QDate(1994, 12, 5), QDate(1994, 12, 6), QDate(1994, 12, 7)}},
+    };
+    const QLocale Saved;
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Locale.name().toStdString());
+        QLocale::setDefault(C.Locale);
+        Open();
+        EXPECT_TRUE(Errors.isEmpty()) << Errors.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(Form().Chart1->SeriesCount(), 4);
+        QStringList Expected;
+        for (const QDate& Date : C.Dates)
+            Expected << DateToStr(Date);
+        EXPECT_EQ(LabelsOf(*Form().Chart1->Series(1)), Expected);
+        TearDown();
+    }
+    QLocale::setDefault(Saved);
+}
+
+}  // namespace

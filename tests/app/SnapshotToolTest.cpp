@@ -1,0 +1,157 @@
+// The snapshot tool as a whole process, and the program on the build's own sample database.
+#include "MainWindowFixture.h"
+
+#include "platform/chart/ChartSeries.h"
+#include "platform/chartui/Chart.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+namespace {
+
+class SnapshotTool : public ::testing::Test {
+protected:
+    struct TRun {
+        int ExitCode = -1;
+        QByteArray Out;
+        QString Err;
+    };
+    static QString ToolPath()
+    {
+        return QDir(qEnvironmentVariable("CROSSCHART_BINARY_DIR", QStringLiteral(".")))
+            .filePath(QStringLiteral("bin/crosschart-snapshot"));
+    }
+    static TRun Run(const QStringList& Arguments)
+    {
+        QProcess Tool;
+        // The same locale as this process's, so dates and the cut-off agree.
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        Environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+        Tool.setProcessEnvironment(Environment);
+        Tool.start(ToolPath(), Arguments);
+        TRun Result;
+        if (!Tool.waitForFinished(120000) || Tool.exitStatus() != QProcess::NormalExit)
+            return Result;
+        Result.ExitCode = Tool.exitCode();
+        Result.Out = Tool.readAllStandardOutput();
+        Result.Err = QString::fromUtf8(Tool.readAllStandardError());
+        return Result;
+    }
+    static QJsonObject Parse(const QByteArray& Text)
+    {
+        QJsonParseError Error;
+        const QJsonDocument Doc = QJsonDocument::fromJson(Text, &Error);
+        EXPECT_EQ(Error.error, QJsonParseError::NoError) << Error.errorString().toStdString();
+        return Doc.object();
+    }
+};
+class SampleDatabase : public MainWindowTest {};
+
+TEST_F(SnapshotTool, HoversAWindowAndReportsItAsJsonAndPng)
+{
+    TOrdersDatabase Database(StandardOrders());
+    QTemporaryDir Folder;
+    const QString Png = Folder.filePath(QStringLiteral("window.png"));
+    const TRun Result = Run({QStringLiteral("--hover-bar"), QStringLiteral("1,0"), QStringLiteral("--png"), Png,
+                             QStringLiteral("--json")});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Err.toStdString();
+
+    const QJsonObject Root = Parse(Result.Out);
+    EXPECT_EQ(Root.keys(), (QStringList{QStringLiteral("caption"), QStringLiteral("charts"), QStringLiteral("errors"),
+                                         QStringLiteral("hover")}));
+    EXPECT_TRUE(Root.value(QStringLiteral("caption")).toString().startsWith(QStringLiteral("Series 1, ValueIndex: 0, Value: 1,234.5, Label: ")));
+    EXPECT_EQ(Root.value(QStringLiteral("errors")).toArray().size(), 0);
+    EXPECT_EQ(Root.value(QStringLiteral("hover")).toArray(), (QJsonArray{1, 0}));
+    const QJsonObject Charts = Root.value(QStringLiteral("charts")).toObject();
+    const QJsonObject Chart1 = Charts.value(QStringLiteral("Chart1")).toObject();
+    const QJsonObject Chart2 = Charts.value(QStringLiteral("Chart2")).toObject();
+    EXPECT_FALSE(Chart1.value(QStringLiteral("view3d")).toBool());
+    EXPECT_TRUE(Chart1.value(QStringLiteral("legend")).toBool());
+    EXPECT_FALSE(Chart2.value(QStringLiteral("legend")).toBool());
+    EXPECT_EQ(Chart2.value(QStringLiteral("title")).toString(), QStringLiteral("UPS"));
+
+    const QJsonArray Series = Chart1.value(QStringLiteral("series")).toArray();
+    ASSERT_EQ(Series.size(), 4);
+    const QJsonObject Parent = Series.at(0).toObject();
+    EXPECT_FALSE(Parent.value(QStringLiteral("active")).toBool());
+    EXPECT_EQ(Parent.value(QStringLiteral("color")).toString(), QStringLiteral("#4466a3"));
+    for (const QJsonValue Bar : Parent.value(QStringLiteral("bars")).toArray())
+        EXPECT_TRUE(Bar.isNull());
+    const QJsonObject Ups = Series.at(1).toObject();
+    EXPECT_EQ(Ups.value(QStringLiteral("title")).toString(), QStringLiteral("UPS"));
+    EXPECT_EQ(Ups.value(QStringLiteral("class")).toString(), QStringLiteral("TBarSeries"));
+    EXPECT_EQ(Ups.value(QStringLiteral("color")).toString(), QStringLiteral("#f39c35"));
+    const QJsonArray Points = Ups.value(QStringLiteral("points")).toArray();
+    ASSERT_EQ(Points.size(), 4);
+    EXPECT_EQ(Points.at(0).toObject().value(QStringLiteral("value")).toDouble(), 1234.5);
+    EXPECT_TRUE(Points.at(2).toObject().value(QStringLiteral("null")).toBool());
+    const QJsonArray Bars = Ups.value(QStringLiteral("bars")).toArray();
+    ASSERT_EQ(Bars.size(), 4);
+    const QJsonArray First = Bars.at(0).toArray();
+    ASSERT_EQ(First.size(), 4);
+    EXPECT_LT(First.at(0).toInt(), First.at(2).toInt());
+    EXPECT_LT(First.at(1).toInt(), First.at(3).toInt());
+    EXPECT_EQ(Chart2.value(QStringLiteral("series")).toArray().size(), 1);
+
+    const QImage Picture(Png);
+    ASSERT_FALSE(Picture.isNull());
+    EXPECT_EQ(Picture.width(), 1174);
+    EXPECT_GT(Picture.height(), 717);
+}
+
+TEST_F(SnapshotTool, MovesGoInOrderAndTheErrorBoxGoesToStandardError)
+{
+    TOrdersDatabase Database(StandardOrders(), {QStringLiteral("SaleDate"), QStringLiteral("AmountPaid")});
+    const TRun Result = Run({QStringLiteral("--move"), QStringLiteral("300,200"), QStringLiteral("--json")});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Err.toStdString();
+    EXPECT_TRUE(Result.Err.contains(QStringLiteral("Field 'ShipVIA' not found."))) << Result.Err.toStdString();
+    const QJsonObject Root = Parse(Result.Out);
+    EXPECT_EQ(Root.value(QStringLiteral("errors")).toArray(), (QJsonArray{QStringLiteral("Field 'ShipVIA' not found.")}));
+    EXPECT_EQ(Root.value(QStringLiteral("caption")).toString(), QStringLiteral("Form1"));
+    EXPECT_EQ(Root.value(QStringLiteral("hover")).toArray(), (QJsonArray{0, 0}));
+}
+
+TEST_F(SnapshotTool, BadArgumentsAndUndrawnBarsFail)
+{
+    TOrdersDatabase Database(StandardOrders());
+    const TRun Bad = Run({QStringLiteral("--move"), QStringLiteral("x")});
+    EXPECT_EQ(Bad.ExitCode, 2);
+    EXPECT_TRUE(Bad.Err.contains(QStringLiteral("Usage: crosschart-snapshot")));
+    const TRun Parent = Run({QStringLiteral("--hover-bar"), QStringLiteral("0,0")});
+    EXPECT_EQ(Parent.ExitCode, 1);
+    EXPECT_TRUE(Parent.Err.contains(QStringLiteral("Bar 0 of the series at position 0 was not drawn"))) << Parent.Err.toStdString();
+}
+
+TEST_F(SampleDatabase, TheBuildsOwnDatabaseOpensAndDrillsDown)
+{
+    // No aliases file of the user's may redirect SALESDEMO here: an empty one stands in.
+    QTemporaryDir Folder;
+    const QString NoAliases = Folder.filePath(QStringLiteral("aliases.ini"));
+    QFile(NoAliases).open(QIODevice::WriteOnly);
+    const QByteArray Saved = qgetenv("CROSSCHART_ALIASES");
+    qputenv("CROSSCHART_ALIASES", NoAliases.toUtf8());
+    CreateMainWindowAndPaint();
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join(QLatin1Char('\n')).toStdString();
+    TChart& Chart1 = *Form().Chart1;
+    ASSERT_GE(Chart1.SeriesCount(), 3);
+    int Hovered = -1;
+    for (int j = 0; j < Chart1.Series(1)->Count() && Hovered < 0; ++j)
+        if (Chart1.Series(1)->YValues()->Value(j) > 0)
+            Hovered = j;
+    ASSERT_GE(Hovered, 0);
+    MoveTo(BarCentre(1, Hovered));
+    EXPECT_EQ(HoverSeriesIndex, 1);
+    EXPECT_EQ(HoverValueIndex, Hovered);
+    ASSERT_EQ(Form().Chart2->SeriesCount(), 1);
+    EXPECT_EQ(Form().Chart2->Series(0)->Title(), Chart1.Series(1)->Title());
+    qputenv("CROSSCHART_ALIASES", Saved);
+}
+
+}  // namespace
