@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -69,12 +71,21 @@ QString AliasFor(long rows)
     return name;
 }
 
+// The program's filter, read day first.
+const QString ProgramFilter = QStringLiteral("SaleDate > 01-12-1994");
+const char* const ProgramFilterSql = " WHERE julianday(\"SaleDate\") > 2449687.5";
+
 // What a cross-tab does with each record: two texts and a number.
-double WalkTable(long rows)
+double WalkTable(long rows, bool filtered = false)
 {
     auto* table = new TTable(nullptr);
     table->SetDatabaseName(AliasFor(rows));
     table->SetTableName(QStringLiteral("orders"));
+    if (filtered) {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        table->SetFilter(ProgramFilter);
+        table->SetFiltered(true);
+    }
     table->Open();
     TField* group = table->FieldByName(QStringLiteral("ShipVIA"));
     TField* label = table->FieldByName(QStringLiteral("SaleDate"));
@@ -93,17 +104,18 @@ double WalkTable(long rows)
 
 // The plain loop: the same query the table runs (every column, key order) or only the
 // three columns, stepped and read with the C interface and no conversion at all.
-double StepSqlite(long rows, bool allColumns)
+double StepSqlite(long rows, bool allColumns, bool filtered = false)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(OrdersFile(rows).toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    const char* sql = allColumns
-        ? "SELECT \"OrderNo\", \"CustNo\", \"SaleDate\", \"ShipDate\", \"EmpNo\", \"ShipVIA\", \"Terms\", "
-          "\"PaymentMethod\", \"ItemsTotal\", \"TaxRate\", \"Freight\", \"AmountPaid\" FROM \"orders\" ORDER BY \"OrderNo\""
-        : "SELECT \"ShipVIA\", \"SaleDate\", \"AmountPaid\" FROM \"orders\" ORDER BY \"OrderNo\"";
+    const std::string sql = std::string(allColumns ? "SELECT \"OrderNo\", \"CustNo\", \"SaleDate\", \"ShipDate\", \"EmpNo\", "
+                                                     "\"ShipVIA\", \"Terms\", \"PaymentMethod\", \"ItemsTotal\", \"TaxRate\", "
+                                                     "\"Freight\", \"AmountPaid\" FROM \"orders\""
+                                                   : "SELECT \"ShipVIA\", \"SaleDate\", \"AmountPaid\" FROM \"orders\"") +
+                            (filtered ? ProgramFilterSql : "") + " ORDER BY \"OrderNo\"";
     const int via = allColumns ? 5 : 0, date = allColumns ? 2 : 1, amount = allColumns ? 11 : 2;
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
     double sum = 0;
     long chars = 0;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -144,6 +156,23 @@ void BM_SqliteStepThreeColumns(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
+void BM_TableWalkFiltered(benchmark::State& state)
+{
+    const long rows = static_cast<long>(state.range(0));
+    AliasFor(rows);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WalkTable(rows, true));
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void BM_SqliteStepFiltered(benchmark::State& state)
+{
+    const long rows = static_cast<long>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StepSqlite(rows, true, true));
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
 void Register()
 {
     std::vector<long> sizes = {1000000};
@@ -154,6 +183,8 @@ void Register()
         benchmark::RegisterBenchmark("SqliteStep/same query", BM_SqliteStepSameQuery)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
         benchmark::RegisterBenchmark("SqliteStep/three columns", BM_SqliteStepThreeColumns)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
         benchmark::RegisterBenchmark("TableWalk", BM_TableWalk)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
+        benchmark::RegisterBenchmark("SqliteStep/same query, filtered", BM_SqliteStepFiltered)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
+        benchmark::RegisterBenchmark("TableWalk/filtered", BM_TableWalkFiltered)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
     }
 }
 

@@ -126,6 +126,7 @@ std::vector<TDataSet::TColumn> TTable::InternalOpen()
 
 void TTable::InternalClose()
 {
+    FStreamAtStart = false;
     FCursor.reset();
     FCompiledFilter.reset();
     FConnection.reset();
@@ -180,11 +181,14 @@ bool TTable::StartStream(const QVariantList* FromKey)
     if (FromKey)
         params += *FromKey;
     FCursor = FConnection->Query(SelectSql(FromKey != nullptr), params);
-    return StepStream();
+    const bool found = StepStream();
+    FStreamAtStart = FromKey == nullptr;
+    return found;
 }
 
 bool TTable::StepStream()
 {
+    FStreamAtStart = false;
     if (!FCursor || !FCursor->Step()) {
         FCursorOnRow = false;
         return false;
@@ -205,6 +209,7 @@ void TTable::SuspendStream()
 {
     FCursor.reset();
     FCursorOnRow = false;
+    FStreamAtStart = false;
 }
 
 void TTable::ResumeStreamQuietly()
@@ -227,6 +232,8 @@ void TTable::EnsureCurrentRow()
 
 bool TTable::InternalFirst()
 {
+    if (FStreamAtStart && FCursor)
+        return FCursorOnRow;
     return Named(this, [&] { return StartStream(nullptr); });
 }
 

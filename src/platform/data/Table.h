@@ -79,6 +79,9 @@ private:
                                    // table has no primary key
     bool FCursorOnRow = false;
     bool FHaveKey = false;
+    // The stream starts at the first record and has not moved: First keeps it, rather
+    // than scanning again up to the first record that passes the filter.
+    bool FStreamAtStart = false;
     QVariantList FCurrentKey;
     qint64 FCurrentIntKey = 0;
     bool FIntKey = false;          // the key is one integer column: kept without QVariant
