@@ -4,6 +4,8 @@
 //   bench_data_walk                       1 million orders
 //   CROSSCHART_BENCH_LARGE=1 bench_data_walk   also 10 million (about 1 GB in the temp folder)
 //   bench_data_walk --walk-once=N         one walk over N orders, then the peak memory
+//   bench_data_walk --walk-once=N --alias=NAME   the same over the orders table of an alias
+//                                         (from CROSSCHART_ALIASES, e.g. a PostgreSQL one)
 //
 // The order files are made by crosschart-sampledb (beside this program) in
 // $TMPDIR/crosschart-bench and kept for the next run.
@@ -76,10 +78,10 @@ const QString ProgramFilter = QStringLiteral("SaleDate > 01-12-1994");
 const char* const ProgramFilterSql = " WHERE julianday(\"SaleDate\") > 2449687.5";
 
 // What a cross-tab does with each record: two texts and a number.
-double WalkTable(long rows, bool filtered = false)
+double WalkAlias(const QString& alias, bool filtered = false)
 {
     auto* table = new TTable(nullptr);
-    table->SetDatabaseName(AliasFor(rows));
+    table->SetDatabaseName(alias);
     table->SetTableName(QStringLiteral("orders"));
     if (filtered) {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -100,6 +102,11 @@ double WalkTable(long rows, bool filtered = false)
     table->EnableControls();
     table->Free();
     return sum + static_cast<double>(chars);
+}
+
+double WalkTable(long rows, bool filtered = false)
+{
+    return WalkAlias(AliasFor(rows), filtered);
 }
 
 // The plain loop: the same query the table runs (every column, key order) or only the
@@ -193,13 +200,18 @@ void Register()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    QString alias;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--alias=", 8) == 0)
+            alias = QString::fromLocal8Bit(argv[i] + 8);
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--walk-once=", 12) == 0) {
             const long rows = std::atol(argv[i] + 12);
-            AliasFor(rows);
+            if (alias.isEmpty())
+                alias = AliasFor(rows);
             rusage before{};
             getrusage(RUSAGE_SELF, &before);
-            WalkTable(rows);
+            WalkAlias(alias);
             rusage after{};
             getrusage(RUSAGE_SELF, &after);
             std::printf("rows %ld: peak resident memory %ld kB (%ld kB before the walk)\n", rows, after.ru_maxrss,
