@@ -424,8 +424,12 @@ bool TryStrToFloat(const QString& Text, double& Value)
     const QString trimmed = Text.trimmed();
     if (trimmed.isEmpty())
         return false;
+    // Grouping is for showing numbers: a typed "1,234" is more likely a mistyped decimal
+    // than a thousand, so it is refused rather than guessed.
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double v = QLocale().toDouble(trimmed, &ok);
+    const double v = locale.toDouble(trimmed, &ok);
     if (!ok)
         return false;
     Value = v;

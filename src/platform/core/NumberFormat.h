@@ -23,8 +23,8 @@ QString FormatFloat(const QString& Format, double Value);
 // separator and no grouping: 0.1 -> "0.1", 1e21 -> "1E21", 1.5e-7 -> "1.5E-7".
 QString FloatToStr(double Value);
 
-// Reads a number in the locale's notation (decimal separator, optional grouping, an
-// exponent); blanks around it are allowed. Raises EConvertError
+// Reads a number in the locale's notation (its decimal separator, an exponent, no
+// thousands grouping); blanks around it are allowed. Raises EConvertError
 // "'%s' is not a valid floating point value".
 double StrToFloat(const QString& Text);
 

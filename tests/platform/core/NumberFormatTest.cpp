@@ -101,7 +101,9 @@ TEST(FormatFloatLocaleTest, SeparatorsFollowTheProcessLocale)
     EXPECT_EQ(FormatFloat("#,##0.##", 1234.5), "1.234,5");
     EXPECT_EQ(FormatFloat("#,##0.##", -1234567.25), "-1.234.567,25");
     EXPECT_EQ(FloatToStr(0.25), "0,25");
-    EXPECT_DOUBLE_EQ(StrToFloat("1.234,5"), 1234.5);
+    EXPECT_DOUBLE_EQ(StrToFloat("1234,5"), 1234.5);
+    EXPECT_THROW(StrToFloat("1.234,5"), EConvertError) << "grouping is not read";
+    EXPECT_THROW(StrToFloat("1.5"), EConvertError);
 }
 
 struct TShortestCase {
@@ -144,7 +146,7 @@ TEST(FloatToStrTest, ReadsBackAsTheSameDouble)
 TEST(StrToFloatTest, ReadsLocaleNumbersWithBlanksAround)
 {
     const std::pair<const char*, double> cases[] = {
-        {"0", 0}, {"  12.5 ", 12.5}, {"-3", -3}, {"1,234.5", 1234.5}, {"1e3", 1000}, {"+7.25", 7.25},
+        {"0", 0}, {"  12.5 ", 12.5}, {"-3", -3}, {"1234.5", 1234.5}, {"1e3", 1000}, {"+7.25", 7.25}, {"-1.5E-3", -0.0015},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_DOUBLE_EQ(StrToFloat(QString::fromLatin1(text)), expected) << text;
@@ -152,7 +154,7 @@ TEST(StrToFloatTest, ReadsLocaleNumbersWithBlanksAround)
 
 TEST(StrToFloatTest, RejectsWhatIsNoNumber)
 {
-    for (const char* text : {"", "   ", "abc", "12a", "1.2.3", "--1"}) {
+    for (const char* text : {"", "   ", "abc", "12a", "1.2.3", "--1", "1,234.5", "1,5"}) {
         try {
             StrToFloat(QString::fromLatin1(text));
             ADD_FAILURE() << "accepted '" << text << "'";
