@@ -68,6 +68,8 @@ TChartCommander::TChartCommander(TComponent* AOwner) : TControl(AOwner), Dialogs
 
 TChartCommander::~TChartCommander() = default;
 
+TChartCommanderWidget* TChartCommander::Widget() const { return FWidget.data(); }
+
 void TChartCommander::Destroy()
 {
     SetPanel(nullptr);

@@ -54,7 +54,7 @@ public:
 
     TChartCommanderDialogs Dialogs;
 
-    TChartCommanderWidget* Widget() const { return FWidget.data(); }
+    TChartCommanderWidget* Widget() const;
 
     void ChartEvent(const TChartEvent& AEvent) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -36,6 +36,9 @@ TChartGrid::TChartGrid(TComponent* AOwner) : TControl(AOwner)
 
 TChartGrid::~TChartGrid() = default;
 
+TChartGridView* TChartGrid::View() const { return FView.data(); }
+TChartGridModel* TChartGrid::Model() const { return FModel.data(); }
+
 void TChartGrid::Destroy()
 {
     SetChart(nullptr);

@@ -50,8 +50,8 @@ public:
     // Lays out rows and columns again from the chart.
     void RecalcCells();
 
-    TChartGridView* View() const { return FView.data(); }
-    TChartGridModel* Model() const { return FModel.data(); }
+    TChartGridView* View() const;
+    TChartGridModel* Model() const;
 
     void ChartEvent(const TChartEvent& AEvent) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
