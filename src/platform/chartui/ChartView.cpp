@@ -11,8 +11,9 @@
 
 TChartView::TChartView(TCustomChart& Chart) : FChart(Chart)
 {
-    FWidget = new TChartWidget(*this);
-    AttachChartWidget(FChart, FWidget);
+    auto* widget = new TChartWidget(*this);
+    FWidget = widget;
+    AttachChartWidget(FChart, widget);
 }
 
 TChartView::~TChartView()
@@ -20,6 +21,11 @@ TChartView::~TChartView()
     // The widget goes while the view it paints is still whole.
     FChart.SetPeer(nullptr);
     FWidget = nullptr;
+}
+
+TChartWidget* TChartView::Widget() const
+{
+    return FWidget.data();
 }
 
 void TChartView::Draw(QPainter& Painter, const QRect& Rect)

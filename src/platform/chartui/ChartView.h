@@ -5,13 +5,14 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 
 class QPainter;
 class QWidget;
 class TCustomChart;
-class TChartWidget;
+class TChartWidget;  // a QWidget, complete in ChartWidget.h
 
 // The on-screen and on-paper side of a chart model: drawing into any paint device, the
 // widget that shows it, and the chart's own mouse work. TChart and TDBChart are a chart
@@ -36,7 +37,7 @@ public:
 
     // The widget that shows the chart: a child of the parent control's widget once the
     // chart has a parent; tests may show it directly.
-    TChartWidget* Widget() const { return FWidget; }
+    TChartWidget* Widget() const;
 
     // The layout of the last drawing (Valid false before the first).
     const TChartLayout& LastLayout() const { return FLayout; }
@@ -69,7 +70,7 @@ public:
     QRect DragRect() const;
 
 private:
-    friend class TChartWidget;
+    friend class TChartWidget;  // a QWidget, complete in ChartWidget.h
     // The drawing itself; the widget paints its own picture through it.
     void PaintChart(QPainter& Painter, const QRect& Rect);
 
@@ -82,7 +83,8 @@ private:
     void RepaintOverlay();
 
     TCustomChart& FChart;
-    TChartWidget* FWidget = nullptr;
+    // Qt may delete the widget first, with its parent's widget.
+    QPointer<TChartWidget> FWidget;
     TChartLayout FLayout;
     TDragKind FDrag = dkNone;
     QPoint FDragStart;
