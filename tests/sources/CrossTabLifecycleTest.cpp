@@ -150,6 +150,24 @@ TEST_F(CrossTabChart, AFreedChartIsForgotten)
     Source = nullptr;
 }
 
+TEST_F(CrossTabChart, FreeingTheSourceSeriesLeavesTheSourceWithoutSeries)
+{
+    for (bool detail : {true, false}) {
+        SCOPED_TRACE(detail);
+        MakeTable(UpsDhlRows);
+        Attach([&](TDBCrossTabSource& s) { s.UseDetail = detail; });
+        ASSERT_GT(Chart->SeriesCount(), 1);
+        FreeAndNil(Parent);
+        EXPECT_EQ(Chart->SeriesCount(), 0);  // detail series go with their parent, tagged ones are freed
+        EXPECT_EQ(Source->Series(), nullptr);
+        EXPECT_FALSE(Source->Active());
+        EXPECT_EQ(ListenerRegistrations(*Chart, 1), 0);
+        Table->Close();  // nothing left to drop
+        FreeAndNil(Source);
+        FreeAndNil(Table);
+    }
+}
+
 TEST_F(CrossTabChart, FreeingTheSourceLeavesTheChartsListenerList)
 {
     MakeTable(UpsDhlRows);
