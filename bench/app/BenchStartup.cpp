@@ -1,0 +1,199 @@
+// Time from process start to the first complete main window, measured on the snapshot tool
+// (which builds the window exactly as the program does, paints it once and writes it out),
+// beside the plain sqlite3_step loop of the cross-tab benchmark over the same file and rows.
+//
+//   bench_app_startup              the sample database and 1 million generated orders
+//   bench_app_startup --rows=N     a generated database of N orders instead of 1 million
+//   bench_app_startup --runs=N     best of N runs (default 3)
+//
+// The window runs under a day-first locale so its cut-off is 1 December 1994, the same as
+// the loop's. After the whole-process figures, the same window is built inside this
+// process to split the start into its parts: one cross-tab load (walk, build, recompute),
+// one grid rebuild and one paint of the window.
+#include "OrdersFixture.h"
+#include "ReferenceQueries.h"
+
+#include "app/ProgramStart.h"
+#include "app/Unit1.h"
+#include "platform/chartui/ChartGridModel.h"
+#include "platform/chartui/ChartGridView.h"
+#include "platform/chartui/ChartGrid.h"
+#include "platform/forms/Application.h"
+#include "platform/forms/QtApplication.h"
+#include "sources/CrossTabSource.h"
+
+#include <QLocale>
+#include <QWidget>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr int kSaleDates = 3300;
+constexpr std::uint32_t kSeed = 7;
+
+struct TStartup {
+    double Seconds = std::numeric_limits<double>::infinity();
+    QString Phases;  // the tool's own --timings lines of the best run
+};
+
+QString WriteAliases(const QTemporaryDir& Folder, const QString& DatabaseFile);
+
+TStartup TimeSnapshot(const QString& DatabaseFile, int Runs)
+{
+    QTemporaryDir Folder;
+    const QString Aliases = WriteAliases(Folder, DatabaseFile);
+
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.insert(QStringLiteral("CROSSCHART_ALIASES"), Aliases);
+    Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    Environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_GB.UTF-8"));
+
+    TStartup Best;
+    for (int Run = 0; Run < Runs; ++Run) {
+        QProcess Tool;
+        Tool.setProcessEnvironment(Environment);
+        QElapsedTimer Timer;
+        Timer.start();
+        Tool.start(QStringLiteral(CROSSCHART_SNAPSHOT),
+                   {QStringLiteral("--png"), Folder.filePath(QStringLiteral("window.png")), QStringLiteral("--timings")});
+        if (!Tool.waitForFinished(-1) || Tool.exitStatus() != QProcess::NormalExit || Tool.exitCode() != 0)
+            throw std::runtime_error("the snapshot tool failed: " + Tool.readAllStandardError().toStdString());
+        const double Seconds = static_cast<double>(Timer.nsecsElapsed()) / 1e9;
+        if (Seconds < Best.Seconds) {
+            Best.Seconds = Seconds;
+            Best.Phases = QString::fromUtf8(Tool.readAllStandardError()).trimmed();
+        }
+    }
+    return Best;
+}
+
+double TimeStepAndSum(const std::string& DatabaseFile, int Runs, TReferenceResult& Result)
+{
+    const TReferenceFilter Filter{true, "1994-12-01 00:00:00"};
+    double Best = std::numeric_limits<double>::infinity();
+    for (int Run = 0; Run < Runs; ++Run) {
+        QElapsedTimer Timer;
+        Timer.start();
+        Result = RunStepAndSum(DatabaseFile, Filter);
+        Best = std::min(Best, static_cast<double>(Timer.nsecsElapsed()) / 1e9);
+    }
+    return Best;
+}
+
+QString WriteAliases(const QTemporaryDir& Folder, const QString& DatabaseFile)
+{
+    const QString Aliases = Folder.filePath(QStringLiteral("aliases.ini"));
+    QFile File(Aliases);
+    if (!File.open(QIODevice::WriteOnly | QIODevice::Text))
+        throw std::runtime_error("cannot write the aliases file");
+    File.write("[SALESDEMO]\ndriver=sqlite\ndatabase=");
+    File.write(QFileInfo(DatabaseFile).absoluteFilePath().toUtf8());
+    File.write("\n");
+    return Aliases;
+}
+
+double Milliseconds(const QElapsedTimer& Timer) { return static_cast<double>(Timer.nsecsElapsed()) / 1e6; }
+
+// The start split into its parts, measured on a window built in this process.
+void ReportParts(const std::string& DatabaseFile)
+{
+    QTemporaryDir Folder;
+    qputenv("CROSSCHART_ALIASES", WriteAliases(Folder, QString::fromStdString(DatabaseFile)).toUtf8());
+    const QLocale Saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    Application.OnShowErrorBox = [](const QString&, const QString& Text) {
+        throw std::runtime_error("the window reported: " + Text.toStdString());
+    };
+
+    QElapsedTimer Timer;
+    Timer.start();
+    CreateMainWindow();
+    const double Create = Milliseconds(Timer);
+
+    Form1->Show();
+    Application.ProcessMessages();
+    Timer.restart();
+    Form1->Window()->grab();
+    const double FirstPaint = Milliseconds(Timer);
+
+    // One load as the attach does it twice; the grids rebuild as the chart tells them.
+    Timer.restart();
+    OrdersCrossTab->Refresh();
+    const double Load = Milliseconds(Timer);
+
+    Timer.restart();
+    Form1->ChartGrid1->RecalcCells();
+    Application.ProcessMessages();
+    const double Grid = Milliseconds(Timer);
+
+    Timer.restart();
+    Form1->Window()->grab();
+    const double Paint = Milliseconds(Timer);
+
+    std::printf("    in process: window with FormCreate %.1f ms (of it two loads, about %.1f ms), one load %.1f ms, "
+                "one grid rebuild %.1f ms, first paint %.1f ms, a later paint %.1f ms\n",
+                Create, 2 * Load, Load, Grid, FirstPaint, Paint);
+    std::fflush(stdout);
+
+    Form1->Free();
+    Application.OnShowErrorBox = nullptr;
+    QLocale::setDefault(Saved);
+    qunsetenv("CROSSCHART_ALIASES");
+}
+
+void Report(const char* Name, const std::string& DatabaseFile, int Runs)
+{
+    const TStartup Startup = TimeSnapshot(QString::fromStdString(DatabaseFile), Runs);
+    TReferenceResult Reference;
+    const double Loop = TimeStepAndSum(DatabaseFile, Runs, Reference);
+    std::printf("%-22s start to first window %8.3f s | plain loop %8.3f s (%lld rows, %lld cells) | ratio %6.2fx\n",
+                Name, Startup.Seconds, Loop, static_cast<long long>(Reference.Rows),
+                static_cast<long long>(Reference.Cells), Startup.Seconds / Loop);
+    for (const QString& Line : Startup.Phases.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!Line.startsWith(QLatin1String("QStandardPaths")))
+            std::printf("    snapshot tool: %s\n", qPrintable(Line));
+    std::fflush(stdout);
+    ReportParts(DatabaseFile);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TQtApplication App(argc, argv);
+    long long Rows = 1000000;
+    int Runs = 3;
+    for (const QString& Argument : App.arguments().mid(1)) {
+        if (Argument.startsWith(QLatin1String("--rows=")))
+            Rows = Argument.mid(7).toLongLong();
+        else if (Argument.startsWith(QLatin1String("--runs=")))
+            Runs = std::max(1, Argument.mid(7).toInt());
+        else {
+            std::fprintf(stderr, "usage: bench_app_startup [--rows=N] [--runs=N]\n");
+            return 2;
+        }
+    }
+    try {
+        const QString Sample = QDir(QFileInfo(QStringLiteral(CROSSCHART_SNAPSHOT)).absolutePath())
+                                   .filePath(QStringLiteral("../share/crosschart/salesdemo.db"));
+        Report("sample database", QDir::cleanPath(Sample).toStdString(), Runs);
+        const TOrdersFixture Generated(Rows, kSaleDates, kSeed);
+        const std::string Name = std::to_string(Rows) + " orders";
+        Report(Name.c_str(), Generated.File(), Runs);
+    } catch (const std::exception& Error) {
+        std::fprintf(stderr, "bench_app_startup: %s\n", Error.what());
+        return 1;
+    }
+    return 0;
+}
