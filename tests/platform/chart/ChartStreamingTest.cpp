@@ -105,4 +105,34 @@ TEST(ChartStreamingTest, WrittenAndReadBackTheSettingsStay)
     EXPECT_EQ(copy->Title()->Text(), (QStringList{"two", "lines"}));
 }
 
+TEST(ChartStreamingTest, AStoredActiveSourceLoadsItsSeriesOnceWhenReadingEnds)
+{
+    RegisterChartClasses();
+    if (!GetClass(QStringLiteral("TTestSource")))
+        RegisterClass(TTestSource::StaticClass());
+    TComponent form(nullptr);
+    ReadComponentText(QStringLiteral(R"(object Form1: TComponent
+  object Chart1: TCustomChart
+  end
+  object Series1: TBarSeries
+    ParentChart = Chart1
+    DataSource = Source1
+  end
+  object Source1: TTestSource
+    Active = True
+  end
+end
+)"),
+                      form);
+    auto* series = dynamic_cast<TChartSeries*>(form.FindComponent(QStringLiteral("Series1")));
+    auto* source = dynamic_cast<TTestSource*>(form.FindComponent(QStringLiteral("Source1")));
+    ASSERT_NE(series, nullptr);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(series->DataSource(), source);
+    EXPECT_EQ(source->Series(), series);
+    EXPECT_TRUE(source->Active());
+    EXPECT_EQ(source->Loads, 1);
+    EXPECT_EQ(series->Count(), 2);
+}
+
 }  // namespace

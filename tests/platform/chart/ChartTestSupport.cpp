@@ -1,6 +1,7 @@
 #include "ChartTestSupport.h"
 
 #include "platform/chart/DataSourcesList.h"
+#include "platform/core/Publish.h"
 
 namespace {
 const char* SeriesEventName(TChartSeriesEvent e)
@@ -29,7 +30,18 @@ void TEventRecorder::ChartEvent(const TChartEvent& AEvent)
         Also(AEvent);
 }
 
-CC_DEFINE_CLASS(TTestSource, TComponent)
+CC_DEFINE_CLASS_PROPS(TTestSource, TComponent)
+
+void TTestSource::DefineProperties(TMetaClass& meta)
+{
+    Publish(meta, "Active", &TTestSource::Active, &TTestSource::SetActive, false);
+}
+
+void TTestSource::Loaded()
+{
+    TComponent::Loaded();
+    Refresh();
+}
 
 void TTestSource::SetActive(bool Value)
 {

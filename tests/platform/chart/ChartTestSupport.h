@@ -82,8 +82,10 @@ public:
     void StoreSeries(TChartSeries* Value) override { FSeries = Value; }
     bool IsAvailableFor(TCustomAxisPanel*) const override { return Available; }
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    void Loaded() override;
 
     void Load();
+    static void DefineProperties(TMetaClass& meta);
 
     int Loads = 0;
     bool Available = true;
