@@ -47,7 +47,12 @@ TChartPainter::TChartPainter(TCustomChart& Chart, QPainter& Painter, const QRect
 
 TChartLayout TChartPainter::Paint()
 {
-    FPainter.save();
+    // A mark-text handler may throw in the middle; the painter is handed back as it came.
+    struct TPainterState {
+        explicit TPainterState(QPainter& P) : Painter(P) { Painter.save(); }
+        ~TPainterState() { Painter.restore(); }
+        QPainter& Painter;
+    } state(FPainter);
     const bool smooth = FChart.DefaultCanvas() == SmoothCanvasName;
     FPainter.setRenderHint(QPainter::Antialiasing, smooth);
     FPainter.setRenderHint(QPainter::TextAntialiasing, smooth);
@@ -66,7 +71,6 @@ TChartLayout TChartPainter::Paint()
     PaintAxes();
     PaintBoxEdges();
     FLayout.Valid = true;
-    FPainter.restore();
     return FLayout;
 }
 

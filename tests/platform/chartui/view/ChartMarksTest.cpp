@@ -2,6 +2,10 @@
 // no callout) for an empty text or a null point.
 #include "ChartViewFixture.h"
 
+#include "platform/core/Exception.h"
+
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -101,6 +105,24 @@ TEST(ChartMarks, OverlappingMarksAreThinnedNeverShownForUndrawnBars)
     ASSERT_FALSE(asked.empty());
     EXPECT_GE(*asked.begin(), s->FirstValueIndex());
     EXPECT_LE(*asked.rbegin(), s->LastValueIndex());
+}
+
+TEST(ChartMarks, FailingMarkTextHandlerLeavesThePainterUsable)
+{
+    TChartViewFixture f;
+    TBarSeries* s = f.AddBars({1, 2, 3});
+    s->OnGetMarkText = [](TChartSeries*, int index, QString&) {
+        if (index == 1)
+            throw Exception("no text");
+    };
+    QImage image(600, 400, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    const QTransform before = painter.transform();
+    EXPECT_THROW(f.Chart->Draw(painter, image.rect()), Exception);
+    EXPECT_EQ(painter.transform(), before);
+    EXPECT_FALSE(painter.hasClipping()) << "the chart's clip was undone";
+    s->OnGetMarkText = nullptr;
+    EXPECT_NO_THROW(f.Chart->Draw(painter, image.rect()));
 }
 
 }  // namespace

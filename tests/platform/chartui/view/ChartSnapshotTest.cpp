@@ -15,7 +15,9 @@ namespace {
 QString OutputFolder()
 {
     const QByteArray dir = qgetenv("CROSSCHART_BINARY_DIR");
-    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
+    const QString folder = dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
+    QDir().mkpath(folder);
+    return folder;
 }
 
 void FillShippingChart(TChartViewFixture& f)
