@@ -32,6 +32,15 @@ void TDataSet::Destroy()
     TComponent::Destroy();
 }
 
+void TDataSet::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove)
+        FDataSources.erase(std::remove_if(FDataSources.begin(), FDataSources.end(),
+                                          [AComponent](TDataSource* s) { return static_cast<TComponent*>(s) == AComponent; }),
+                           FDataSources.end());
+}
+
 void TDataSet::DatabaseError(const QString& Message) const
 {
     ::DatabaseError(Message, this);

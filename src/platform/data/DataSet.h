@@ -110,6 +110,8 @@ public:
     [[noreturn]] void DatabaseError(const QString& Message) const;
 
     void Loaded() override;
+    // A data source that goes away leaves the list of those that hear the events.
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
     static void DefineProperties(TMetaClass& Meta);
 
