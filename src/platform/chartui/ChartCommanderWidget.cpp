@@ -3,6 +3,7 @@
 #include "platform/chartui/ChartCommander.h"
 #include "platform/chartui/ChartCommanderGlyphs.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -41,6 +42,8 @@ TChartCommanderWidget::TChartCommanderWidget(TChartCommander& Commander, QWidget
             button->setIconSize(QSize(ChartCommanderGlyphSize, ChartCommanderGlyphSize));
             button->setCheckable(item.Group != 0);
             button->setAccessibleName(item.Hint);
+            button->setToolTip(item.Hint);
+            button->installEventFilter(this);
             const TChartCommanderControl kind = item.Kind;
             connect(button, &QToolButton::clicked, this, [this, kind] { FCommander.Click(kind); });
             w = button;
@@ -54,7 +57,6 @@ TChartCommanderWidget::TChartCommanderWidget(TChartCommander& Commander, QWidget
 
 void TChartCommanderWidget::Sync()
 {
-    const bool hints = FCommander.EffectiveShowHint();
     for (int i = 0; i < FCommander.ItemCount() && i < static_cast<int>(FItemWidgets.size()); ++i) {
         const TChartCommanderItem& item = FCommander.Item(i);
         QWidget* w = FItemWidgets[static_cast<size_t>(i)];
@@ -63,9 +65,15 @@ void TChartCommanderWidget::Sync()
             const QSignalBlocker block(button);
             button->setChecked(FCommander.ButtonDown(item.Kind));
             button->setEnabled(FCommander.ButtonEnabled(item.Kind));
-            button->setToolTip(hints ? item.Hint : QString());
         }
     }
     if (FLabel)
         FLabel->setText(FCommander.LabelText());
+}
+
+bool TChartCommanderWidget::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Event->type() == QEvent::ToolTip && !FCommander.EffectiveShowHint())
+        return true;
+    return QWidget::eventFilter(Watched, Event);
 }

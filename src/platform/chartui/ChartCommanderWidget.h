@@ -23,6 +23,11 @@ public:
     QWidget* ItemWidget(int Index) const { return FItemWidgets.at(static_cast<size_t>(Index)); }
     QLabel* Label() const { return FLabel; }
 
+protected:
+    // A button's hint shows only while the toolbar shows hints (ShowHint, or its parent's
+    // when ParentShowHint), asked at the moment Qt wants to show it.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     TChartCommander& FCommander;
     std::vector<QWidget*> FItemWidgets;

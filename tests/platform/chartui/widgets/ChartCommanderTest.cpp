@@ -4,6 +4,12 @@
 #include "platform/chartui/ChartCommander.h"
 #include "platform/chartui/ChartCommanderWidget.h"
 #include "platform/chartui/ChartView.h"
+#include "platform/chartui/ChartWidget.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QToolTip>
 
 #include <QLabel>
 #include <QToolButton>
@@ -217,6 +223,76 @@ TEST_F(ChartCommanderFixture, DragsChangeTheRight3DValueWithTheModesLabel)
         EXPECT_EQ(Commander->LabelText(), c.Label);
         EXPECT_FALSE(ChartViewOf(Chart)->Zoomed()) << "the chart's own zoom stays out of it";
     }
+}
+
+// The same drags as Qt delivers them to the chart's widget.
+TEST_F(ChartCommanderFixture, RealMouseEventsOnTheChartWidgetDragThe3DView)
+{
+    QWidget* widget = ChartViewOf(Chart)->Widget();
+    ASSERT_NE(widget, nullptr);
+    auto send = [widget](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+                         Qt::KeyboardModifiers keys) {
+        QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held, keys);
+        QApplication::sendEvent(widget, &event);
+    };
+    struct Case {
+        TChartCommanderControl Mode;
+        Qt::MouseButton Button;
+        Qt::KeyboardModifiers Keys;
+        std::function<void()> Check;
+        QString Label;
+    };
+    TView3DOptions& o = *Chart->View3DOptions();
+    const std::vector<Case> cases = {
+        {tcbRotate, Qt::LeftButton, Qt::NoModifier, [&] { EXPECT_EQ(o.Rotation(), 355); },
+         QString::fromUtf8("Rotation: 355\u00B0 Elevation: 350\u00B0")},
+        {tcbRotate, Qt::LeftButton, Qt::ShiftModifier, [&] { EXPECT_EQ(o.HorizOffset(), 10); },
+         QString::fromUtf8("Rotation: 345\u00B0 Elevation: 345\u00B0")},
+        {tcbMove, Qt::LeftButton, Qt::ControlModifier, [&] { EXPECT_EQ(o.Zoom(), 95); }, "Horiz.Offset: 0 Vert.Offset: 0"},
+        {tcbZoom, Qt::RightButton, Qt::NoModifier, [&] { EXPECT_EQ(o.VertOffset(), 5); }, "Zoom: 100 %"},
+        {tcbDepth, Qt::LeftButton, Qt::NoModifier, [&] { EXPECT_EQ(Chart->Chart3DPercent(), 10); }, "3D: 10 %"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label.toStdString());
+        o.SetRotation(345);
+        o.SetElevation(345);
+        o.SetZoom(100);
+        o.SetHorizOffset(0);
+        o.SetVertOffset(0);
+        Chart->SetChart3DPercent(15);
+        Chart->SetView3D(false);
+        Commander->Click(c.Mode);
+        send(QEvent::MouseButtonPress, QPoint(100, 100), c.Button, c.Button, c.Keys);
+        send(QEvent::MouseMove, QPoint(110, 105), Qt::NoButton, c.Button, c.Keys);
+        send(QEvent::MouseButtonRelease, QPoint(110, 105), c.Button, Qt::NoButton, c.Keys);
+        c.Check();
+        EXPECT_TRUE(Chart->View3D());
+        EXPECT_EQ(Commander->LabelText(), c.Label);
+        EXPECT_FALSE(ChartViewOf(Chart)->Zoomed());
+    }
+}
+
+TEST_F(ChartCommanderFixture, ButtonHintsShowOnlyWhileTheToolbarShowsHints)
+{
+    QWidget* parent = new QWidget;
+    Commander->Widget()->setParent(parent);
+    parent->show();
+    auto* button = Commander->Widget()->ItemWidget(Commander->IndexOfKind(tcbZoom));
+    // A tip already showing "-" is replaced only when the button shows its hint.
+    auto ask = [button] {
+        QToolTip::showText(button->mapToGlobal(QPoint(5, 5)), "-", button);
+        QHelpEvent event(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(button, &event);
+        return QToolTip::text();
+    };
+    EXPECT_EQ(ask(), "Zoom");
+    Commander->SetShowHint(false);
+    EXPECT_EQ(ask(), "-");
+    Commander->SetShowHint(true);
+    EXPECT_EQ(ask(), "Zoom");
+    QToolTip::hideText();
+    Commander->Widget()->setParent(nullptr);
+    delete parent;
 }
 
 TEST_F(ChartCommanderFixture, NormalModeLeavesDragsToTheChart)
