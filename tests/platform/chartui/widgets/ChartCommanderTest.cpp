@@ -47,6 +47,19 @@ protected:
     }
     void TearDown() override { FreeAndNil(Owner); }
 
+    // Flat, at rotation 345, elevation 345, zoom 100, no offsets, depth 15.
+    void ResetView()
+    {
+        TView3DOptions& o = *Chart->View3DOptions();
+        o.SetRotation(345);
+        o.SetElevation(345);
+        o.SetZoom(100);
+        o.SetHorizOffset(0);
+        o.SetVertOffset(0);
+        Chart->SetChart3DPercent(15);
+        Chart->SetView3D(false);
+    }
+
     // A drag on the chart through the chart's own mouse entry points.
     void Drag(TMouseButton Button, TShiftState Shift, QPoint From, QPoint To)
     {
@@ -208,13 +221,7 @@ TEST_F(ChartCommanderFixture, DragsChangeTheRight3DValueWithTheModesLabel)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label.toStdString());
         TView3DOptions& o = *Chart->View3DOptions();
-        o.SetRotation(345);
-        o.SetElevation(345);
-        o.SetZoom(100);
-        o.SetHorizOffset(0);
-        o.SetVertOffset(0);
-        Chart->SetChart3DPercent(15);
-        Chart->SetView3D(false);
+        ResetView();
         Commander->Click(c.Mode);
         Drag(c.Button, c.Keys, QPoint(200, 200), QPoint(200, 200) + c.Delta);
         c.Check(o, Chart->Chart3DPercent());
@@ -254,13 +261,7 @@ TEST_F(ChartCommanderFixture, RealMouseEventsOnTheChartWidgetDragThe3DView)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label.toStdString());
-        o.SetRotation(345);
-        o.SetElevation(345);
-        o.SetZoom(100);
-        o.SetHorizOffset(0);
-        o.SetVertOffset(0);
-        Chart->SetChart3DPercent(15);
-        Chart->SetView3D(false);
+        ResetView();
         Commander->Click(c.Mode);
         send(QEvent::MouseButtonPress, QPoint(100, 100), c.Button, c.Button, c.Keys);
         send(QEvent::MouseMove, QPoint(110, 105), Qt::NoButton, c.Button, c.Keys);
