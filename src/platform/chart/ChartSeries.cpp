@@ -514,10 +514,12 @@ void TChartSeries::Notification(TComponent* AComponent, TOperation Operation)
     TComponent::Notification(AComponent, Operation);
     if (Operation != opRemove || !AComponent)
         return;
+    // Only what is going away is dropped; a component merely changing owner stays linked.
+    if (!AComponent->HasState(csDestroying))
+        return;
     if (auto* series = dynamic_cast<TChartSeries*>(AComponent))
         FDependents.erase(std::remove(FDependents.begin(), FDependents.end(), series), FDependents.end());
-    // Only a data source that is going away is dropped; a source merely changing owner stays.
-    if (AComponent->HasState(csDestroying) && FDataSources && FDataSources->Contains(AComponent)) {
+    if (FDataSources && FDataSources->Contains(AComponent)) {
         if (AComponent != DataSource())
             FDataSources->Remove(AComponent);  // a further source: it must not stay listed
         DataSourceRemoved(AComponent);

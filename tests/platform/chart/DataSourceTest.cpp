@@ -301,6 +301,11 @@ TEST(SeriesAsDataSourceTest, AFedSeriesFollowsItsSourceAndCirclesAreRejected)
     EXPECT_EQ(fed->Labels()[1], QStringLiteral("y"));
     EXPECT_THROW(from->SetDataSource(fed), ChartException);
     EXPECT_THROW(from->SetDataSource(from), ChartException);
+    // A fed series that changes owner stays fed.
+    auto* newOwner = new TComponent(form);
+    newOwner->InsertComponent(fed);
+    from->Add(3, QStringLiteral("z"));
+    EXPECT_EQ(fed->Count(), 3);
     from->Free();
     EXPECT_EQ(fed->DataSource(), nullptr);
     EXPECT_EQ(fed->Count(), 0);
