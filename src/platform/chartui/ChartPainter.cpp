@@ -510,9 +510,15 @@ void TChartPainter::PaintGrid()
             continue;
         FPainter.setPen(ChartQPen(*plan.Axis->Grid(), clGray));
         const TValueMapping& map = MapOf(slot);
+        // Category axes put their grid lines at the labels they show.
         std::vector<double> positions;
-        for (double v : TickValues(plan))
-            positions.push_back(map.CalcPosF(v));
+        if (!plan.Vertical && plan.LabelSource) {
+            for (int j : CategoryIndexes(plan, map))
+                positions.push_back(map.CalcPosF(plan.LabelSource->XValue(j)));
+        } else {
+            for (double v : TickValues(plan))
+                positions.push_back(map.CalcPosF(v));
+        }
         for (double pos : positions) {
             if (plan.Vertical) {
                 if (pos <= p.top() || pos >= p.bottom())
@@ -619,17 +625,16 @@ void TChartPainter::PaintAxis(TAxisSlot Slot)
     }
 }
 
-void TChartPainter::PaintCategoryLabels(const TAxisPlan& Plan, const TValueMapping& Map, int Y)
+std::vector<int> TChartPainter::CategoryIndexes(const TAxisPlan& Plan, const TValueMapping& Map) const
 {
+    std::vector<int> shown;
     const TChartSeries& source = *Plan.LabelSource;
-    const TChartAxis& axis = *Plan.Axis;
-    const QRect& p = FLayout.PlotRect;
     const TIndexRange range = PointsInXRange(source, Map.Minimum(), Map.Maximum());
     if (range.Empty())
-        return;
-    const QFontMetrics metrics(axis.LabelsFormat()->Font()->ToQFont());
+        return shown;
+    const QFontMetrics metrics(Plan.Axis->LabelsFormat()->Font()->ToQFont());
     // The widest label decides the stride; a sample is enough to measure with 100 000
-    // points in view, and the overlap check below catches an unusually long label.
+    // points in view, and the painting's overlap check catches an unusually long label.
     const int count = range.Last - range.First + 1;
     const int sampleStep = std::max(1, count / 200);
     int widest = 0;
@@ -637,26 +642,37 @@ void TChartPainter::PaintCategoryLabels(const TAxisPlan& Plan, const TValueMappi
         widest = std::max(widest, metrics.horizontalAdvance(source.Labels()[j]));
     const double spacing = Map.LengthPixels() / std::max(1e-9, Map.Range());
     const int stride = LabelStride(spacing, widest, 8, count);
-    const double z = 0;
+    // Multiples of the stride, so that scrolling keeps the same labels in place.
+    const QRect& p = FLayout.PlotRect;
+    for (int j = ((range.First + stride - 1) / stride) * stride; j <= range.Last; j += stride) {
+        const double pos = Map.CalcPosF(source.XValue(j));
+        if (pos >= p.left() - 0.5 && pos <= p.right() + 1.5)
+            shown.push_back(j);
+    }
+    return shown;
+}
+
+void TChartPainter::PaintCategoryLabels(const TAxisPlan& Plan, const TValueMapping& Map, int Y)
+{
+    const TChartSeries& source = *Plan.LabelSource;
+    const TChartAxis& axis = *Plan.Axis;
+    const QFontMetrics metrics(axis.LabelsFormat()->Font()->ToQFont());
     const bool other = Plan.OtherSide;
     double lastRight = -1e300;
     FPainter.setFont(axis.LabelsFormat()->Font()->ToQFont());
     const QPen textPen(FontColor(*axis.LabelsFormat()->Font()));
     const QPen tickPen = ChartQPen(*axis.Ticks(), clBlack);
-    const int first = ((range.First + stride - 1) / stride) * stride;
-    for (int j = first; j <= range.Last; j += stride) {
+    for (int j : CategoryIndexes(Plan, Map)) {
         const QString& text = source.Labels()[j];
         const double pos = Map.CalcPosF(source.XValue(j));
-        if (pos < p.left() - 0.5 || pos > p.right() + 1.5)
-            continue;
         if (axis.Ticks()->Visible()) {
             FPainter.setPen(tickPen);
-            DrawLine3D(pos, Y, z, pos, Y + (other ? -kTickLength : kTickLength), z);
+            DrawLine3D(pos, Y, 0, pos, Y + (other ? -kTickLength : kTickLength), 0);
         }
         if (text.isEmpty())
             continue;
         const int width = metrics.horizontalAdvance(text);
-        const QPointF at = FLayout.Projection.Project(pos, Y, z);
+        const QPointF at = FLayout.Projection.Project(pos, Y, 0);
         const double left = at.x() - width / 2.0;
         if (left < lastRight + 4)
             continue;

@@ -53,6 +53,8 @@ private:
     void PaintGrid();
     void PaintAxes();
     void PaintAxis(TAxisSlot Slot);
+    // The points whose labels a category axis shows: every stride-th one in view.
+    std::vector<int> CategoryIndexes(const TAxisPlan& Plan, const TValueMapping& Map) const;
     void PaintCategoryLabels(const TAxisPlan& Plan, const TValueMapping& Map, int Y);
     void PaintBoxEdges();
     void PaintSeries();
