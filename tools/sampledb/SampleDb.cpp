@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -67,13 +68,23 @@ void CivilFromDays(std::int64_t z, int& y, int& m, int& d)
     y = static_cast<int>(yoe + era * 400 + (m <= 2));
 }
 
-std::string DateText(std::int64_t day)
+std::string FormatDay(std::int64_t day)
 {
     int y, m, d;
     CivilFromDays(day, y, m, d);
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d 00:00:00", y, m, d);
     return buf;
+}
+
+// The text of a day, remembered: a table holds far fewer days than orders.
+const std::string& DateText(std::int64_t day)
+{
+    static std::unordered_map<std::int64_t, std::string> texts;
+    auto found = texts.find(day);
+    if (found == texts.end())
+        found = texts.emplace(day, FormatDay(day)).first;
+    return found->second;
 }
 
 struct TChoice {
@@ -283,20 +294,20 @@ int WriteSqlite(const TOptions& o, TOrderMaker& maker)
     const std::string temp = o.Out + ".tmp";
     std::remove(temp.c_str());
     sqlite3* db = nullptr;
-    Check(db, sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), "open");
-    Check(db, sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA page_size=4096;", nullptr, nullptr, nullptr), "pragma");
+    Check(db, sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr), "open");
+    Check(db, sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA page_size=4096; PRAGMA locking_mode=EXCLUSIVE;", nullptr, nullptr, nullptr), "pragma");
     Check(db, sqlite3_exec(db, CreateSql, nullptr, nullptr, nullptr), "create table");
     Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), "begin");
     sqlite3_stmt* insert = nullptr;
     Check(db, sqlite3_prepare_v2(db, "INSERT INTO orders VALUES (?,?,?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr), "prepare");
     for (std::int64_t i = 0; i < o.Rows; ++i) {
         const TOrder r = maker.Make(i);
-        const std::string sale = DateText(r.SaleDay);
-        const std::string ship = DateText(r.ShipDay);
+        const std::string& sale = DateText(r.SaleDay);
+        const std::string& ship = DateText(r.ShipDay);
         sqlite3_bind_int64(insert, 1, r.OrderNo);
         sqlite3_bind_int(insert, 2, r.CustNo);
-        sqlite3_bind_text(insert, 3, sale.c_str(), static_cast<int>(sale.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 4, ship.c_str(), static_cast<int>(ship.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, sale.c_str(), static_cast<int>(sale.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 4, ship.c_str(), static_cast<int>(ship.size()), SQLITE_STATIC);
         sqlite3_bind_int(insert, 5, r.EmpNo);
         sqlite3_bind_text(insert, 6, r.ShipVIA, -1, SQLITE_STATIC);
         sqlite3_bind_text(insert, 7, r.Terms, -1, SQLITE_STATIC);
