@@ -250,7 +250,7 @@ void TBarPainter::PaintMarks()
         const QString text = mark.Series->GetMarkText(mark.Index);
         if (text.isEmpty())
             continue;  // neither frame nor callout
-        const QFont font = marks.Font()->ToQFont();
+        const QFont font = ChartQFont(*marks.Font());
         const QFontMetricsF metrics(font);
         const QRectF textRect = metrics.boundingRect(QRectF(0, 0, 1000, 1000), Qt::AlignCenter, text);
         const QSizeF size(textRect.width() + 8, textRect.height() + 3);

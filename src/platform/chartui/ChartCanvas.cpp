@@ -3,12 +3,24 @@
 #include "platform/chart/ChartBrush.h"
 #include "platform/chart/ChartGradient.h"
 #include "platform/chart/ChartPen.h"
+#include "platform/core/Font.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
 
 #include <cmath>
+
+QFont ChartQFont(const TFont& Font)
+{
+    QFont font = Font.ToQFont();
+    // Families are tried in order, so a missing design family falls to a known sans face
+    // instead of whatever the font matcher ranks first (a math or serif face).
+    font.setFamilies({Font.Name(), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arial"), QStringLiteral("Helvetica")});
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
 
 QColor ChartColor(TColor Color, TColor Fallback)
 {

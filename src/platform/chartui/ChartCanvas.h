@@ -3,6 +3,7 @@
 #include "platform/core/Color.h"
 
 #include <QBrush>
+#include <QFont>
 #include <QPen>
 #include <QPolygonF>
 #include <QRectF>
@@ -12,10 +13,15 @@ class QPainter;
 class TChartBrush;
 class TChartGradient;
 class TChartPen;
+class TFont;
 
 // The name of the anti-aliased canvas a chart's DefaultCanvas names; any other name draws
 // without anti-aliasing.
 inline const QString SmoothCanvasName = QStringLiteral("TSmoothCanvas");
+
+// The font to draw a chart text with. Designs name Windows families (Verdana, Tahoma);
+// where those are missing the stand-in is a sans-serif face like them, never a serif one.
+QFont ChartQFont(const TFont& Font);
 
 // Turns the chart's pen, brush and gradient settings into QPainter tools. Fallback stands
 // in for clDefault (a bar's brush takes its point's colour).

@@ -37,7 +37,7 @@ bool HasAnyLabel(const TChartSeries& Series)
     return false;
 }
 
-double LineHeight(const TFont& Font) { return QFontMetricsF(Font.ToQFont()).height(); }
+double LineHeight(const TFont& Font) { return QFontMetricsF(ChartQFont(Font)).height(); }
 }  // namespace
 
 TChartPainter::TChartPainter(TCustomChart& Chart, QPainter& Painter, const QRect& Bounds)
@@ -88,7 +88,7 @@ void TChartPainter::PaintBackground()
 
 void TChartPainter::DrawText(const TFont& Font, const QRectF& Rect, int Flags, const QString& Text)
 {
-    FPainter.setFont(Font.ToQFont());
+    FPainter.setFont(ChartQFont(Font));
     FPainter.setPen(FontColor(Font));
     FPainter.drawText(Rect, Flags, Text);
 }
@@ -143,7 +143,7 @@ QRect TChartPainter::PaintLegend(QRect Area)
     if (items.empty())
         return Area;
 
-    const QFont font = legend.Font()->ToQFont();
+    const QFont font = ChartQFont(*legend.Font());
     const QFontMetrics metrics(font);
     const int lineHeight = std::max(metrics.height(), 12) + 4;
     const int symbolWidth = 16, symbolHeight = std::max(8, metrics.height() - 4);
@@ -355,7 +355,7 @@ void TChartPainter::PlanAxes(const QRect& Area)
             plan.LabelExtent = 0;
             return;
         }
-        const QFontMetrics metrics(plan.Axis->LabelsFormat()->Font()->ToQFont());
+        const QFontMetrics metrics(ChartQFont(*plan.Axis->LabelsFormat()->Font()));
         int extent = 0;
         if (plan.Vertical) {
             if (plan.Axis->Labels())
@@ -366,7 +366,7 @@ void TChartPainter::PlanAxes(const QRect& Area)
         }
         extent += kTickLength + kLabelGap;
         if (!plan.Axis->Title()->Caption().isEmpty())
-            extent += QFontMetrics(plan.Axis->Title()->Font()->ToQFont()).height() + 4;
+            extent += QFontMetrics(ChartQFont(*plan.Axis->Title()->Font())).height() + 4;
         plan.LabelExtent = extent;
     };
     FinishVerticalScale(FPlans[axLeft], Area.height(), marksMargin);
@@ -387,7 +387,7 @@ void TChartPainter::PlanAxes(const QRect& Area)
     FinishVerticalScale(FPlans[axRight], FLayout.PlotRect.height(), marksMargin);
     for (TAxisSlot slot : {axTop, axBottom}) {
         TAxisPlan& plan = FPlans[slot];
-        const QFontMetrics metrics(plan.Axis->LabelsFormat()->Font()->ToQFont());
+        const QFontMetrics metrics(ChartQFont(*plan.Axis->LabelsFormat()->Font()));
         const int maxTicks = std::max(2, FLayout.PlotRect.width() / std::max(1, metrics.horizontalAdvance("0,000,000")));
         plan.Step = NiceAxisStep(plan.Maximum - plan.Minimum, maxTicks);
         if (plan.HasBars)
@@ -565,7 +565,7 @@ void TChartPainter::PaintAxis(TAxisSlot Slot)
         return;
 
     const int outward = plan.OtherSide ? 1 : -1;  // left and bottom labels lie left / below
-    const QFont labelFont = axis.LabelsFormat()->Font()->ToQFont();
+    const QFont labelFont = ChartQFont(*axis.LabelsFormat()->Font());
     const QFontMetrics metrics(labelFont);
     const std::vector<double> ticks = TickValues(plan);
     for (double v : ticks) {
@@ -632,7 +632,7 @@ std::vector<int> TChartPainter::CategoryIndexes(const TAxisPlan& Plan, const TVa
     const TIndexRange range = PointsInXRange(source, Map.Minimum(), Map.Maximum());
     if (range.Empty())
         return shown;
-    const QFontMetrics metrics(Plan.Axis->LabelsFormat()->Font()->ToQFont());
+    const QFontMetrics metrics(ChartQFont(*Plan.Axis->LabelsFormat()->Font()));
     // The widest label decides the stride; a sample is enough to measure with 100 000
     // points in view, and the painting's overlap check catches an unusually long label.
     const int count = range.Last - range.First + 1;
@@ -656,10 +656,10 @@ void TChartPainter::PaintCategoryLabels(const TAxisPlan& Plan, const TValueMappi
 {
     const TChartSeries& source = *Plan.LabelSource;
     const TChartAxis& axis = *Plan.Axis;
-    const QFontMetrics metrics(axis.LabelsFormat()->Font()->ToQFont());
+    const QFontMetrics metrics(ChartQFont(*axis.LabelsFormat()->Font()));
     const bool other = Plan.OtherSide;
     double lastRight = -1e300;
-    FPainter.setFont(axis.LabelsFormat()->Font()->ToQFont());
+    FPainter.setFont(ChartQFont(*axis.LabelsFormat()->Font()));
     const QPen textPen(FontColor(*axis.LabelsFormat()->Font()));
     const QPen tickPen = ChartQPen(*axis.Ticks(), clBlack);
     for (int j : CategoryIndexes(Plan, Map)) {
