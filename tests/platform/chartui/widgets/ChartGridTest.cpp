@@ -5,7 +5,10 @@
 #include "platform/chartui/ChartGridView.h"
 #include "platform/core/DateText.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -316,6 +319,45 @@ TEST_F(ChartGridFixture, HeaderPaintsTheSymbolBoxFourPixelsIn)
     // Two rows: the caption row lies below the title row.
     EXPECT_EQ(view->ColumnHeader()->height(), 2 * view->ColumnHeader()->RowHeight());
     EXPECT_EQ(view->verticalHeader()->width(), TChartGridView::IndexColumnWidth);
+}
+
+}  // namespace
+
+namespace {
+
+// Typing into a cell as a user does: the view opens its editor, the text is committed.
+TEST_F(ChartGridFixture, TheViewsEditorStoresTypedValuesAndLabels)
+{
+    TBarSeries* s = AddBars("S", {1.5, 2}, {"a", "b"});
+    TChartGridView* view = Grid->View();
+    view->resize(400, 200);
+    view->show();
+    TChartGridModel* model = Grid->Model();
+    auto type = [&](int row, int column, const QString& text) {
+        const QModelIndex index = model->index(row, column);
+        view->setCurrentIndex(index);
+        view->edit(index);
+        auto* editor = view->focusWidget();
+        ASSERT_NE(editor, nullptr);
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        ASSERT_NE(line, nullptr) << "no line editor opened";
+        EXPECT_EQ(line->text(), model->data(index, Qt::EditRole).toString());
+        line->setText(text);
+        // Enter commits and closes the editor (the delegate does it from the event queue).
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(line, &press);
+        QApplication::processEvents();
+    };
+    type(0, 1, "12.25");
+    EXPECT_EQ(s->YValue(0), 12.25);
+    type(1, 1, "");
+    EXPECT_TRUE(s->IsNull(1));
+    type(0, 1, "twelve");
+    EXPECT_EQ(s->YValue(0), 12.25);
+    type(1, 0, "second");
+    EXPECT_EQ(s->Labels()[1], "second");
+    EXPECT_EQ(Grid->Cells(2, 2), "12.25");
+    view->hide();
 }
 
 }  // namespace
