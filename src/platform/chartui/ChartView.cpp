@@ -102,13 +102,14 @@ void TChartView::CancelDrag()
 void TChartView::OwnMouseDown(TMouseButton Button, int X, int Y)
 {
     FDrag = dkNone;
-    if (!FLayout.Valid || !FLayout.PlotRect.contains(X, Y))
+    if (!FLayout.Valid || !DragArea().contains(QPointF(X, Y)))
         return;
     if (Button == mbLeft && AllowZoom)
         FDrag = dkZoom;
     else if (Button == mbRight && AllowScroll)
         FDrag = dkScroll;
     FDragStart = FDragNow = QPoint(X, Y);
+    RepaintOverlay();
 }
 
 void TChartView::OwnMouseMove(int X, int Y)
@@ -141,6 +142,16 @@ void TChartView::OwnMouseUp(int X, int Y)
     RepaintOverlay();
 }
 
+QRectF TChartView::DragArea() const
+{
+    if (!FLayout.Is3D)
+        return QRectF(FLayout.PlotRect).adjusted(0, 0, 1, 1);
+    QPolygonF corners;
+    for (const QPointF& corner : FLayout.Projection.ProjectBox(QRectF(FLayout.PlotRect), 0, FLayout.Depth))
+        corners << corner;
+    return corners.boundingRect();
+}
+
 QRect TChartView::DragRect() const
 {
     if (FDrag != dkZoom)
@@ -151,7 +162,7 @@ QRect TChartView::DragRect() const
 void TChartView::RepaintOverlay()
 {
     if (FWidget)
-        FWidget->UpdateOverlay();
+        FWidget->UpdateOverlay(FDrag == dkZoom ? Qt::CrossCursor : FDrag == dkScroll ? Qt::ClosedHandCursor : Qt::ArrowCursor);
 }
 
 // ---- zoom and scroll ----

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 
 class QPainter;
@@ -80,6 +81,8 @@ private:
     void OwnMouseMove(int X, int Y);
     void OwnMouseUp(int X, int Y);
     void CancelDrag();
+    // Where a drag of the chart's own may start: the plot, or in 3D the box on screen.
+    QRectF DragArea() const;
     void RepaintOverlay();
 
     TCustomChart& FChart;

@@ -66,8 +66,12 @@ void TChartWidget::InvalidatePicture()
     FPictureValid = false;
 }
 
-void TChartWidget::UpdateOverlay()
+void TChartWidget::UpdateOverlay(Qt::CursorShape DragCursor)
 {
+    if (DragCursor == Qt::ArrowCursor)
+        unsetCursor();
+    else
+        setCursor(DragCursor);
     update();
 }
 

@@ -15,8 +15,9 @@ public:
 
     // Drop the kept picture: the next paint draws the chart again.
     void InvalidatePicture();
-    // Repaint only what lies over the picture (the rubber band).
-    void UpdateOverlay();
+    // Repaint only what lies over the picture (the rubber band), with the pointer shape of
+    // the drag in progress (Qt::ArrowCursor when none).
+    void UpdateOverlay(Qt::CursorShape DragCursor = Qt::ArrowCursor);
 
     QSize sizeHint() const override;
 

@@ -92,6 +92,23 @@ TEST_F(ChartMouse, DragUpOrLeftUndoesTheZoomAndClicksDoNothing)
         EXPECT_TRUE(f.Chart->Axes(i)->Automatic());
 }
 
+TEST_F(ChartMouse, DragsThatStartOutsideThePlotAreNotTheChartsOwn)
+{
+    // From the title's corner, from the legend, and from below the bottom axis.
+    const QPoint starts[] = {{3, 3}, {plot.right() + 30, plot.top() + 20}, {plot.left() + 50, plot.bottom() + 15}};
+    for (const QPoint& start : starts) {
+        Drag(widget, start, start + QPoint(150, 120));
+        EXPECT_FALSE(f.Chart->Zoomed()) << start.x() << "," << start.y();
+        EXPECT_TRUE(f.Chart->DragRect().isEmpty());
+    }
+    // In 3D the box on screen is where a drag starts.
+    f.Chart->SetView3D(true);
+    f.Render();
+    const QPoint inside = f.Chart->LastLayout().PlotRect.topLeft() + QPoint(30, 30);
+    Drag(widget, inside, inside + QPoint(120, 100));
+    EXPECT_TRUE(f.Chart->Zoomed());
+}
+
 TEST_F(ChartMouse, RightDragScrollsTheContentWithThePointer)
 {
     const TChartLayout before = f.Chart->LastLayout();
