@@ -47,6 +47,14 @@ public:
     // empty when the table has none.
     virtual QString RowidSql(const QString& Table) = 0;
 
+    // A column as the select list reads it (the plain quoted name, or a conversion the
+    // cursor reads faster).
+    virtual QString SelectSql(const QString& QuotedColumn, TFieldType Type) const
+    {
+        (void)Type;
+        return QuotedColumn;
+    }
+
     virtual std::unique_ptr<TEngineCursor> Query(const QString& Sql, const QVariantList& Params) = 0;
     // Runs a statement; returns the rowid of an inserted row where the engine has one.
     virtual qint64 Execute(const QString& Sql, const QVariantList& Params) = 0;

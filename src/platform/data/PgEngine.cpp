@@ -223,6 +223,16 @@ public:
         }
     }
     QString LowerSql(const QString& Sql) const override { return QStringLiteral("lower(") + Sql + u')'; }
+    QString SelectSql(const QString& QuotedColumn, TFieldType Type) const override
+    {
+        // Dates come as ISO texts, whatever the server's DateStyle: turning each into a
+        // local QDateTime costs the driver a time zone look-up per value.
+        if (Type == ftDate)
+            return QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(QuotedColumn);
+        if (Type == ftDateTime)
+            return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS.MS')").arg(QuotedColumn);
+        return QuotedColumn;
+    }
 
     std::unique_ptr<TEngineCursor> Query(const QString& Sql, const QVariantList& Params) override
     {

@@ -160,7 +160,9 @@ QString TTable::KeyConditionSql(const QString& Operator) const
 
 QString TTable::SelectSql(bool FromKey) const
 {
-    QStringList select = FQuotedColumns;
+    QStringList select;
+    for (qsizetype i = 0; i < FQuotedColumns.size(); ++i)
+        select << FConnection->SelectSql(FQuotedColumns[i], FTypes[static_cast<size_t>(i)]);
     if (!FRowidSql.isEmpty())
         select << FRowidSql;
     QStringList order;
