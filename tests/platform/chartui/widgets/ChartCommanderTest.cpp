@@ -318,3 +318,32 @@ TEST_F(ChartCommanderFixture, PublishedForTheStoredDesign)
 }
 
 }  // namespace
+
+// A circular series as a later series class would make one.
+class TCircledSeries : public TChartSeries {
+    CC_CLASS(TCircledSeries)
+public:
+    explicit TCircledSeries(TComponent* AOwner) : TChartSeries(AOwner) {}
+};
+CC_DEFINE_CLASS(TCircledSeries, TChartSeries)
+
+namespace {
+
+TEST_F(ChartCommanderFixture, NormalModeNamesThePieDragWhileAnActiveCircularSeriesShows)
+{
+    RegisterClass(TCircledSeries::StaticClass());
+    auto* pie = static_cast<TChartSeries*>(Chart->AddSeries(TCircledSeries::StaticClass()));
+    EXPECT_EQ(Commander->LabelText(), "Drag a Pie Slice to Explode it");
+    pie->SetActive(false);
+    EXPECT_EQ(Commander->LabelText(), "Drag Left button to Zoom, Right button to Scroll");
+    pie->SetActive(true);
+    Commander->Click(tcbZoom);
+    EXPECT_EQ(Commander->LabelText(), "Drag Chart to Zoom");
+    Commander->Click(tcbNormal);
+    EXPECT_EQ(Commander->LabelText(), "Drag a Pie Slice to Explode it");
+    pie->Free();
+    EXPECT_EQ(Commander->LabelText(), "Drag Left button to Zoom, Right button to Scroll");
+    UnRegisterClass(TCircledSeries::StaticClass());
+}
+
+}  // namespace

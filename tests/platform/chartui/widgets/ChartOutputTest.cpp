@@ -294,3 +294,24 @@ TEST_F(ChartOutputFixture, EditorShowsRegisteredSeriesPages)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChartOutputFixture, APanelWithNeitherViewNorWidgetCannotBeDrawn)
+{
+    auto* model = new TCustomChart(Owner);
+    model->SetName("Bare");
+    try {
+        SaveChartToFile(*model, Path("bare.png"));
+        FAIL() << "drawn without a view";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Bare cannot be drawn");
+    }
+    EXPECT_FALSE(QFile::exists(Path("bare.png")));
+    // Its points and its chart file need no drawing.
+    SaveChartToFile(*model, Path("bare.csv"));
+    SaveChartToFile(*model, Path("bare.cchart"));
+    EXPECT_TRUE(QFile::exists(Path("bare.csv")));
+}
+
+}  // namespace
