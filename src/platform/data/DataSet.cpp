@@ -195,8 +195,10 @@ void TDataSet::GotoBookmark(const TBookmark& Bookmark)
     if (Bookmark.IsEmpty())
         return;
     CheckBrowseMode();
-    if (!InternalGotoKey(Bookmark.Key, true))
+    if (!InternalGotoKey(Bookmark.Key, true)) {
+        ++FRecordStamp;
         DatabaseError(QStringLiteral("Record not found"));
+    }
     FBof = false;
     ApplyMove(true, deDataSetChange);
 }

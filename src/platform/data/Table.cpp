@@ -260,10 +260,12 @@ bool TTable::InternalGotoKey(const QVariantList& Key, bool Exact)
         const bool found = StartStream(&Key);
         if (found && (!Exact || InternalCurrentKey() == Key))
             return true;
-        if (Exact && !previous.isEmpty()) {
-            // The record has gone: stay where the cursor was.
-            StartStream(&previous);
-            if (InternalCurrentKey() != previous)
+        if (Exact) {
+            // The record has gone: back to where the cursor was (the first record when
+            // there was none).
+            if (previous.isEmpty())
+                StartStream(nullptr);
+            else if (!StartStream(&previous) || InternalCurrentKey() != previous)
                 FHaveKey = false;
         }
         return false;
