@@ -146,10 +146,7 @@ QRectF TChartView::DragArea() const
 {
     if (!FLayout.Is3D)
         return QRectF(FLayout.PlotRect).adjusted(0, 0, 1, 1);
-    QPolygonF corners;
-    for (const QPointF& corner : FLayout.Projection.ProjectBox(QRectF(FLayout.PlotRect), 0, FLayout.Depth))
-        corners << corner;
-    return corners.boundingRect();
+    return FLayout.Projection.BoxBounds(QRectF(FLayout.PlotRect), 0, FLayout.Depth);
 }
 
 QRect TChartView::DragRect() const

@@ -79,10 +79,7 @@ void TProjection3D::FitInto(const QRectF& Area)
     FSettings.HorizOffset = FSettings.VertOffset = 0;
     FFitScale = 1;
     FFitShift = QPointF();
-    QPolygonF corners;
-    for (const QPointF& corner : ProjectBox(FBox, 0, FDepth))
-        corners << corner;
-    const QRectF box = corners.boundingRect();
+    const QRectF box = BoxBounds(FBox, 0, FDepth);
     FSettings = settings;
     if (box.width() <= 0 || box.height() <= 0)
         return;
@@ -130,6 +127,14 @@ std::array<QPointF, 8> TProjection3D::ProjectBox(const QRectF& Front, double Z0,
     const double l = Front.left(), r = Front.right(), t = Front.top(), b = Front.bottom();
     return {Project(l, t, Z0), Project(r, t, Z0), Project(r, b, Z0), Project(l, b, Z0),
             Project(l, t, Z1), Project(r, t, Z1), Project(r, b, Z1), Project(l, b, Z1)};
+}
+
+QRectF TProjection3D::BoxBounds(const QRectF& Front, double Z0, double Z1) const
+{
+    QPolygonF corners;
+    for (const QPointF& corner : ProjectBox(Front, Z0, Z1))
+        corners << corner;
+    return corners.boundingRect();
 }
 
 QPolygon TProjection3D::BoxOutline(const QRectF& Front, double Z0, double Z1) const

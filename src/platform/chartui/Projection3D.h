@@ -59,6 +59,8 @@ public:
 
     // The eight corners of the box Front x [Z0, Z1], projected.
     std::array<QPointF, 8> ProjectBox(const QRectF& Front, double Z0, double Z1) const;
+    // The screen rectangle that holds that box.
+    QRectF BoxBounds(const QRectF& Front, double Z0, double Z1) const;
     // The outline of that box on screen: the convex hull of its projected corners, in
     // whole pixels, as the hit test stores it.
     QPolygon BoxOutline(const QRectF& Front, double Z0, double Z1) const;

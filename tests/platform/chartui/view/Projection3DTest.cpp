@@ -115,10 +115,7 @@ TEST(Projection3D, TurnedScenesAreFittedIntoTheirArea)
     for (double perspective : {0.0, 30.0, 80.0}) {
         TProjection3D p(QRectF(20, 40, 360, 240), 120, Rotated(320, 330, perspective));
         p.FitInto(area);
-        QPolygonF corners;
-        for (const QPointF& c : p.ProjectBox(QRectF(20, 40, 360, 240), 0, 120))
-            corners << c;
-        const QRectF box = corners.boundingRect();
+        const QRectF box = p.BoxBounds(QRectF(20, 40, 360, 240), 0, 120);
         EXPECT_TRUE(area.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box)) << "perspective " << perspective;
         EXPECT_NEAR(box.center().x(), area.center().x(), 0.5);
         EXPECT_NEAR(box.center().y(), area.center().y(), 0.5);
