@@ -46,7 +46,7 @@ const std::vector<TChartEditorSeriesPage>& ChartEditorSeriesPages() { return Ser
 TChartEditor::TChartEditor(TCustomChart& Chart, QWidget* Parent) : QDialog(Parent), FChart(Chart)
 {
     PickColor = [](const QColor& Current, QWidget* Parent) {
-        return QColorDialog::getColor(Current, Parent, QStringLiteral("Series colour"));
+        return QColorDialog::getColor(Current, Parent, QStringLiteral("Series color"));
     };
     setWindowTitle(QStringLiteral("Editing %1").arg(Chart.Name().isEmpty() ? Chart.ClassName() : Chart.Name()));
     auto* tabs = new QTabWidget(this);
@@ -125,7 +125,7 @@ QWidget* TChartEditor::MakeFormatPage()
     FBarWidth->setSuffix(QStringLiteral(" %"));
     form->addRow(QString(), FActive);
     form->addRow(QStringLiteral("Title:"), FSeriesTitle);
-    form->addRow(QStringLiteral("Colour:"), FColor);
+    form->addRow(QStringLiteral("Color:"), FColor);
     form->addRow(QStringLiteral("Marks:"), FMarksVisible);
     form->addRow(QStringLiteral("Marks style:"), FMarksStyle);
     form->addRow(QStringLiteral("Bar width:"), FBarWidth);
