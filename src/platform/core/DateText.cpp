@@ -265,6 +265,11 @@ bool TryStrToDateTime(const QString& Text, QDateTime& Value)
     return true;
 }
 
+bool TryStrToTime(const QString& Text, QTime& Value)
+{
+    return ParseTime(Text, Value);
+}
+
 bool TryStrToDateLiteral(const QString& Text, double& Serial)
 {
     QDateTime lenient;

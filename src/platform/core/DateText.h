@@ -32,6 +32,10 @@ QDateTime SerialToDateTime(double Serial);
 // this year. A time ("10:30", "10:30:15", with AM/PM) may follow after a blank.
 bool TryStrToDateTime(const QString& Text, QDateTime& Value);
 
+// A typed time of day: "10:30", "10:30:15", "10:30:15.250", with AM/PM (the locale's or
+// the English ones) on a 12-hour clock.
+bool TryStrToTime(const QString& Text, QTime& Value);
+
 // A date literal as a filter reads it: first TryStrToDateTime, then the locale's short
 // date format exactly, then a number of days (the serial, in the locale's notation).
 // Raises EConvertError "'%s' is not a valid date" when all of them fail.

@@ -108,6 +108,11 @@ private:
                 return QVariant::fromValue<qlonglong>(static_cast<qlonglong>(v));
             return v;
         }
+        if (type == ftTime) {
+            QTime time;
+            if (TryStrToTime(text, time))
+                return FDialect.DateParam(type, time.msecsSinceStartOfDay() / 86400000.0);
+        }
         if (IsDateType(type))
             return FDialect.DateParam(type, StrToDateLiteral(text));
         if (type == ftBoolean) {

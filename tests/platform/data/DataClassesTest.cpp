@@ -3,6 +3,7 @@
 #include "platform/data/DBError.h"
 #include "platform/data/DataClasses.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/SqliteEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -58,4 +59,23 @@ TEST_P(StreamedTableTest, AnActiveTableReadFromADesignOpensWhenReadingEnds)
     Table->Loaded();
     EXPECT_TRUE(Table->Active());
     EXPECT_EQ(Table->FieldByName(QStringLiteral("OrderNo"))->AsInteger(), 1001);
+}
+
+TEST(DataClasses, SqliteColumnsTakeTheirTypeFromTheDeclaredType)
+{
+    struct TCase {
+        const char* Declared;
+        TFieldType Type;
+    };
+    const TCase cases[] = {
+        {"INTEGER", ftInteger}, {"bigint", ftInteger}, {"VARCHAR(7)", ftString}, {"TEXT", ftString},
+        {"CLOB", ftString}, {"", ftString}, {"DATETIME", ftDateTime}, {"TIMESTAMP", ftDateTime},
+        {"DATE", ftDate}, {"TIME", ftTime}, {"BOOLEAN", ftBoolean}, {"CURRENCY", ftCurrency},
+        {"MONEY", ftCurrency}, {"FLOAT", ftFloat}, {"REAL", ftFloat}, {"DOUBLE PRECISION", ftFloat},
+        {"NUMERIC(10,2)", ftFloat}, {"BLOB", ftBlob},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Declared);
+        EXPECT_EQ(SqliteFieldType(QString::fromLatin1(c.Declared)), c.Type);
+    }
 }

@@ -139,3 +139,25 @@ TEST(DateText, IsoTextsAsEnginesStoreThem)
     EXPECT_EQ(IsoDateTimeText(34669.75), QStringLiteral("1994-12-01 18:00:00"));
     EXPECT_EQ(IsoDateText(34669.75), QStringLiteral("1994-12-01"));
 }
+
+TEST(DateText, TypedTimesOfDay)
+{
+    struct TCase {
+        const char* Text;
+        QTime Expected;  // invalid: no time
+    };
+    const TCase cases[] = {
+        {"10:30", QTime(10, 30)}, {"10:30:15", QTime(10, 30, 15)}, {"10:30:15.25", QTime(10, 30, 15, 250)},
+        {"2:05 PM", QTime(14, 5)}, {"12:00 AM", QTime(0, 0)}, {"12:00 pm", QTime(12, 0)},
+        {"24:00", QTime()}, {"10:3", QTime()}, {"13:00 PM", QTime()}, {"teatime", QTime()}, {"", QTime()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        QTime parsed;
+        const bool ok = TryStrToTime(QString::fromLatin1(c.Text), parsed);
+        EXPECT_EQ(ok, c.Expected.isValid());
+        if (ok) {
+            EXPECT_EQ(parsed, c.Expected);
+        }
+    }
+}

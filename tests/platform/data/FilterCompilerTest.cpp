@@ -154,3 +154,12 @@ TEST(FilterCompiler, RandomInputNeverBreaksIt)
     }
     EXPECT_GT(compiled, 0);
 }
+
+TEST(FilterCompiler, TimeLiteralsReadAsTimesOfDay)
+{
+    const std::vector<TFilterColumn> columns = {{QStringLiteral("ShipTime"), ftTime}};
+    const TCompiledFilter f = CompileFilter(QStringLiteral("ShipTime < '10:30'"), 0, columns, TMarkedDialect());
+    ASSERT_EQ(f.Params.size(), 1);
+    EXPECT_DOUBLE_EQ(f.Params[0].toDouble(), 10.5 / 24);
+    EXPECT_THROW(CompileFilter(QStringLiteral("ShipTime < 'teatime'"), 0, columns, TMarkedDialect()), EConvertError);
+}
