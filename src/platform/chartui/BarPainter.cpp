@@ -121,7 +121,9 @@ void TBarPainter::PaintSeries(TBarSeries& Series, int LargestPointCount)
         const int y = clampRow(ym.CalcPos(ys[static_cast<size_t>(j)]));
         QPolygon outline;
         if (FLayout.Is3D)
-            outline = FLayout.Projection.BoxOutline(QRectF(x, std::min(y, origin), width, std::abs(y - origin)), 0, depth);
+            // The box as painted: the closed pixel rectangle, width + 1 columns by height + 1 rows.
+            outline = FLayout.Projection.BoxOutline(
+                QRectF(x, std::min(y, origin), width + 1, std::abs(y - origin) + 1), 0, depth);
         geometry.Append(x, y, origin, std::move(outline));
         if (Series.IsNull(j))
             continue;  // a null point keeps its place but shows neither bar nor mark

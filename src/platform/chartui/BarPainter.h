@@ -26,9 +26,9 @@ public:
     // Draws what waits for the end: the 3D boxes, far ones first, and all marks.
     void Finish();
 
-    // Series with more bars in view than this many per plot pixel show no marks: their
-    // texts could not be read.
-    static constexpr int PixelsPerMark = 4;
+    // Series with more bars in view than the plot has pixel columns show no marks: not one
+    // of their texts could be read. Below that, marks that would overlap are left out.
+    static constexpr int PixelsPerMark = 1;
 
 private:
     struct TBox {
