@@ -12,6 +12,7 @@
 #include "platform/chartui/ChartGrid.h"
 #include "platform/core/DateText.h"
 #include "platform/data/Table.h"
+#include "platform/forms/Application.h"
 #include "sources/CrossTabSource.h"
 
 #include <QFile>
@@ -42,6 +43,9 @@ protected:
         }
         EXPECT_FALSE(Errors[0].isEmpty());
         EXPECT_FALSE(WindowShownAtError[0]);
+        // The box is captioned with the title derived from the executable's name.
+        EXPECT_EQ(ErrorCaptions[0], QStringLiteral("app_tests"));
+        EXPECT_EQ(ErrorCaptions[0], Application.Title());
         EXPECT_TRUE(Form().Window()->isVisible());
     }
 };
@@ -84,6 +88,7 @@ TEST_F(Failures, OpeningTheTableFailsWindowOpensFlatAndEmpty)
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.What);
         Errors.clear();
+        ErrorCaptions.clear();
         WindowShownAtError.clear();
         Open(C.Make());
         ExpectBoxFirstThenWindow(C.Message);
@@ -126,6 +131,7 @@ TEST_F(Failures, AttachingFailsOnAMissingSourceFieldLeavingOnlyTheHiddenParent)
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Message);
         Errors.clear();
+        ErrorCaptions.clear();
         WindowShownAtError.clear();
         Open(WithColumns(C.Columns));
         ExpectBoxFirstThenWindow(QString::fromLatin1(C.Message));

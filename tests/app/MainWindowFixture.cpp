@@ -24,8 +24,9 @@ void MainWindowTest::Open(std::unique_ptr<TOrdersDatabase> Prepared)
 
 void MainWindowTest::CreateMainWindowAndPaint()
 {
-    Application.OnShowErrorBox = [this](const QString& /*Caption*/, const QString& Text) {
+    Application.OnShowErrorBox = [this](const QString& Caption, const QString& Text) {
         Errors << Text;
+        ErrorCaptions << Caption;
         WindowShownAtError.push_back(Form1 && Form1->Window() && Form1->Window()->isVisible());
     };
     CreateMainWindow();

@@ -43,6 +43,7 @@ protected:
     QWidget* Chart1Widget() const;
 
     QStringList Errors;
+    QStringList ErrorCaptions;
     // For each error box: whether the window was on screen already when it came.
     std::vector<bool> WindowShownAtError;
     std::unique_ptr<TOrdersDatabase> Database;

@@ -106,8 +106,10 @@ TEST_F(StoredDesign, ToolbarAndGridsAreBound)
 TEST_F(StoredDesign, OnlyTheToolbarFollowsTheWindowWidth)
 {
     Open();
-    Form().SetClientWidth(900);
+    // As the user does it: the window itself is resized.
+    Form().Window()->resize(900, 717);
     Paint();
+    EXPECT_EQ(Form().ClientWidth(), 900);
     EXPECT_EQ(Form().ChartCommander1->Width(), 900);
     EXPECT_EQ(Form().Chart1->BoundsRect(), QRect(8, 56, 569, 359));
     EXPECT_EQ(Form().Chart2->BoundsRect(), QRect(592, 56, 569, 359));
