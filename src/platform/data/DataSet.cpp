@@ -5,6 +5,7 @@
 #include "platform/core/DateText.h"
 #include "platform/core/Publish.h"
 
+#include <QLocale>
 #include <QMetaType>
 
 #include <algorithm>
@@ -117,6 +118,7 @@ void TDataSet::DoClose()
 void TDataSet::CreateFields(const std::vector<TColumn>& Columns)
 {
     DestroyFields();
+    FTextLocale = QLocale().name();
     for (const TColumn& column : Columns) {
         auto* field = new TField(this);
         field->Bind(this, FFields.Count(), column.Name, column.Type, column.IsKey);
@@ -156,6 +158,12 @@ void TDataSet::First()
 {
     CheckActive();
     CheckBrowseMode();
+    const QString locale = QLocale().name();
+    if (locale != FTextLocale) {
+        FTextLocale = locale;
+        for (int i = 0; i < FFields.Count(); ++i)
+            FFields.Fields(i)->DropTexts();
+    }
     ApplyMove(InternalFirst(), deDataSetChange);
     FBof = true;
 }

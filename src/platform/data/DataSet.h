@@ -202,4 +202,7 @@ private:
     std::vector<bool> FEditChanged;
     std::vector<QByteArray> FEditUtf8;
     std::vector<TDataSource*> FDataSources;
+    // The locale the fields' texts were made in; a walk that starts under another one
+    // makes them afresh.
+    QString FTextLocale;
 };

@@ -72,6 +72,16 @@ void TField::Bind(TDataSet* ADataSet, int AIndex, const QString& AFieldName, TFi
     FIsIndexField = AIsIndexField;
 }
 
+void TField::DropTexts()
+{
+    FTextStamp = 0;
+    FText.clear();
+    FRecentCount = 0;
+    FRecentLast = 0;
+    FRecentNext = 0;
+    FDateTexts.clear();
+}
+
 bool TField::IsNull() const
 {
     if (!FDataSet || !FDataSet->HasRecord())

@@ -86,6 +86,8 @@ private:
     friend class TDataSet;
     void Bind(TDataSet* ADataSet, int AIndex, const QString& AFieldName, TFieldType AType, bool AIsIndexField);
 
+    // Forgets the converted texts (the locale they followed has changed).
+    void DropTexts();
     QString TextOfCell() const;
     QString TextOfRaw(QByteArrayView Raw) const;
     QString DateTimeText(double Serial) const;

@@ -134,6 +134,24 @@ TEST_P(DataSetTest, NullsFloatsAndDatesReadAsTheLocaleShowsThem)
     }
 }
 
+TEST_P(DataSetTest, AWalkUnderAnotherLocaleShowsItsTexts)
+{
+    Table->Open();
+    TField* date = Table->FieldByName(QStringLiteral("SaleDate"));
+    TField* amount = Table->FieldByName(QStringLiteral("AmountPaid"));
+    auto texts = [&] {
+        QStringList seen;
+        for (Table->First(); !Table->Eof(); Table->Next())
+            seen << date->AsString() + u' ' + amount->AsString();
+        return seen;
+    };
+    const QStringList us = texts();
+    EXPECT_EQ(us.at(3), QStringLiteral("12/2/1994 1234.5"));
+    TLocaleScope german("de_DE");
+    const QStringList de = texts();
+    EXPECT_EQ(de.at(3), QStringLiteral("02.12.1994 1234,5"));
+}
+
 TEST_P(DataSetTest, AsStringOfTheSameRecordIsConvertedOnce)
 {
     Table->Open();
