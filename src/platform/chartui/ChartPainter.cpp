@@ -40,6 +40,22 @@ bool HasAnyLabel(const TChartSeries& Series)
 double LineHeight(const TFont& Font) { return QFontMetricsF(ChartQFont(Font)).height(); }
 }  // namespace
 
+std::vector<const TChartSeries*> LegendSeries(const TCustomChart& Chart)
+{
+    std::vector<const TChartSeries*> items;
+    for (int i = 0; i < Chart.SeriesCount(); ++i) {
+        const TChartSeries* s = Chart.Series(i);
+        if (s->Active() && s->ShowInLegend())
+            items.push_back(s);
+    }
+    return items;
+}
+
+QString LegendText(const TChartSeries& Series)
+{
+    return Series.Title().isEmpty() ? Series.Name() : Series.Title();
+}
+
 TChartPainter::TChartPainter(TCustomChart& Chart, QPainter& Painter, const QRect& Bounds)
     : FChart(Chart), FPainter(Painter), FBounds(Bounds)
 {
@@ -134,12 +150,7 @@ QRect TChartPainter::PaintLegend(QRect Area)
     const TChartLegend& legend = *FChart.Legend();
     if (!legend.Visible())
         return Area;
-    std::vector<const TChartSeries*> items;
-    for (int i = 0; i < FChart.SeriesCount(); ++i) {
-        const TChartSeries* s = FChart.Series(i);
-        if (s->Active() && s->ShowInLegend())
-            items.push_back(s);
-    }
+    const std::vector<const TChartSeries*> items = LegendSeries(FChart);
     if (items.empty())
         return Area;
 
@@ -150,7 +161,7 @@ QRect TChartPainter::PaintLegend(QRect Area)
     int textWidth = 0;
     std::vector<QString> titles;
     for (const TChartSeries* s : items) {
-        titles.push_back(s->Title().isEmpty() ? s->Name() : s->Title());
+        titles.push_back(LegendText(*s));
         textWidth = std::max(textWidth, metrics.horizontalAdvance(titles.back()));
     }
     const bool horizontal = legend.Alignment() == laTop || legend.Alignment() == laBottom;

@@ -14,6 +14,11 @@ class TChartSeries;
 class TCustomChart;
 class TFont;
 
+// The series the legend lists, in chart order: the active ones that show in the legend.
+std::vector<const TChartSeries*> LegendSeries(const TCustomChart& Chart);
+// A series' line in the legend: its title, or its name while it has none.
+QString LegendText(const TChartSeries& Series);
+
 // One drawing of a chart: background, title and foot, legend, walls, grid and axes, the
 // series with their marks. It lays the chart out first and returns that layout; drawing
 // the bars records their geometry into the series.

@@ -2,6 +2,7 @@
 // side, the origin, registration by name.
 #include "ChartViewFixture.h"
 
+#include "platform/chartui/ChartPainter.h"
 #include "platform/core/MetaClass.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,33 @@ TEST(ChartDrawing, OddContentStillDrawsAndRecordsSaneGeometry)
             EXPECT_EQ(s->Clicked(layout.PlotRect.center().x(), layout.PlotRect.center().y()), -1) << c.what;
         }
     }
+}
+
+TEST(ChartDrawing, LegendListsTheShownSeriesOnly)
+{
+    TChartViewFixture f;
+    TBarSeries* hidden = f.AddBars({1}, "hidden parent");
+    TBarSeries* ups = f.AddBars({2}, "UPS");
+    TBarSeries* untitled = f.AddBars({3});
+    TBarSeries* unlisted = f.AddBars({4}, "not in the legend");
+    hidden->SetActive(false);
+    unlisted->SetShowInLegend(false);
+    const std::vector<const TChartSeries*> expected = {ups, untitled};
+    EXPECT_EQ(LegendSeries(*f.Chart), expected);
+    EXPECT_EQ(LegendText(*ups), "UPS");
+    EXPECT_EQ(LegendText(*untitled), untitled->Name());
+
+    // The legend takes room from the plot while it has lines, and none without.
+    f.Render();
+    const int withLegend = f.Chart->LastLayout().PlotRect.width();
+    ups->SetActive(false);
+    untitled->SetActive(false);
+    f.Render();
+    EXPECT_GT(f.Chart->LastLayout().PlotRect.width(), withLegend + 40);
+    ups->SetActive(true);
+    f.Chart->Legend()->SetVisible(false);
+    f.Render();
+    EXPECT_GT(f.Chart->LastLayout().PlotRect.width(), withLegend + 40);
 }
 
 TEST(ChartDrawing, ChartsAreRegisteredByName)
