@@ -184,6 +184,20 @@ TEST_F(CrossTabRandom, EqualsTheCrossTabComputedFromItsDefinition)
                 EXPECT_NEAR(Parent->MandatoryValueList()->Value(g), expected[g].Total,
                             1e-9 * (1 + std::abs(expected[g].Total)));
             }
+
+            // Outside detail mode the groups are the chart's series, found by their titles
+            // there: the source series takes the first group, new series the others.
+            Source->SetActive(false);
+            Source->UseDetail = false;
+            Source->SetActive(true);
+            ASSERT_EQ(Chart->SeriesCount(), static_cast<int>(expected.size()));
+            for (int g = 0; g < Chart->SeriesCount(); ++g) {
+                EXPECT_EQ(Chart->Series(g)->Title(), expected[g].Title);
+                ExpectCells(*Chart->Series(g), expected[g].Points);
+            }
+            EXPECT_EQ(Chart->Series(0), Parent);
+            Source->SetActive(false);
+            Source->UseDetail = true;
             if (HasFailure())
                 return;  // one report of the first wrong load is enough
         }
