@@ -6,12 +6,19 @@
 #include "platform/core/Exception.h"
 #include "platform/forms/QtApplication.h"
 
+#include <QTemporaryDir>
+
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
     // The tool renders into memory: it never opens a window, whatever display there is.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Standard error carries the error box's texts; keep Qt's complaint about a missing
+    // runtime folder (usual in containers and CI) out of it with a private one.
+    QTemporaryDir RuntimeDir;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && RuntimeDir.isValid())
+        qputenv("XDG_RUNTIME_DIR", RuntimeDir.path().toUtf8());
     TQtApplication Platform(argc, argv);
 
     TSnapshotOptions Options;
