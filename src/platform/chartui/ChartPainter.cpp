@@ -673,12 +673,17 @@ void TChartPainter::PaintCategoryLabels(const TAxisPlan& Plan, const TValueMappi
     FPainter.setFont(ChartQFont(*axis.LabelsFormat()->Font()));
     const QPen textPen(FontColor(*axis.LabelsFormat()->Font()));
     const QPen tickPen = ChartQPen(*axis.Ticks(), clBlack);
+    const QPen innerPen = ChartQPen(*axis.TicksInner(), clGray);
     for (int j : CategoryIndexes(Plan, Map)) {
         const QString& text = source.Labels()[j];
         const double pos = Map.CalcPosF(source.XValue(j));
         if (axis.Ticks()->Visible()) {
             FPainter.setPen(tickPen);
             DrawLine3D(pos, Y, 0, pos, Y + (other ? -kTickLength : kTickLength), 0);
+        }
+        if (axis.TicksInner()->Visible()) {
+            FPainter.setPen(innerPen);
+            DrawLine3D(pos, Y, 0, pos, Y + (other ? kInnerTickLength : -kInnerTickLength), 0);
         }
         if (text.isEmpty())
             continue;
