@@ -141,7 +141,7 @@ TEST_F(Failures, AttachingFailsOnAMissingSourceFieldLeavingOnlyTheHiddenParent)
         ASSERT_NE(Parent, nullptr);
         EXPECT_FALSE(Parent->Active());
         EXPECT_EQ(Parent->Count(), 0);
-        // Step 16 never ran.
+        // The styling of the series never ran.
         EXPECT_NE(Parent->Marks()->Style(), smsValue);
         EXPECT_FALSE(Parent->AutoBarSize());
         EXPECT_FALSE(static_cast<bool>(Parent->OnGetMarkText));
