@@ -3,13 +3,7 @@
 #include "app/Unit1.h"
 #include "platform/chart/ChartClasses.h"
 #include "platform/chartui/Chart.h"
-// The toolbar and grid headers need their widget classes complete.
-#include "platform/chartui/ChartCommanderWidget.h"
-#include "platform/chartui/ChartGridModel.h"
-#include "platform/chartui/ChartGridView.h"
-#include "platform/chartui/ChartCommander.h"
-#include "platform/chartui/ChartFile.h"
-#include "platform/chartui/ChartGrid.h"
+#include "platform/chartui/ChartCommanderClasses.h"
 #include "platform/core/MetaClass.h"
 #include "platform/forms/Application.h"
 #include "series/SeriesDetail.h"
@@ -20,9 +14,7 @@ void RegisterProgramClasses()
 {
     RegisterChartClasses();
     RegisterChartViewClasses();
-    RegisterChartFileClasses();
-    RegisterClass(TChartCommander::StaticClass());
-    RegisterClass(TChartGrid::StaticClass());
+    RegisterChartWidgetClasses();
     RegisterSeriesDetail();
     RegisterCrossTabSource();
     RegisterSpreadsheetSource();

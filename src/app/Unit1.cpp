@@ -5,13 +5,10 @@
 #include "platform/chart/ChartTitle.h"
 #include "platform/chart/SeriesClone.h"
 #include "platform/chartui/Chart.h"
-// The toolbar and grid headers need their widget classes complete.
-#include "platform/chartui/ChartCommanderWidget.h"
-#include "platform/chartui/ChartGridModel.h"
-#include "platform/chartui/ChartGridView.h"
 #include "platform/chartui/ChartCommander.h"
 #include "platform/chartui/ChartGrid.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Publish.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/data/Table.h"
 #include "series/SeriesDetail.h"
@@ -46,8 +43,12 @@ CC_DEFINE_CLASS_PROPS(TForm1, TForm)
 
 void TForm1::DefineProperties(TMetaClass& Meta)
 {
-    Meta.AddMethod({QStringLiteral("FormCreate"),
-                    [](TObject& Self, TObject* Sender) { static_cast<TForm1&>(Self).FormCreate(Sender); }});
+    PublishField(Meta, QStringLiteral("Chart1"), &TForm1::Chart1);
+    PublishField(Meta, QStringLiteral("ChartCommander1"), &TForm1::ChartCommander1);
+    PublishField(Meta, QStringLiteral("Chart2"), &TForm1::Chart2);
+    PublishField(Meta, QStringLiteral("ChartGrid1"), &TForm1::ChartGrid1);
+    PublishField(Meta, QStringLiteral("ChartGrid2"), &TForm1::ChartGrid2);
+    PublishMethod(Meta, QStringLiteral("FormCreate"), &TForm1::FormCreate);
 }
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {}
@@ -57,23 +58,19 @@ QString TForm1::DesignText() const
     return Form1DesignText();
 }
 
-template <class T>
-T* TForm1::DesignedComponent(const QString& Name) const
-{
-    TComponent* Found = FindComponent(Name);
-    if (!Found)
-        throw EComponentError(QStringLiteral("The design of %1 has no component %2").arg(ClassName(), Name));
-    return CheckedCast<T>(Found);
-}
-
 void TForm1::Loaded()
 {
     TForm::Loaded();
-    Chart1 = DesignedComponent<TChart>(QStringLiteral("Chart1"));
-    ChartCommander1 = DesignedComponent<TChartCommander>(QStringLiteral("ChartCommander1"));
-    Chart2 = DesignedComponent<TChart>(QStringLiteral("Chart2"));
-    ChartGrid1 = DesignedComponent<TChartGrid>(QStringLiteral("ChartGrid1"));
-    ChartGrid2 = DesignedComponent<TChartGrid>(QStringLiteral("ChartGrid2"));
+    // The reader bound the published fields by name; a design without one of them (or with
+    // it of another class) is an error here rather than a null pointer in FormCreate.
+    const std::pair<const TComponent*, const char*> Fields[] = {
+        {Chart1, "Chart1"}, {ChartCommander1, "ChartCommander1"}, {Chart2, "Chart2"},
+        {ChartGrid1, "ChartGrid1"}, {ChartGrid2, "ChartGrid2"},
+    };
+    for (const auto& [Field, Name] : Fields)
+        if (!Field)
+            throw EComponentError(QStringLiteral("The design of %1 has no component %2 of its class")
+                                      .arg(ClassName(), QString::fromLatin1(Name)));
 }
 
 void TForm1::Destroy()

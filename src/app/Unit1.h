@@ -48,11 +48,6 @@ protected:
     void Destroy() override;
 
 private:
-    // Binds a designed component to its field by name; raises when the design lacks it or
-    // made it of another class.
-    template <class T>
-    T* DesignedComponent(const QString& Name) const;
-
     // The copy made for Chart2 by the last hover; freed once Chart2 lets go of it, so a
     // long session does not pile copies up under the parent series.
     TChartSeries* FChart2Copy = nullptr;
