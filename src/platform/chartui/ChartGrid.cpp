@@ -6,6 +6,8 @@
 #include "platform/core/Publish.h"
 #include "platform/forms/WidgetPeer.h"
 
+#include <QTimer>
+
 CC_DEFINE_CLASS_PROPS(TChartGrid, TControl)
 
 void TChartGrid::DefineProperties(TMetaClass& meta)
@@ -29,6 +31,7 @@ TChartGrid::TChartGrid(TComponent* AOwner) : TControl(AOwner)
     FView = view;
     FModel = new TChartGridModel(view);
     view->setModel(FModel);
+    view->BeforeEdit = [this] { FlushRebuild(); };
     AttachWidgetPeer(*this, view);
     SetBounds(0, 0, 320, 120);
     Rebuild();
@@ -45,7 +48,11 @@ void TChartGrid::Destroy()
     TControl::Destroy();
 }
 
-const TChartGridLayout& TChartGrid::Layout() const { return FModel->Layout(); }
+const TChartGridLayout& TChartGrid::Layout() const
+{
+    FlushRebuild();
+    return FModel->Layout();
+}
 
 void TChartGrid::SetChart(TCustomAxisPanel* Value)
 {
@@ -119,8 +126,24 @@ int TChartGrid::ColWidths(int Col) const
 
 void TChartGrid::RecalcCells() { Rebuild(); }
 
-void TChartGrid::Rebuild(const TChartSeries* Exclude)
+void TChartGrid::ScheduleRebuild()
 {
+    if (FRebuildPending || !FView)
+        return;
+    FRebuildPending = true;
+    // Tied to the view: the view goes with the grid, and the call with it.
+    QTimer::singleShot(0, FView.data(), [this] { FlushRebuild(); });
+}
+
+void TChartGrid::FlushRebuild() const
+{
+    if (FRebuildPending)
+        Rebuild();
+}
+
+void TChartGrid::Rebuild(const TChartSeries* Exclude) const
+{
+    FRebuildPending = false;
     if (!FModel)
         return;
     const bool destroying = HasState(csDestroying);
@@ -136,6 +159,10 @@ void TChartGrid::Rebuild(const TChartSeries* Exclude)
 void TChartGrid::ChartEvent(const TChartEvent& AEvent)
 {
     if (const auto* e = dynamic_cast<const TSeriesEvent*>(&AEvent)) {
+        if (e->Event == seDataChanged) {
+            ScheduleRebuild();
+            return;
+        }
         // A series about to leave is still listed; it must not stay in the layout.
         Rebuild(e->Event == seRemove ? e->Series : nullptr);
         return;

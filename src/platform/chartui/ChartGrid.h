@@ -36,7 +36,7 @@ public:
     bool ShowFields() const { return FSettings.ShowFields; }
     void SetShowFields(bool Value);
 
-    // What the grid shows now, in grid coordinates.
+    // What the grid shows now, in grid coordinates (a rebuild still waiting is done first).
     const TChartGridLayout& Layout() const;
     int ColCount() const { return Layout().ColCount(); }
     int RowCount() const { return Layout().RowCount(); }
@@ -61,7 +61,12 @@ protected:
     void Destroy() override;
 
 private:
-    void Rebuild(const TChartSeries* Exclude = nullptr);
+    // Lays out at once; the layout lives in the model, so this changes no setting.
+    void Rebuild(const TChartSeries* Exclude = nullptr) const;
+    // Point changes come in bursts (a load appends point after point): they mark the grid
+    // and one rebuild follows from the event loop, or sooner when someone asks.
+    void ScheduleRebuild();
+    void FlushRebuild() const;
     template <class T>
     void ChangeSetting(T TChartGridSettings::*Field, T Value);
 
@@ -70,4 +75,5 @@ private:
     TChartGridSettings FSettings;
     QPointer<TChartGridView> FView;
     QPointer<TChartGridModel> FModel;
+    mutable bool FRebuildPending = false;
 };

@@ -181,6 +181,17 @@ void TChartGridView::FitColumnsToHeaders()
         FColumnHeader->resizeSection(c, std::max(DefaultColumnWidth, FColumnHeader->SectionWidthForHeader(c)));
 }
 
+bool TChartGridView::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event)
+{
+    if (!BeforeEdit || !Index.isValid())
+        return QTableView::edit(Index, Trigger, Event);
+    const int row = Index.row();
+    const int column = Index.column();
+    BeforeEdit();
+    // A refresh may have reset the model: the same cell, asked anew.
+    return QTableView::edit(model()->index(row, column), Trigger, Event);
+}
+
 bool TChartGridView::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Event->type() == QEvent::Paint) {

@@ -6,6 +6,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <functional>
+
 // The column header of a chart grid: two fixed rows in one header (or the top row alone). The top row shows each
 // series' legend symbol (a 12 by 12 box 4 pixels in) and title in the series' first
 // column, the bottom row the column captions. The texts come from the model's header data
@@ -63,7 +65,13 @@ public:
     // Every column as wide as its header texts need, at least the default width.
     void FitColumnsToHeaders();
 
+    // Called before an editor may open, so that a refresh still waiting happens first and
+    // not while the user types.
+    std::function<void()> BeforeEdit;
+    using QTableView::edit;
+
 protected:
+    bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:

@@ -361,3 +361,36 @@ TEST_F(ChartGridFixture, TheViewsEditorStoresTypedValuesAndLabels)
 }
 
 }  // namespace
+
+namespace {
+
+// A load appends point after point, each raising the data change: the grid lays out once.
+TEST_F(ChartGridFixture, BurstsOfPointChangesLayOutOnceFromTheEventLoop)
+{
+    TBarSeries* s = AddBars("S", {1});
+    QApplication::processEvents();
+    int resets = 0;
+    QObject::connect(Grid->Model(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+    for (int i = 0; i < 500; ++i)
+        s->Add(i);
+    EXPECT_EQ(resets, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(Grid->Model()->rowCount(), 501);
+
+    // Whoever asks before the event loop ran gets the current layout.
+    s->Add(7);
+    EXPECT_EQ(Grid->RowCount(), 2 + 502);
+    EXPECT_EQ(resets, 2);
+    QApplication::processEvents();
+    EXPECT_EQ(resets, 2);
+
+    // A series leaving is taken out at once, whatever is pending.
+    s->Add(8);
+    s->Free();
+    EXPECT_EQ(Grid->Model()->columnCount(), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(Grid->ColCount(), 2);
+}
+
+}  // namespace
