@@ -5,6 +5,8 @@
 //   ScrollPaint            one scroll step: the viewport moved 30 rows and painted
 //   ScrollToEnd            a jump from the first to the last rows, painted
 //   VisibleTexts           the texts of one screen of cells, as the view asks them
+//   AppendBound/1          10 000 points appended one by one (each a data change) to a
+//                          chart with a grid bound, then the event loop; /0 without grid
 //   ReferencePass          the yardstick: one plain pass summing the 100 000 values
 //   ReferenceFormat        the yardstick: formatting one screen of values directly
 #include "platform/chart/BarSeries.h"
@@ -123,6 +125,23 @@ void BM_VisibleTexts(benchmark::State& state)
     }
 }
 BENCHMARK(BM_VisibleTexts)->Unit(benchmark::kMicrosecond);
+
+void BM_AppendBound(benchmark::State& state)
+{
+    const bool bound = state.range(0) != 0;
+    for (auto _ : state) {
+        auto* owner = new TComponent(nullptr);
+        auto* chart = new TCustomChart(owner);
+        if (bound)
+            (new TChartGrid(owner))->SetChart(chart);
+        auto* series = static_cast<TBarSeries*>(chart->AddSeries(TBarSeries::StaticClass()));
+        for (int i = 0; i < 10000; ++i)
+            series->Add(i);
+        QApplication::processEvents();
+        owner->Free();
+    }
+}
+BENCHMARK(BM_AppendBound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReferencePass(benchmark::State& state)
 {
