@@ -15,8 +15,6 @@
 
 #include "app/ProgramStart.h"
 #include "app/Unit1.h"
-#include "platform/chartui/ChartGridModel.h"
-#include "platform/chartui/ChartGridView.h"
 #include "platform/chartui/ChartGrid.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/QtApplication.h"

@@ -7,8 +7,6 @@
 #include "platform/chart/ChartLegend.h"
 #include "platform/chart/ChartTitle.h"
 #include "platform/chartui/Chart.h"
-#include "platform/chartui/ChartGridModel.h"
-#include "platform/chartui/ChartGridView.h"
 #include "platform/chartui/ChartGrid.h"
 #include "platform/core/DateText.h"
 
