@@ -211,7 +211,9 @@ void TComponent::RemoveFreeNotification(TComponent* AComponent)
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation)
 {
-    if (Operation == opRemove && AComponent)
+    // A component that only changes owner stays linked: cutting the link would leave a
+    // reference nobody clears when it is destroyed later.
+    if (Operation == opRemove && AComponent && AComponent->HasState(csDestroying))
         RemoveFreeNotification(AComponent);
     // Walk from the end and re-check the bound: a notified component may free others.
     for (size_t i = FComponents.size(); i > 0;) {

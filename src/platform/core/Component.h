@@ -66,7 +66,8 @@ public:
 
     // Told when a component is inserted into or removed from the owner's list and when a
     // component registered for free notification is destroyed. The base drops the free
-    // notification link on opRemove and passes the notice on to every owned component.
+    // notification link when AComponent is being destroyed (not when it only changes
+    // owner) and passes the notice on to every owned component.
     virtual void Notification(TComponent* AComponent, TOperation Operation);
 
     // A plain number the program may use as it likes (a series' Tag holds a reference).

@@ -23,7 +23,10 @@ void TControl::DefineProperties(TMetaClass& meta)
     PublishObject(meta, "Font", &TControl::Font);
 }
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {}
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>())
+{
+    FFont->OnChange = [this] { Invalidate(); };
+}
 
 TControl::~TControl() = default;
 

@@ -21,19 +21,41 @@ int TFont::Size() const
     return static_cast<int>(std::lround(-FHeight * 72.0 / 96.0));
 }
 
+template <class T>
+void TFont::Change(T& Field, const T& Value)
+{
+    if (Field == Value)
+        return;
+    Field = Value;
+    if (OnChange)
+        OnChange();
+}
+
+void TFont::SetName(const QString& Value) { Change(FName, Value); }
+void TFont::SetHeight(int Value) { Change(FHeight, Value); }
+void TFont::SetColor(TColor Value) { Change(FColor, Value); }
+void TFont::SetStyle(TFontStyles Value) { Change(FStyle, Value); }
+void TFont::SetCharset(int Value) { Change(FCharset, Value); }
+
 void TFont::SetSize(int Points)
 {
-    FHeight = -static_cast<int>(std::lround(Points * 96.0 / 72.0));
+    SetHeight(-static_cast<int>(std::lround(Points * 96.0 / 72.0)));
 }
 
 void TFont::Assign(const TPersistent& Source)
 {
     if (auto* f = dynamic_cast<const TFont*>(&Source)) {
+        if (f == this)
+            return;
+        const bool changed = FName != f->FName || FHeight != f->FHeight || FColor != f->FColor ||
+                             FStyle != f->FStyle || FCharset != f->FCharset;
         FName = f->FName;
         FHeight = f->FHeight;
         FColor = f->FColor;
         FStyle = f->FStyle;
         FCharset = f->FCharset;
+        if (changed && OnChange)
+            OnChange();
         return;
     }
     TPersistent::Assign(Source);

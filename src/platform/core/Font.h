@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QString>
 
+#include <functional>
+
 enum TFontStyle : unsigned { fsBold = 1u << 0, fsItalic = 1u << 1, fsUnderline = 1u << 2, fsStrikeOut = 1u << 3 };
 using TFontStyles = unsigned;
 
@@ -20,17 +22,20 @@ public:
     TFont() = default;
 
     const QString& Name() const { return FName; }
-    void SetName(const QString& Value) { FName = Value; }
+    void SetName(const QString& Value);
     int Height() const { return FHeight; }
-    void SetHeight(int Value) { FHeight = Value; }
+    void SetHeight(int Value);
     int Size() const;
     void SetSize(int Points);
     TColor Color() const { return FColor; }
-    void SetColor(TColor Value) { FColor = Value; }
+    void SetColor(TColor Value);
     TFontStyles Style() const { return FStyle; }
-    void SetStyle(TFontStyles Value) { FStyle = Value; }
+    void SetStyle(TFontStyles Value);
     int Charset() const { return FCharset; }
-    void SetCharset(int Value) { FCharset = Value; }
+    void SetCharset(int Value);
+
+    // Told after any setting changed (the holder repaints); not copied by Assign.
+    std::function<void()> OnChange;
 
     void Assign(const TPersistent& Source) override;
     QFont ToQFont() const;
@@ -38,6 +43,9 @@ public:
     static void DefineProperties(TMetaClass& meta);
 
 private:
+    template <class T>
+    void Change(T& Field, const T& Value);
+
     QString FName = QStringLiteral("Tahoma");
     int FHeight = -11;
     TColor FColor = clWindowText;

@@ -221,7 +221,9 @@ private:
     void ReadProperty(TComponent& Instance, int Entry, const TStreamProperty& p)
     {
         const QString where = DisplayName(Instance) + u'.' + p.Path;
-        const auto [target, info] = ResolvePath(Instance, p, where);
+        const auto resolved = ResolvePath(Instance, p, where);
+        TObject* const target = resolved.first;
+        const TPropertyInfo* const info = resolved.second;
         const TStreamValue& v = p.Value;
         if (info->Kind == TPropertyKind::Component) {
             if (v.Type != TStreamValue::Ident)

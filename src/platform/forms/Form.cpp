@@ -109,7 +109,7 @@ void TForm::DefineProperties(TMetaClass& meta)
     Publish(meta, "TextHeight", &TForm::TextHeight, &TForm::SetTextHeight, 13);
     Publish(meta, "OldCreateOrder", &TForm::OldCreateOrder, &TForm::SetOldCreateOrder, false);
     // A form is hidden until it is shown; Width and Height are the client size again.
-    Publish(meta, "Visible", &TForm::Visible, &TForm::SetVisible, false);
+    Publish(meta, "Visible", static_cast<bool (TForm::*)() const>(&TForm::Visible), &TForm::SetVisible, false);
     PublishEvent(meta, "OnCreate", &TForm::OnCreate);
     PublishEvent(meta, "OnDestroy", &TForm::OnDestroy);
     PublishEvent(meta, "OnShow", &TForm::OnShow);
@@ -136,6 +136,19 @@ void TForm::AfterConstruction()
         ReadComponentText(design, *this);
     ApplyLook();
     DoCreate();
+    if (FShowWhenCreated) {
+        FShowWhenCreated = false;
+        Show();
+    }
+}
+
+void TForm::SetVisible(bool Value)
+{
+    if (HasState(csLoading)) {
+        FShowWhenCreated = Value;
+        return;
+    }
+    TControl::SetVisible(Value);
 }
 
 void TForm::DoCreate()

@@ -56,6 +56,10 @@ public:
     bool OldCreateOrder() const { return FOldCreateOrder; }
     void SetOldCreateOrder(bool Value);
 
+    // A design that says Visible = True shows the window once OnCreate has run, not while
+    // the design is being read.
+    void SetVisible(bool Value);
+
     // Shows the window (placing it by Position the first time) and brings it forward.
     void Show();
     void Hide();
@@ -93,5 +97,6 @@ private:
     int FTextHeight = 13;
     bool FOldCreateOrder = false;
     bool FConstructed = false;
+    bool FShowWhenCreated = false;
     bool FPlaced = false;
 };

@@ -115,6 +115,24 @@ TEST(Component, OwnerBroadcastsARemovalToItsOtherComponents)
     form->Free();
 }
 
+TEST(Component, AChangeOfOwnerKeepsTheFreeNotification)
+{
+    auto* form = new TComponent(nullptr);
+    auto* watcher = new TWatcher(form);
+    auto* watched = new TComponent(form);
+    watcher->Watch(watched);
+    auto* other = new TComponent(nullptr);
+    other->InsertComponent(watched);  // the old owner's broadcast: not a destruction
+    ASSERT_EQ(watcher->Removed.size(), 1u);
+    EXPECT_FALSE(watcher->PeerWasDestroying);
+    watcher->Peer = watched;
+    other->Free();
+    EXPECT_EQ(watcher->Removed.size(), 2u);
+    EXPECT_EQ(watcher->Peer, nullptr) << "still told when it is destroyed later";
+    EXPECT_TRUE(watcher->PeerWasDestroying);
+    form->Free();
+}
+
 TEST(Component, NamesAreUniqueAmongTheOwnersComponentsAndValid)
 {
     TComponent owner(nullptr);

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPalette>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -203,6 +204,26 @@ TEST_F(FormTest, ADamagedDesignLeavesNoForm)
     EXPECT_EQ(Application.MainForm(), nullptr);
     EXPECT_EQ(Application.ComponentCount(), 0);
     EXPECT_EQ(Log, std::vector<QString>{}) << "OnCreate never ran";
+}
+
+TEST_F(FormTest, ADesignThatIsVisibleShowsOnlyAfterOnCreate)
+{
+    Design.replace("  TextHeight = 13\n", "  TextHeight = 13\n  Visible = True\n");
+    Application.CreateForm(Form1);
+    EXPECT_EQ(Log.front(), "create sender=1 panel=1 shown=0");
+    EXPECT_TRUE(Form1->Visible());
+    EXPECT_TRUE(Form1->Window()->isVisible());
+}
+
+TEST_F(FormTest, LookChangesReachTheWindow)
+{
+    Application.CreateForm(Form1);
+    Form1->Font()->SetName("Verdana");
+    Form1->SetCaption("Orders");
+    Form1->SetColor(clWhite);
+    EXPECT_EQ(Form1->Window()->font().family(), "Verdana");
+    EXPECT_EQ(Form1->Window()->windowTitle(), "Orders");
+    EXPECT_EQ(Form1->Window()->palette().color(QPalette::Window), QColor(255, 255, 255));
 }
 
 TEST_F(FormTest, TheFirstFormIsTheMainForm)
