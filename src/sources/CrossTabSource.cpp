@@ -270,6 +270,8 @@ void TCrossTabSource::ClearGroupSeries()
     TChartSeries* source = Series();
     if (!source)
         return;
+    // Whatever the group index knew is gone with the series; it is rebuilt on the next look-up.
+    FIndexedList = nullptr;
     if (UseDetail) {
         if (!source->HasDetail())
             return;
