@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Font.h"
 #include "platform/core/Object.h"
 
 #include <functional>
@@ -30,5 +31,9 @@ protected:
     void Adopt(TChartPersistent& Child)
     {
         Child.OnChange = [this] { Changed(); };
+    }
+    void Adopt(TFont& Font)
+    {
+        Font.OnChange = [this] { Changed(); };
     }
 };

@@ -24,12 +24,9 @@ const QStringList GradientDirectionNames = {"gdTopBottom",  "gdBottomTop",   "gd
 const QStringList BrushStyleNames = {"bsSolid",     "bsClear",     "bsHorizontal", "bsVertical",
                                      "bsFDiagonal", "bsBDiagonal", "bsCross",      "bsDiagCross"};
 
-std::unique_ptr<TFont> NewFont(const TFont* like = nullptr)
+std::unique_ptr<TFont> NewFont()
 {
-    auto font = std::make_unique<TFont>();
-    if (like)
-        font->Assign(*like);
-    return font;
+    return std::make_unique<TFont>();
 }
 }  // namespace
 
@@ -151,6 +148,7 @@ TSeriesMarks::TSeriesMarks()
 {
     Adopt(*FFrame);
     Adopt(*FCallout);
+    Adopt(*FFont);
 }
 
 TSeriesMarks::~TSeriesMarks() = default;
@@ -190,7 +188,10 @@ void TSeriesMarks::Assign(const TPersistent& Source)
 
 CC_DEFINE_CLASS_PROPS(TAxisLabelsFormat, TChartPersistent)
 
-TAxisLabelsFormat::TAxisLabelsFormat() : FFont(NewFont()) {}
+TAxisLabelsFormat::TAxisLabelsFormat() : FFont(NewFont())
+{
+    Adopt(*FFont);
+}
 TAxisLabelsFormat::~TAxisLabelsFormat() = default;
 
 void TAxisLabelsFormat::DefineProperties(TMetaClass& meta)
@@ -209,7 +210,10 @@ void TAxisLabelsFormat::Assign(const TPersistent& Source)
 
 CC_DEFINE_CLASS_PROPS(TAxisTitle, TChartPersistent)
 
-TAxisTitle::TAxisTitle() : FFont(NewFont()) {}
+TAxisTitle::TAxisTitle() : FFont(NewFont())
+{
+    Adopt(*FFont);
+}
 TAxisTitle::~TAxisTitle() = default;
 
 void TAxisTitle::DefineProperties(TMetaClass& meta)
@@ -343,7 +347,10 @@ void TChartWall::Assign(const TPersistent& Source)
 
 CC_DEFINE_CLASS_PROPS(TChartTitle, TChartPersistent)
 
-TChartTitle::TChartTitle(QStringList AText) : FText(std::move(AText)), FFont(NewFont()) {}
+TChartTitle::TChartTitle(QStringList AText) : FText(std::move(AText)), FFont(NewFont())
+{
+    Adopt(*FFont);
+}
 TChartTitle::~TChartTitle() = default;
 
 void TChartTitle::DefineProperties(TMetaClass& meta)
@@ -407,6 +414,7 @@ CC_DEFINE_CLASS_PROPS(TChartLegend, TChartPersistent)
 TChartLegend::TChartLegend() : FFont(NewFont()), FShadow(std::make_unique<TChartShadow>())
 {
     Adopt(*FShadow);
+    Adopt(*FFont);
 }
 
 TChartLegend::~TChartLegend() = default;

@@ -158,7 +158,10 @@ TEST_F(ChartSeriesListTest, NestedSettingChangesReachTheListeners)
     Chart1->LeftAxis()->Grid()->SetColor(clRed);
     Chart1->BackWall()->Brush()->Gradient()->SetVisible(true);
     Chart1->Legend()->Shadow()->SetTransparency(0);
-    EXPECT_EQ(events.Events, (QStringList{"ccView3DOptions", "ccAxes", "ccSettings", "ccSettings"}));
+    Chart1->Title()->Font()->SetName(QStringLiteral("Verdana"));
+    Chart1->BottomAxis()->LabelsFormat()->Font()->SetName(QStringLiteral("Verdana"));
+    EXPECT_EQ(events.Events,
+              (QStringList{"ccView3DOptions", "ccAxes", "ccSettings", "ccSettings", "ccSettings", "ccAxes"}));
 }
 
 TEST(ChartTitleTest, CaptionReplacesTheLinesOrClearsThem)
