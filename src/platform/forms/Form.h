@@ -98,5 +98,4 @@ private:
     bool FOldCreateOrder = false;
     bool FConstructed = false;
     bool FShowWhenCreated = false;
-    bool FPlaced = false;
 };
