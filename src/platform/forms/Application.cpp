@@ -115,7 +115,16 @@ void TApplication::HandleException(TObject* Sender, std::exception_ptr Error)
 
 void TApplication::ShowException(std::exception_ptr Error)
 {
-    const QString text = ExceptionMessage(Error);
+    ShowErrorBox(ExceptionMessage(Error));
+}
+
+void TApplication::ShowException(const std::exception& Error)
+{
+    ShowErrorBox(ExceptionMessage(Error));
+}
+
+void TApplication::ShowErrorBox(const QString& text)
+{
     const QString caption = Title();
     if (OnShowErrorBox) {
         OnShowErrorBox(caption, text);
@@ -147,29 +156,53 @@ QString ApplicationTitleFromPath(const QString& ExePath)
     return name;
 }
 
-QString ExceptionMessage(std::exception_ptr Error)
+namespace {
+// One step of an exception chain: its message, and the exception it wraps.
+std::exception_ptr ChainStep(const std::exception& Error, QString& Text)
 {
-    QString message;
-    // The chain is walked outward-in; the deepest message that says something wins.
-    std::exception_ptr current = Error;
-    for (int depth = 0; current && depth < 64; ++depth) {
+    if (const auto* e = dynamic_cast<const Exception*>(&Error)) {
+        Text = e->Message();
+        return e->InnerException();
+    }
+    Text = QString::fromLocal8Bit(Error.what());
+    return nullptr;
+}
+
+QString WithFinalDot(QString Message)
+{
+    if (!Message.isEmpty() && Message.back().unicode() > u'.')
+        Message += u'.';
+    return Message;
+}
+
+// The chain is walked outward-in; the deepest message that says something wins.
+QString InnermostMessage(QString Message, std::exception_ptr Inner)
+{
+    for (int depth = 0; Inner && depth < 64; ++depth) {
         QString text;
         try {
-            std::rethrow_exception(current);
-        } catch (const Exception& e) {
-            text = e.Message();
-            current = e.InnerException();
+            std::rethrow_exception(Inner);
         } catch (const std::exception& e) {
-            text = QString::fromLocal8Bit(e.what());
-            current = nullptr;
+            Inner = ChainStep(e, text);
         } catch (...) {
             text = QStringLiteral("Unknown exception");
-            current = nullptr;
+            Inner = nullptr;
         }
         if (!text.isEmpty())
-            message = text;
+            Message = text;
     }
-    if (!message.isEmpty() && message.back().unicode() > u'.')
-        message += u'.';
-    return message;
+    return WithFinalDot(Message);
+}
+}  // namespace
+
+QString ExceptionMessage(const std::exception& Error)
+{
+    QString text;
+    const std::exception_ptr inner = ChainStep(Error, text);
+    return InnermostMessage(text, inner);
+}
+
+QString ExceptionMessage(std::exception_ptr Error)
+{
+    return InnermostMessage(QString(), Error);
 }

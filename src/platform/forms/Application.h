@@ -57,6 +57,7 @@ public:
     void HandleException(TObject* Sender, std::exception_ptr Error);
     // The error box: critical icon, OK button, caption Title, text ExceptionMessage(Error).
     void ShowException(std::exception_ptr Error);
+    void ShowException(const std::exception& Error);
 
     // The executable's name by default (see ApplicationTitleFromPath).
     QString Title() const;
@@ -75,6 +76,7 @@ public:
 private:
     friend class TForm;
     void SetMainForm(TForm* Form);
+    void ShowErrorBox(const QString& Text);
     void MainFormClosed(TForm* Form);
 
     TForm* FMainForm = nullptr;
@@ -95,3 +97,4 @@ QString ApplicationTitleFromPath(const QString& ExePath);
 // of its chain (an outer one where the inner message is empty), with "." appended when
 // the last character's code is above that of ".".
 QString ExceptionMessage(std::exception_ptr Error);
+QString ExceptionMessage(const std::exception& Error);

@@ -61,8 +61,14 @@ TEST(ExceptionMessageTest, TakesTheInnermostMessageAndEndsItWithADot)
          "disk full."},
         {"plain standard exception", std::make_exception_ptr(std::logic_error("bad")), "bad."},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(ExceptionMessage(c.Error).toStdString(), c.Text) << c.Title;
+        try {
+            std::rethrow_exception(c.Error);
+        } catch (const std::exception& e) {
+            EXPECT_EQ(ExceptionMessage(e).toStdString(), c.Text) << c.Title << ", from the exception itself";
+        }
+    }
 }
 
 class HandleExceptionTest : public ::testing::Test {
