@@ -89,6 +89,24 @@ TEST_F(Toolbar, HoverStillAnswersIn3D)
     ASSERT_EQ(Form().Chart2->SeriesCount(), 1);
 }
 
+TEST_F(Toolbar, EditAndPrintOpenTheirDialogsOnChart1)
+{
+    Open();
+    TCustomChart* Edited = nullptr;
+    TCustomAxisPanel* Previewed = nullptr;
+    // The editor turns 3D on, as a user could; the 3D button follows afterwards.
+    Commander().Dialogs.EditChart = [&Edited](TCustomChart& Chart) {
+        Edited = &Chart;
+        Chart.SetView3D(true);
+    };
+    Commander().Dialogs.PrintPreview = [&Previewed](TCustomAxisPanel& Panel) { Previewed = &Panel; };
+    ClickButton(tcbEdit);
+    EXPECT_EQ(Edited, Form().Chart1);
+    EXPECT_TRUE(Commander().ButtonDown(tcb3D));
+    ClickButton(tcbPrintPreview);
+    EXPECT_EQ(Previewed, Form().Chart1);
+}
+
 TEST_F(Toolbar, CopyPutsABitmapOfChart1OnTheClipboard)
 {
     Open();
