@@ -123,18 +123,18 @@ void TApplication::ShowException(const std::exception& Error)
     ShowErrorBox(ExceptionMessage(Error));
 }
 
-void TApplication::ShowErrorBox(const QString& text)
+void TApplication::ShowErrorBox(const QString& Text)
 {
     const QString caption = Title();
     if (OnShowErrorBox) {
-        OnShowErrorBox(caption, text);
+        OnShowErrorBox(caption, Text);
         return;
     }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(Text));
         return;
     }
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Critical, caption, Text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 

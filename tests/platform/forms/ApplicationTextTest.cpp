@@ -2,7 +2,11 @@
 #include "platform/core/Exception.h"
 #include "platform/forms/Application.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +133,35 @@ TEST_F(HandleExceptionTest, AFailingHandlerRaisesNothing)
     } catch (...) {
         EXPECT_NO_THROW(Application.HandleException(nullptr));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ErrorBoxTest, IsARealCriticalMessageBoxWithTheTitleAsCaption)
+{
+    ASSERT_FALSE(Application.OnShowErrorBox);
+    QString seen;
+    // Runs inside the box's own modal loop, once it is up.
+    QTimer::singleShot(0, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            seen = "no box";
+            return;
+        }
+        seen = QStringLiteral("%1|%2|%3|%4")
+                   .arg(box->windowTitle(), box->text())
+                   .arg(box->icon() == QMessageBox::Critical)
+                   .arg(box->standardButtons() == QMessageBox::Ok);
+        box->button(QMessageBox::Ok)->click();
+    });
+    try {
+        throw Exception("Engine error $2B05");
+    } catch (...) {
+        Application.HandleException(nullptr);
+    }
+    EXPECT_EQ(seen, "forms_tests|Engine error $2B05.|1|1");
 }
 
 }  // namespace
