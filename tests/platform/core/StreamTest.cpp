@@ -1,4 +1,5 @@
 #include "platform/core/Component.h"
+#include "platform/core/Control.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Publish.h"
 #include "platform/core/Stream.h"
@@ -517,6 +518,81 @@ TEST_F(StreamTest, DamagedTextsFailCleanly)
         ASSERT_EQ(LivePieces, FLiveBefore) << text.toStdString();
     }
     EXPECT_GT(failures, 1000) << "the damage should mostly be noticed";
+}
+
+}  // namespace
+
+
+namespace {
+
+// A visual root, as a form is one: controls nest in their parent's block, components
+// without a parent stand at the top, and what a control makes for itself is not stored.
+class TStreamPanel : public TControl {
+    CC_CLASS(TStreamPanel)
+public:
+    explicit TStreamPanel(TComponent* AOwner) : TControl(AOwner) {}
+};
+CC_DEFINE_CLASS(TStreamPanel, TControl)
+
+// A control that builds an inner control of its own, as a toolbar builds its buttons.
+class TStreamToolbar : public TControl {
+    CC_CLASS(TStreamToolbar)
+public:
+    explicit TStreamToolbar(TComponent* AOwner) : TControl(AOwner)
+    {
+        auto* inner = new TStreamPanel(this);
+        inner->SetName("InnerButton");
+        inner->SetParent(this);
+    }
+};
+CC_DEFINE_CLASS(TStreamToolbar, TControl)
+
+const bool controlsRegistered = (RegisterClass(TStreamPanel::StaticClass()),
+                                 RegisterClass(TStreamToolbar::StaticClass()), true);
+
+TEST(StreamControlsTest, ControlsNestInTheirParentsAndInnerPartsStayOut)
+{
+    auto* root = new TStreamPanel(nullptr);
+    root->SetName("Window1");
+    auto* left = new TStreamPanel(root);
+    left->SetName("Left1");
+    left->SetParent(root);
+    left->SetBounds(8, 56, 100, 50);
+    auto* inner = new TStreamPanel(root);
+    inner->SetName("Inner1");
+    inner->SetParent(left);
+    auto* bar = new TStreamToolbar(root);
+    bar->SetName("Bar1");
+    bar->SetParent(root);
+    bar->SetAlign(alTop);
+    auto* loose = new TComponent(root);
+    loose->SetName("Loose1");
+
+    const QString text = WriteComponentText(*root);
+    EXPECT_TRUE(text.contains("  object Left1: TStreamPanel\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("    object Inner1: TStreamPanel\n")) << "inside its parent's block";
+    EXPECT_FALSE(text.contains("InnerButton")) << "the toolbar's own part is not stored";
+    EXPECT_TRUE(text.contains("  object Loose1: TComponent\n  end\n")) << "no parent: at the top";
+    EXPECT_LT(text.indexOf("Loose1"), text.indexOf("Left1")) << "components without a parent come first";
+
+    loose->Free();  // TComponent itself is no registered class, so it could not be read back
+    const QString stored = WriteComponentText(*root);
+    root->Free();
+
+    auto* copy = static_cast<TControl*>(CreateComponentFromText(stored, nullptr));
+    ASSERT_EQ(copy->ClassName(), "TStreamPanel");
+    auto* left2 = static_cast<TControl*>(copy->FindComponent("Left1"));
+    auto* inner2 = static_cast<TControl*>(copy->FindComponent("Inner1"));
+    auto* bar2 = static_cast<TControl*>(copy->FindComponent("Bar1"));
+    ASSERT_TRUE(left2 && inner2 && bar2);
+    EXPECT_EQ(left2->Parent(), copy);
+    EXPECT_EQ(inner2->Parent(), left2);
+    EXPECT_EQ(bar2->Parent(), copy);
+    EXPECT_EQ(bar2->Align(), alTop);
+    EXPECT_EQ(left2->BoundsRect(), QRect(8, 56, 100, 50));
+    EXPECT_EQ(bar2->ControlCount(), 1) << "one inner button, made by the toolbar, none read";
+    EXPECT_EQ(WriteComponentText(*copy), stored);
+    copy->Free();
 }
 
 }  // namespace
