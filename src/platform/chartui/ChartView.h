@@ -31,7 +31,9 @@ public:
 
     TCustomChart& ChartModel() const { return FChart; }
 
-    // Draws the whole chart into Rect of the painter's device.
+    // Draws the whole chart into Rect of the painter's device (an image, a printer, an
+    // SVG). The series then hold this drawing's geometry; the widget draws itself again on
+    // its next paint, so hovering answers for the screen once more.
     void Draw(QPainter& Painter, const QRect& Rect);
     // The chart drawn into a new image of that size (the chart's own size when empty).
     QImage Render(QSize Size = QSize());
