@@ -22,6 +22,7 @@ struct TBarDrawGeometry {
 
     int Size() const { return static_cast<int>(XPos.size()); }
     void Clear();
+    // Keeps Outline only while Is3D, so set Is3D before the first Append.
     void Append(int X, int Y, int Origin, QPolygon Outline = QPolygon());
 };
 
