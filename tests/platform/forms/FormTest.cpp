@@ -155,6 +155,18 @@ TEST_F(FormTest, IsBuiltFromItsDesignBeforeOnCreateAndShownByRun)
     EXPECT_EQ(Application.ComponentCount(), 0);
 }
 
+TEST_F(FormTest, RunHonoursAStartStateAskedFor)
+{
+    for (TWindowState state : {wsMaximized, wsMinimized}) {
+        Application.StartState = state;
+        Application.CreateForm(Form1);
+        Qt::WindowStates seen;
+        RunWith({[&] { seen = Application.MainForm()->Window()->windowState(); }});
+        Application.StartState = wsNormal;
+        EXPECT_TRUE(seen & (state == wsMaximized ? Qt::WindowMaximized : Qt::WindowMinimized)) << state;
+    }
+}
+
 TEST_F(FormTest, WideningTheWindowMovesOnlyTheTopAlignedChild)
 {
     Application.CreateForm(Form1);
