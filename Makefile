@@ -1,14 +1,28 @@
 # The two commands: `make run` and `make test`. Everything else is a step of those.
-BUILD ?= build
+#   make test SANITIZE=1   the same suite built with AddressSanitizer, UndefinedBehavior-
+#                          Sanitizer and LeakSanitizer (in build-sanitize)
+#   make fuzz              builds the fuzz targets with clang and runs each for
+#                          FUZZ_SECONDS (in build-fuzz)
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
 ifeq ($(SANITIZE),1)
-BUILD := build-sanitize
+BUILD ?= build-sanitize
 CMAKE_FLAGS += -DCROSSCHART_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# A finding stops the test that made it, with a stack, so ctest reports that test failed.
+# Qt's own start-up leaks are suppressed in tools/lsan.supp; nothing of ours is.
+export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
+export LSAN_OPTIONS ?= suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tools/ubsan.supp
+else
+BUILD ?= build
 endif
 
-.PHONY: all deps configure build run test bench clean
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_CMAKE_FLAGS ?=
+
+.PHONY: all deps configure build run test bench fuzz fuzz-build clean
 
 all: build
 
@@ -32,5 +46,19 @@ test: build
 bench: build
 	tools/run-benchmarks $(BUILD)
 
+# libFuzzer comes with clang: the whole tree is compiled with clang and coverage
+# instrumentation, and only the fuzz targets (and the libraries they need) are built.
+$(FUZZ_BUILD)/build.ninja: | deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCROSSCHART_FUZZ=ON \
+	  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" $(FUZZ_CMAKE_FLAGS)
+
+fuzz-build: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+
+fuzz: fuzz-build
+	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz

@@ -1,0 +1,85 @@
+#pragma once
+
+// The world the fault tests break: an SQLite file of orders in a private folder, named by
+// the alias FAULTDB through an aliases file of its own, and over it the program's pipeline
+// on a real chart: a table, a cross-tab source and the bar series it feeds.
+#include "platform/chart/BarSeries.h"
+#include "platform/chartui/Chart.h"
+#include "platform/data/Table.h"
+#include "sources/CrossTabSource.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+// Points CROSSCHART_ALIASES at a file for a scope, and back again.
+class TAliasesScope {
+public:
+    explicit TAliasesScope(const QString& File);
+    ~TAliasesScope();
+    TAliasesScope(const TAliasesScope&) = delete;
+    TAliasesScope& operator=(const TAliasesScope&) = delete;
+
+private:
+    std::optional<QByteArray> FFormer;
+};
+
+// Runs SQL on an SQLite file through SQLite itself (never through the code under test);
+// makes the file when it does not exist.
+void RunSqlite(const QString& File, const QByteArray& Sql);
+
+// The bytes of a file and of any journal beside it, hashed: equal hashes mean the test
+// wrote nothing to the database. Missing files hash as missing.
+QByteArray DatabaseFingerprint(const QString& File);
+
+// The orders table the tests start from, with OrderNo as key. Values are SQL literals so
+// a test can store text, NULL or blobs where numbers or dates belong.
+QByteArray OrdersTableSql(const QStringList& ValuesRows, const QString& ValueType = QStringLiteral("CURRENCY"),
+                          const QString& LabelType = QStringLiteral("DATETIME"));
+
+class FaultWorld : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static constexpr const char* Alias = "FAULTDB";
+    QString FolderPath(const QString& Name) const;
+
+    // Writes the aliases file: FAULTDB as SQLite on File (the orders file by default).
+    void PointAliasAt(const QString& File);
+    void WriteAliases(const QByteArray& Text);
+
+    // Makes the orders file from (ShipVIA, SaleDate, AmountPaid) SQL literal triples.
+    void MakeOrders(const QStringList& ValuesRows, const QString& ValueType = QStringLiteral("CURRENCY"),
+                    const QString& LabelType = QStringLiteral("DATETIME"));
+
+    // The pipeline as the program builds it: table, source on it (group ShipVIA, label
+    // SaleDate, value AmountPaid), the table opened, the source activated and attached to
+    // a new bar series of the chart, which loads it.
+    void MakePipeline();
+    void OpenAndAttach();
+
+    // After a failed load: the data set on the record it was on, its controls enabled, no
+    // walk running, the source inactive and its series hidden.
+    void ExpectConsistentAfterFailedLoad(qint64 OrderNoBefore);
+    qint64 CurrentOrderNo() const;
+    // Group series titles in detail order.
+    QStringList GroupTitles() const;
+    // Draws the chart (and so every mark and legend text) into an image.
+    void Draw();
+
+    QTemporaryDir Folder;
+    QString OrdersFile;
+    QString AliasesFile;
+    std::optional<TAliasesScope> AliasesVariable;
+
+    TComponent* Form = nullptr;
+    TChart* Chart = nullptr;
+    TTable* Table = nullptr;
+    TDBCrossTabSource* Source = nullptr;
+    TBarSeries* Parent = nullptr;
+};

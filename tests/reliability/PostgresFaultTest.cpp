@@ -1,0 +1,176 @@
+// The PostgreSQL server going away under the program: before the table opens, in the
+// middle of a walk through the table, and in the middle of a cross-tab load. Each time the
+// user gets the engine's error, the finally steps have run, and once the server is back
+// and the table reopened everything works again.
+#include "FaultWorld.h"
+#include "PrivatePostgres.h"
+
+#include "platform/core/Exception.h"
+#include "platform/data/DBError.h"
+#include "series/SeriesDetail.h"
+
+#include <QFile>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// Enough rows, and wide enough, that the walk is far from its end when the server dies:
+// the engine streams them, it does not hold them all.
+constexpr int RowCount = 200000;
+const char* const Groups[] = {"FedEx", "UPS", "DHL"};
+
+// Row i (from 1): group i % 3, amount i % 100.
+std::map<QString, double> ExpectedTotals()
+{
+    std::map<QString, double> totals;
+    for (int i = 1; i <= RowCount; ++i)
+        totals[QString::fromLatin1(Groups[i % 3])] += i % 100;
+    return totals;
+}
+
+class PostgresFault : public FaultWorld {
+protected:
+    static void SetUpTestSuite()
+    {
+        QString reason;
+        if (!TPrivatePostgres::Available(reason)) {
+            SkipReason = reason;
+            return;
+        }
+        Server = std::make_unique<TPrivatePostgres>();
+        QString error;
+        if (!Server->Create(error) ||
+            !Server->Psql(QStringLiteral(
+                              "CREATE TABLE orders (OrderNo integer PRIMARY KEY, ShipVIA text, SaleDate timestamp, "
+                              "AmountPaid double precision, Note text);"
+                              "INSERT INTO orders SELECT i, (ARRAY['FedEx','UPS','DHL'])[1 + i % 3], "
+                              "timestamp '1994-01-01' + (i % 365) * interval '1 day', i % 100, repeat('n', 200) "
+                              "FROM generate_series(1, %1) AS i;")
+                              .arg(RowCount),
+                          &error)) {
+            SetUpError = error;
+            Server.reset();
+        }
+    }
+    static void TearDownTestSuite() { Server.reset(); }
+
+    void SetUp() override
+    {
+        FaultWorld::SetUp();
+        if (!SetUpError.isEmpty())
+            FAIL() << "the private PostgreSQL server: " << SetUpError.toStdString();
+        if (!Server)
+            GTEST_SKIP() << SkipReason.toStdString();
+        WriteAliases(Server->AliasSection(QLatin1String(Alias)).toUtf8());
+        ASSERT_TRUE(Server->Start() || ServerAnswers());
+    }
+    void TearDown() override
+    {
+        FaultWorld::TearDown();
+        if (Server && !ServerAnswers())
+            Server->Start();
+    }
+
+    static bool ServerAnswers() { return Server->Psql(QStringLiteral("SELECT 1;")); }
+
+    // The group totals the source series holds, by group title.
+    std::map<QString, double> LoadedTotals()
+    {
+        std::map<QString, double> totals;
+        const TSeriesDetail& detail = DetailOf(*Parent);
+        for (int i = 0; i < detail.Count(); ++i)
+            totals[detail[i]->Title()] = Parent->MandatoryValueList()->Value(i);
+        return totals;
+    }
+
+    static inline std::unique_ptr<TPrivatePostgres> Server;
+    static inline QString SkipReason;
+    static inline QString SetUpError;
+};
+
+TEST_F(PostgresFault, ServerDownWhenOpeningIsAClearErrorAndOpensOnceBack)
+{
+    ASSERT_TRUE(Server->Kill());
+    MakePipeline();
+    try {
+        Table->Open();
+        ADD_FAILURE() << "opened with the server down";
+    } catch (const EDatabaseError& e) {
+        EXPECT_FALSE(e.Message().trimmed().isEmpty());
+        EXPECT_TRUE(e.Message().contains(QLatin1String(Alias))) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(Table->Active());
+
+    ASSERT_TRUE(Server->Start());
+    OpenAndAttach();
+    EXPECT_EQ(LoadedTotals(), ExpectedTotals());
+}
+
+TEST_F(PostgresFault, ServerStoppedInTheMiddleOfAWalk)
+{
+    MakePipeline();
+    Table->Open();
+    int walked = 0;
+    for (; walked < 1000 && !Table->Eof(); ++walked)
+        Table->Next();
+    ASSERT_TRUE(Server->Kill());
+
+    bool failed = false;
+    try {
+        while (!Table->Eof() && walked <= RowCount) {
+            Table->Next();
+            ++walked;
+        }
+    } catch (const EDatabaseError& e) {
+        failed = true;
+        EXPECT_FALSE(e.Message().trimmed().isEmpty());
+    }
+    EXPECT_TRUE(failed) << "walked " << walked << " records without the server";
+    EXPECT_LT(walked, RowCount);
+    EXPECT_FALSE(Table->ControlsDisabled());
+
+    // Closing needs no server, and the same table walks the whole table once it is back.
+    Table->Close();
+    EXPECT_FALSE(Table->Active());
+    ASSERT_TRUE(Server->Start());
+    Table->Open();
+    int all = 0;
+    for (; !Table->Eof(); Table->Next())
+        ++all;
+    EXPECT_EQ(all, RowCount);
+}
+
+TEST_F(PostgresFault, ServerStoppedInTheMiddleOfACrossTabLoad)
+{
+    MakePipeline();
+    Table->Open();
+    Parent->SetDataSource(Source);  // inactive: bound, nothing loaded
+    ASSERT_TRUE(Server->Kill());
+
+    try {
+        Source->SetActive(true);
+        ADD_FAILURE() << "loaded the whole table without the server";
+    } catch (const EDatabaseError& e) {
+        EXPECT_FALSE(e.Message().trimmed().isEmpty());
+    }
+    EXPECT_FALSE(Table->ControlsDisabled());
+    EXPECT_FALSE(Source->IsLoading());
+    EXPECT_FALSE(Source->Active());
+    EXPECT_FALSE(Parent->Active());
+    // The walk was under way: the groups of the first records were built.
+    EXPECT_EQ(GroupTitles(), (QStringList{QStringLiteral("UPS"), QStringLiteral("DHL"), QStringLiteral("FedEx")}));
+    Draw();
+
+    ASSERT_TRUE(Server->Start());
+    Table->Close();
+    EXPECT_TRUE(GroupTitles().isEmpty());
+    Table->Open();
+    Source->SetActive(true);
+    EXPECT_EQ(LoadedTotals(), ExpectedTotals());
+    EXPECT_TRUE(Source->Active());
+    Draw();
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+// An SQLite file that cannot serve the table: missing, unreadable, not a database,
+// damaged, without the table, locked by a writer. Opening fails with the engine's words,
+// nothing is created or written, the pipeline stays empty and consistent, and the same
+// objects work once the file is good again.
+#include "FaultWorld.h"
+
+#include "platform/data/DBError.h"
+
+#include <QFile>
+#include <QDir>
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+const QStringList GoodOrders = {
+    QStringLiteral("'UPS', '1994-12-05 00:00:00', 10"),
+    QStringLiteral("'DHL', '1994-12-06 00:00:00', 5"),
+    QStringLiteral("'UPS', '1994-12-06 00:00:00', 7"),
+};
+
+struct TFileFault {
+    const char* Name;
+    // Breaks the world; answers the file the alias now names.
+    std::function<QString(class SqliteFileFault&)> Break;
+    // A piece of the message the user reads.
+    const char* MessagePart;
+};
+
+class SqliteFileFault : public FaultWorld, public ::testing::WithParamInterface<TFileFault> {
+public:
+    using FaultWorld::FolderPath;
+    using FaultWorld::PointAliasAt;
+    using FaultWorld::WriteAliases;
+    void WriteFile(const QString& Path, const QByteArray& Bytes)
+    {
+        QFile file(Path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(Bytes);
+    }
+    QByteArray GoodDatabaseBytes()
+    {
+        QFile file(OrdersFile);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+};
+
+const TFileFault FileFaults[] = {
+    {"Missing", [](SqliteFileFault& w) {
+         const QString path = w.FolderPath(QStringLiteral("gone.db"));
+         w.PointAliasAt(path);
+         return path;
+     }, "unable to open database file"},
+    {"FolderInItsPlace", [](SqliteFileFault& w) {
+         const QString path = w.FolderPath(QStringLiteral("folder.db"));
+         QDir().mkpath(path);
+         w.PointAliasAt(path);
+         return path;
+     }, "unable to open database file"},
+    {"NotADatabase", [](SqliteFileFault& w) {
+         const QString path = w.FolderPath(QStringLiteral("text.db"));
+         w.WriteFile(path, QByteArray("ShipVIA,SaleDate,AmountPaid\nUPS,1994-12-05,10\n").repeated(200));
+         w.PointAliasAt(path);
+         return path;
+     }, "file is not a database"},
+    {"HeaderOnly", [](SqliteFileFault& w) {
+         // The first page of a real database: the header promises pages that are not there.
+         const QString path = w.FolderPath(QStringLiteral("cut.db"));
+         w.WriteFile(path, w.GoodDatabaseBytes().left(100));
+         w.PointAliasAt(path);
+         return path;
+     }, ""},
+    {"EmptyFile", [](SqliteFileFault& w) {
+         const QString path = w.FolderPath(QStringLiteral("empty.db"));
+         w.WriteFile(path, QByteArray());
+         w.PointAliasAt(path);
+         return path;
+     }, "orders"},
+    {"NoSuchTable", [](SqliteFileFault& w) {
+         const QString path = w.FolderPath(QStringLiteral("other.db"));
+         RunSqlite(path, "CREATE TABLE customers (CustNo INTEGER PRIMARY KEY, Name TEXT);");
+         w.PointAliasAt(path);
+         return path;
+     }, "orders"},
+    {"UnknownAlias", [](SqliteFileFault& w) {
+         w.WriteAliases("[OTHER]\ndriver=sqlite\ndatabase=x.db\n");
+         return w.FolderPath(QStringLiteral("x.db"));
+     }, "FAULTDB"},
+    {"UnknownDriver", [](SqliteFileFault& w) {
+         w.WriteAliases("[FAULTDB]\ndriver=oracle\ndatabase=x.db\n");
+         return w.FolderPath(QStringLiteral("x.db"));
+     }, "oracle"},
+    {"AliasesFileIsBinary", [](SqliteFileFault& w) {
+         w.WriteAliases(QByteArray("\x00\xff\xfe[FAULTDB\x00]\n\x01=\x02", 16));
+         return w.FolderPath(QStringLiteral("x.db"));
+     }, ""},
+};
+
+TEST_P(SqliteFileFault, OpeningFailsClearlyAndWritesNothing)
+{
+    MakeOrders(GoodOrders);
+    const QString broken = GetParam().Break(*this);
+    const QByteArray before = DatabaseFingerprint(broken);
+    MakePipeline();
+
+    QString message;
+    try {
+        Table->Open();
+        ADD_FAILURE() << "the table opened";
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    EXPECT_FALSE(message.trimmed().isEmpty());
+    EXPECT_TRUE(message.contains(QLatin1String(GetParam().MessagePart), Qt::CaseInsensitive)) << message.toStdString();
+    EXPECT_FALSE(Table->Active());
+    EXPECT_EQ(Table->Fields().Count(), 0);
+    EXPECT_EQ(DatabaseFingerprint(broken), before) << "the failed open wrote to " << broken.toStdString();
+
+    // The program's next steps on the closed table: the source turns on without loading,
+    // and the attach leaves the bar series empty.
+    Source->SetActive(true);
+    Parent->SetDataSource(Source);
+    EXPECT_EQ(Parent->Count(), 0);
+    EXPECT_EQ(Chart->SeriesCount(), 1);
+    EXPECT_FALSE(Source->IsLoading());
+    Draw();
+
+    // Mended, the same objects read the table.
+    PointAliasAt(OrdersFile);
+    Table->Open();
+    Source->SetActive(false);
+    Source->SetActive(true);
+    EXPECT_EQ(GroupTitles(), (QStringList{QStringLiteral("UPS"), QStringLiteral("DHL")}));
+    ASSERT_EQ(Parent->Count(), 2);
+    EXPECT_DOUBLE_EQ(Parent->MandatoryValueList()->Value(0), 17);
+    EXPECT_DOUBLE_EQ(Parent->MandatoryValueList()->Value(1), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SqliteFileFault, ::testing::ValuesIn(FileFaults),
+                         [](const ::testing::TestParamInfo<TFileFault>& info) { return std::string(info.param.Name); });
+
+class SqliteLock : public FaultWorld {
+protected:
+    void SetUp() override
+    {
+        FaultWorld::SetUp();
+        MakeOrders(GoodOrders);
+        ASSERT_EQ(sqlite3_open(OrdersFile.toUtf8().constData(), &Writer), SQLITE_OK);
+    }
+    void TearDown() override
+    {
+        sqlite3_close(Writer);
+        FaultWorld::TearDown();
+    }
+    void Exec(const char* Sql) { ASSERT_EQ(sqlite3_exec(Writer, Sql, nullptr, nullptr, nullptr), SQLITE_OK) << Sql; }
+
+    sqlite3* Writer = nullptr;
+};
+
+// A writer that has changed rows but not committed them: the table reads the committed
+// rows, never the writer's.
+TEST_F(SqliteLock, AnUncommittedWriteIsNotSeen)
+{
+    Exec("BEGIN IMMEDIATE; UPDATE orders SET AmountPaid = 1000; INSERT INTO orders VALUES (9, 'FedEx', "
+         "'1994-12-07 00:00:00', 1);");
+    MakePipeline();
+    OpenAndAttach();
+    EXPECT_EQ(GroupTitles(), (QStringList{QStringLiteral("UPS"), QStringLiteral("DHL")}));
+    ASSERT_EQ(Parent->Count(), 2);
+    EXPECT_DOUBLE_EQ(Parent->MandatoryValueList()->Value(0), 17);
+    Exec("ROLLBACK;");
+}
+
+// A writer that holds the file exclusively: opening waits the engine's busy time, then
+// fails with the engine's text; once the writer is done the same table opens and loads.
+TEST_F(SqliteLock, AnExclusiveWriterMakesOpeningFailUntilItIsDone)
+{
+    Exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE orders SET AmountPaid = AmountPaid + 1;");
+    MakePipeline();
+    try {
+        Table->Open();
+        ADD_FAILURE() << "the table opened past an exclusive lock";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String("locked"), Qt::CaseInsensitive)) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(Table->Active());
+
+    Exec("ROLLBACK; PRAGMA locking_mode = NORMAL;");
+    sqlite3_close(Writer);
+    Writer = nullptr;
+    OpenAndAttach();
+    ASSERT_EQ(Parent->Count(), 2);
+    EXPECT_DOUBLE_EQ(Parent->MandatoryValueList()->Value(0), 17);
+}
+
+}  // namespace
