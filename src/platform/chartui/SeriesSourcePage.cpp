@@ -158,10 +158,14 @@ void TSeriesSourcePage::DeleteSource()
 
 void TSeriesSourcePage::OpenEditor(const TMetaClass& EditorClass)
 {
-    {
+    // The form may have changed or replaced the source, also when it failed.
+    try {
         TSourceEditorHolder editor(EditorClass, FSeries.DataSource());
         if (ShowEditorForm)
             ShowEditorForm(editor.Form());
+    } catch (...) {
+        Reload();
+        throw;
     }
     Reload();
 }

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -364,6 +365,28 @@ TEST_F(CrossTabEditorTest, KeyboardAloneSuffices)
         EXPECT_FALSE(Source->Active());
         dialog->hide();
     }
+}
+
+TEST_F(CrossTabEditorTest, ShownModallyOverTheActiveWindowWhichNeverOwnsIt)
+{
+    Attach();
+    TDBChartCrossTabEditor& form = OpenEditor();
+    auto over = std::make_unique<QWidget>();
+    over->show();
+    QApplication::setActiveWindow(over.get());
+    QWidget* parentWhileShown = nullptr;
+    QTimer::singleShot(0, form.Dialog(), [&] {
+        parentWhileShown = form.Dialog()->parentWidget();
+        form.Dialog()->reject();
+    });
+    form.ShowModal();
+    EXPECT_EQ(parentWhileShown, over.get());
+    EXPECT_EQ(form.Dialog()->parentWidget(), nullptr);
+    // The window going first leaves the dialog to the editor.
+    over.reset();
+    EXPECT_NE(form.Dialog(), nullptr);
+    form.FormulaCombo()->setCurrentIndex(static_cast<int>(gfCount));
+    EXPECT_EQ(Source->Formula(), gfCount);
 }
 
 }  // namespace

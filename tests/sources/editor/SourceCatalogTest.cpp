@@ -1,6 +1,7 @@
 #include "../CrossTabFixture.h"
 #include "EditorTestClasses.h"
 
+#include "platform/chartui/ChartEditor.h"
 #include "platform/chartui/SeriesSourcePage.h"
 #include "platform/core/MetaClass.h"
 #include "sources/DBChartCrossTabEditor.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <memory>
 
@@ -169,6 +171,22 @@ TEST_F(SourceCatalogTest, ANewCrossTabSetUpInItsEditorFillsTheSeries)
     EXPECT_EQ(ChartTitles(), QStringList({"", "UPS", "DHL"}));
     ExpectCells(*Detail().Items(0), {{"d1", 10, TPointKind::Value}, {"d2", 7, TPointKind::Value}});
     EXPECT_EQ(Page->CurrentClassRow(), RowOf("CrossTab"));
+}
+
+TEST_F(SourceCatalogTest, TheChartEditorShowsTheCrossTabAsTheSourceOfItsSeries)
+{
+    Attach();
+    TChartEditor editor(*Chart);
+    editor.SelectSeries(Chart->SeriesList().IndexOf(Parent));
+    QTabWidget* pages = editor.SeriesPages();
+    TSeriesSourcePage* page = nullptr;
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->tabText(i) == QStringLiteral("Data Source"))
+            page = dynamic_cast<TSeriesSourcePage*>(pages->widget(i));
+    ASSERT_NE(page, nullptr);
+    ASSERT_GE(page->CurrentClassRow(), 0);
+    EXPECT_EQ(page->SourceList()->item(page->CurrentClassRow())->text(), QStringLiteral("CrossTab"));
+    EXPECT_TRUE(page->EditButton()->isEnabled());
 }
 
 }  // namespace
