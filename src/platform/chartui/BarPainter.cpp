@@ -247,6 +247,8 @@ void TBarPainter::PaintMarks()
 {
     TMarkSpace placed;
     const QRectF bounds(FLayout.Bounds);
+    // Flat marks stay between the plot's sides, off the value axes' labels.
+    const QRectF sides = FLayout.Is3D ? bounds : QRectF(FLayout.PlotRect);
     for (const TMark& mark : FMarks) {
         const TSeriesMarks& marks = *mark.Series->Marks();
         const QString text = mark.Series->GetMarkText(mark.Index);
@@ -261,7 +263,7 @@ void TBarPainter::PaintMarks()
         QRectF rect(mark.Anchor.x() - size.width() / 2, mark.Downwards ? edge : edge - size.height(), size.width(),
                     size.height());
         // Keep marks inside the chart: a mark pushed against an edge still reads.
-        rect.moveLeft(std::clamp(rect.left(), bounds.left(), std::max(bounds.left(), bounds.right() - rect.width())));
+        rect.moveLeft(std::clamp(rect.left(), sides.left(), std::max(sides.left(), sides.right() - rect.width())));
         rect.moveTop(std::clamp(rect.top(), bounds.top(), std::max(bounds.top(), bounds.bottom() - rect.height())));
         rect = QRectF(std::round(rect.left()) + 0.5, std::round(rect.top()) + 0.5, std::round(rect.width()),
                       std::round(rect.height()));
