@@ -49,6 +49,7 @@ void TDBChartCrossTabEditor::BuildDialog()
     FDialog = new QDialog;
     QDialog* dialog = FDialog;
     dialog->setWindowTitle(QStringLiteral("CrossTab"));
+    dialog->setMinimumWidth(340);
 
     FDataSetCombo = new QComboBox(dialog);
     FDataSetCombo->setToolTip(QStringLiteral("The data set whose records are cross-tabulated"));
