@@ -255,7 +255,7 @@ void TBarPainter::PaintMarks()
         if (text.isEmpty())
             continue;  // neither frame nor callout
         const QFont font = ChartQFont(*marks.Font());
-        const QFontMetricsF metrics(font);
+        const QFontMetricsF metrics(font, FPainter.device());
         const QRectF textRect = metrics.boundingRect(QRectF(0, 0, 1000, 1000), Qt::AlignCenter, text);
         const QSizeF size(textRect.width() + 8, textRect.height() + 3);
         const int length = marks.Callout()->Length();

@@ -37,7 +37,6 @@ bool HasAnyLabel(const TChartSeries& Series)
     return false;
 }
 
-double LineHeight(const TFont& Font) { return QFontMetricsF(ChartQFont(Font)).height(); }
 }  // namespace
 
 std::vector<const TChartSeries*> LegendSeries(const TCustomChart& Chart)
@@ -54,6 +53,11 @@ std::vector<const TChartSeries*> LegendSeries(const TCustomChart& Chart)
 QString LegendText(const TChartSeries& Series)
 {
     return Series.Title().isEmpty() ? Series.Name() : Series.Title();
+}
+
+double TChartPainter::LineHeight(const TFont& Font) const
+{
+    return QFontMetricsF(ChartQFont(Font), FPainter.device()).height();
 }
 
 TChartPainter::TChartPainter(TCustomChart& Chart, QPainter& Painter, const QRect& Bounds)
@@ -155,7 +159,7 @@ QRect TChartPainter::PaintLegend(QRect Area)
         return Area;
 
     const QFont font = ChartQFont(*legend.Font());
-    const QFontMetrics metrics(font);
+    const QFontMetrics metrics(font, FPainter.device());
     const int lineHeight = std::max(metrics.height(), 12) + 4;
     const int symbolWidth = 16, symbolHeight = std::max(8, metrics.height() - 4);
     int textWidth = 0;
@@ -366,7 +370,7 @@ void TChartPainter::PlanAxes(const QRect& Area)
             plan.LabelExtent = 0;
             return;
         }
-        const QFontMetrics metrics(ChartQFont(*plan.Axis->LabelsFormat()->Font()));
+        const QFontMetrics metrics(ChartQFont(*plan.Axis->LabelsFormat()->Font()), FPainter.device());
         int extent = 0;
         if (plan.Vertical) {
             if (plan.Axis->Labels())
@@ -377,7 +381,7 @@ void TChartPainter::PlanAxes(const QRect& Area)
         }
         extent += kTickLength + kLabelGap;
         if (!plan.Axis->Title()->Caption().isEmpty())
-            extent += QFontMetrics(ChartQFont(*plan.Axis->Title()->Font())).height() + 4;
+            extent += QFontMetrics(ChartQFont(*plan.Axis->Title()->Font()), FPainter.device()).height() + 4;
         plan.LabelExtent = extent;
     };
     FinishVerticalScale(FPlans[axLeft], Area.height(), marksMargin);
@@ -398,7 +402,7 @@ void TChartPainter::PlanAxes(const QRect& Area)
     FinishVerticalScale(FPlans[axRight], FLayout.PlotRect.height(), marksMargin);
     for (TAxisSlot slot : {axTop, axBottom}) {
         TAxisPlan& plan = FPlans[slot];
-        const QFontMetrics metrics(ChartQFont(*plan.Axis->LabelsFormat()->Font()));
+        const QFontMetrics metrics(ChartQFont(*plan.Axis->LabelsFormat()->Font()), FPainter.device());
         const int maxTicks = std::max(2, FLayout.PlotRect.width() / std::max(1, metrics.horizontalAdvance("0,000,000")));
         plan.Step = NiceAxisStep(plan.Maximum - plan.Minimum, maxTicks);
         if (plan.HasBars)
@@ -577,7 +581,7 @@ void TChartPainter::PaintAxis(TAxisSlot Slot)
 
     const int outward = plan.OtherSide ? 1 : -1;  // left and bottom labels lie left / below
     const QFont labelFont = ChartQFont(*axis.LabelsFormat()->Font());
-    const QFontMetrics metrics(labelFont);
+    const QFontMetrics metrics(labelFont, FPainter.device());
     const std::vector<double> ticks = TickValues(plan);
     for (double v : ticks) {
         const double pos = map.CalcPosF(v);
@@ -643,7 +647,7 @@ std::vector<int> TChartPainter::CategoryIndexes(const TAxisPlan& Plan, const TVa
     const TIndexRange range = PointsInXRange(source, Map.Minimum(), Map.Maximum());
     if (range.Empty())
         return shown;
-    const QFontMetrics metrics(ChartQFont(*Plan.Axis->LabelsFormat()->Font()));
+    const QFontMetrics metrics(ChartQFont(*Plan.Axis->LabelsFormat()->Font()), FPainter.device());
     // The widest label decides the stride; a sample is enough to measure with 100 000
     // points in view, and the painting's overlap check catches an unusually long label.
     const int count = range.Last - range.First + 1;
@@ -667,7 +671,7 @@ void TChartPainter::PaintCategoryLabels(const TAxisPlan& Plan, const TValueMappi
 {
     const TChartSeries& source = *Plan.LabelSource;
     const TChartAxis& axis = *Plan.Axis;
-    const QFontMetrics metrics(ChartQFont(*axis.LabelsFormat()->Font()));
+    const QFontMetrics metrics(ChartQFont(*axis.LabelsFormat()->Font()), FPainter.device());
     const bool other = Plan.OtherSide;
     double lastRight = -1e300;
     FPainter.setFont(ChartQFont(*axis.LabelsFormat()->Font()));

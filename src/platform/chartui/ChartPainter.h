@@ -69,6 +69,8 @@ private:
     QString TickText(const TAxisPlan& Plan, double Value) const;
     bool UsesAxis(const TChartSeries& Series, TAxisSlot Slot) const;
     void DrawLine3D(double X0, double Y0, double Z0, double X1, double Y1, double Z1);
+    // Text sizes on the device drawn on (a printer's differ from the screen's).
+    double LineHeight(const TFont& Font) const;
     void DrawText(const TFont& Font, const QRectF& Rect, int Flags, const QString& Text);
 
     TCustomChart& FChart;
