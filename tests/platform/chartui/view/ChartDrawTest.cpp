@@ -3,6 +3,7 @@
 #include "ChartViewFixture.h"
 
 #include "platform/chartui/ChartPainter.h"
+#include "platform/chartui/ChartWidget.h"
 #include "platform/core/MetaClass.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,32 @@ TEST(ChartDrawing, LegendListsTheShownSeriesOnly)
     f.Chart->Legend()->SetVisible(false);
     f.Render();
     EXPECT_GT(f.Chart->LastLayout().PlotRect.width(), withLegend + 40);
+}
+
+TEST(ChartDrawing, ScreenPaintRecordsTheGeometryHoveringReads)
+{
+    TChartViewFixture f(600, 400);
+    f.Chart->SetView3D(false);
+    TBarSeries* s = f.AddBars({10, 30, 20});
+    QWidget* widget = f.Chart->Widget();
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->size(), QSize(600, 400)) << "the widget follows the control's size";
+    widget->grab();  // a real paint event
+    ASSERT_EQ(s->LastValueIndex(), 2);
+    const int screenX = s->CalcXPos(1);
+
+    // An export at another size records its own geometry...
+    f.Chart->Render(QSize(1200, 800));
+    EXPECT_NE(s->CalcXPos(1), screenX);
+    // ...and the screen draws again on its next paint, so hovering answers for it.
+    widget->grab();
+    EXPECT_EQ(s->CalcXPos(1), screenX);
+
+    // A change of the chart shows on the next paint.
+    s->SetActive(false);
+    TBarSeries* other = f.AddBars({5, 5, 5, 5});
+    widget->grab();
+    EXPECT_EQ(other->LastValueIndex(), 3);
 }
 
 TEST(ChartDrawing, ChartsAreRegisteredByName)
