@@ -212,13 +212,14 @@ void TBarPainter::PaintBox(const TBox& Box)
         TPoint3D Normal;
         TFaceShade Shade;
     };
+    // A convex box shows at most three faces and they never overlap, so their order is free.
     const TFace faces[] = {
-        {{{l, t, z1}, {r, t, z1}, {r, b, z1}, {l, b, z1}}, {0, 0, 1}, fsFront},
+        {{{l, t, z1}, {r, t, z1}, {r, b, z1}, {l, b, z1}}, {0, 0, 1}, fsSide},  // back
         {{{l, b, z0}, {r, b, z0}, {r, b, z1}, {l, b, z1}}, {0, 1, 0}, fsBottom},
         {{{l, t, z0}, {l, t, z1}, {l, b, z1}, {l, b, z0}}, {-1, 0, 0}, fsSide},
         {{{r, t, z0}, {r, t, z1}, {r, b, z1}, {r, b, z0}}, {1, 0, 0}, fsSide},
         {{{l, t, z0}, {r, t, z0}, {r, t, z1}, {l, t, z1}}, {0, -1, 0}, fsTop},
-        {{{l, t, z0}, {r, t, z0}, {r, b, z0}, {l, b, z0}}, {0, 0, -1}, fsFront},
+        {{{l, t, z0}, {r, t, z0}, {r, b, z0}, {l, b, z0}}, {0, 0, -1}, fsFront},  // front
     };
     FPainter.setPen(Box.Outlined ? QPen(Box.Color.darker(170), 1) : QPen(Qt::NoPen));
     for (const TFace& face : faces) {

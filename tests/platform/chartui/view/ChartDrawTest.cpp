@@ -182,6 +182,39 @@ TEST(ChartDrawing, LegendListsTheShownSeriesOnly)
     EXPECT_GT(f.Chart->LastLayout().PlotRect.width(), withLegend + 40);
 }
 
+TEST(ChartDrawing, TitleAndFootTakeTheirLinesFromThePlot)
+{
+    TChartViewFixture f;
+    f.Chart->SetView3D(false);
+    f.AddBars({1, 2, 3});
+    f.Render();
+    const QRect plain = f.Chart->LastLayout().PlotRect;  // the default title "TChart", no foot
+    struct Case {
+        const char* what;
+        QStringList title;
+        bool titleVisible;
+        QStringList foot;
+        int topShift;     // sign of the change of the plot's top
+        int bottomShift;  // sign of the change of the plot's bottom
+    };
+    const Case cases[] = {
+        {"two title lines", {"Sales", "by method"}, true, {}, +1, 0},
+        {"hidden title", {"TChart"}, false, {}, -1, 0},
+        {"no title text", {}, true, {}, -1, 0},
+        {"a foot line", {"TChart"}, true, {"Source: orders"}, 0, -1},
+    };
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const Case& c : cases) {
+        f.Chart->Title()->SetText(c.title);
+        f.Chart->Title()->SetVisible(c.titleVisible);
+        f.Chart->Foot()->SetText(c.foot);
+        f.Render();
+        const QRect plot = f.Chart->LastLayout().PlotRect;
+        EXPECT_EQ(sign(plot.top() - plain.top()), c.topShift) << c.what;
+        EXPECT_EQ(sign(plot.bottom() - plain.bottom()), c.bottomShift) << c.what;
+    }
+}
+
 TEST(ChartDrawing, ScreenPaintRecordsTheGeometryHoveringReads)
 {
     TChartViewFixture f(600, 400);
