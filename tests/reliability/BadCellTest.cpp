@@ -106,6 +106,59 @@ TEST_P(NumberCells, SumAsTheyComeAndDraw)
 INSTANTIATE_TEST_SUITE_P(Values, NumberCells, ::testing::ValuesIn(ValueCases),
                          [](const ::testing::TestParamInfo<TValueCase>& info) { return std::string(info.param.Name); });
 
+struct TValueText {
+    const char* Name;
+    const char* Sql;  // the stored value, kept as text by the column
+    bool Refused;     // the load ends with the conversion error
+};
+
+// Texts in the value column: numbers in the locale's notation add up (the locale's words
+// for not-a-number and infinity included, the formatter's own "NAN" and "INF" read back),
+// anything else is the conversion error naming the text, with the load's finally steps done.
+class ValueTexts : public FaultWorld, public ::testing::WithParamInterface<TValueText> {};
+
+const TValueText ValueTextCases[] = {
+    {"Word", "'twelve'", true},
+    {"NaNWord", "'NaN'", false},
+    {"InfWord", "'INF'", false},
+    {"InfinityWord", "'Infinity'", true},
+    {"ThousandsGrouping", "'1,234.5'", true},
+    {"TwoPoints", "'1.2.3'", true},
+    {"Hex", "'0x10'", true},
+    {"Blob", "x'00ff'", true},
+    {"Spaces", "'  7.5  '", false},
+    {"Exponent", "'1e3'", false},
+    {"Negative", "'-2.5'", false},
+};
+
+TEST_P(ValueTexts, AddUpOrFailClearly)
+{
+    MakeOrders({QStringLiteral("'UPS', '1994-12-05', 1"), QStringLiteral("'UPS', '1994-12-05', ") + QLatin1String(GetParam().Sql)},
+               QStringLiteral("TEXT"), QStringLiteral("TEXT"));
+    MakePipeline();
+    Table->Open();
+    const qint64 before = CurrentOrderNo();
+    Source->SetActive(true);
+    if (GetParam().Refused) {
+        try {
+            Parent->SetDataSource(Source);
+            ADD_FAILURE() << "loaded";
+        } catch (const EConvertError& e) {
+            EXPECT_TRUE(e.Message().endsWith(QStringLiteral("' is not a valid floating point value"))) << e.Message().toStdString();
+        }
+        ExpectConsistentAfterFailedLoad(before);
+    } else {
+        Parent->SetDataSource(Source);
+        ASSERT_EQ(Parent->Count(), 1);
+        EXPECT_NE(Parent->MandatoryValueList()->Value(0), 1);  // the second row counted
+        EXPECT_TRUE(Source->Active());
+    }
+    Draw();
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ValueTexts, ::testing::ValuesIn(ValueTextCases),
+                         [](const ::testing::TestParamInfo<TValueText>& info) { return std::string(info.param.Name); });
+
 struct TTextCase {
     const char* Name;
     QByteArray GroupSql;  // SQL expression for ShipVIA

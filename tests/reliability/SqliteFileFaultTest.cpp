@@ -143,6 +143,23 @@ TEST_P(SqliteFileFault, OpeningFailsClearlyAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(Files, SqliteFileFault, ::testing::ValuesIn(FileFaults),
                          [](const ::testing::TestParamInfo<TFileFault>& info) { return std::string(info.param.Name); });
 
+// A file without read permission (root reads every file, so the case needs another user).
+TEST_F(SqliteFileFault, AFileWithoutPermissionFailsClearly)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads files without permission";
+    MakeOrders(GoodOrders);
+    const QByteArray before = DatabaseFingerprint(OrdersFile);
+    QFile::setPermissions(OrdersFile, QFileDevice::Permissions());
+    MakePipeline();
+    EXPECT_THROW(Table->Open(), EDatabaseError);
+    EXPECT_FALSE(Table->Active());
+    QFile::setPermissions(OrdersFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(DatabaseFingerprint(OrdersFile), before);
+    Table->Open();
+    EXPECT_TRUE(Table->Active());
+}
+
 class SqliteLock : public FaultWorld {
 protected:
     void SetUp() override
