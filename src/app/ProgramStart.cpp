@@ -8,6 +8,7 @@
 #include "platform/forms/Application.h"
 #include "series/SeriesDetail.h"
 #include "sources/CrossTabSource.h"
+#include "sources/SourceCatalog.h"
 #include "sources/SpreadsheetSource.h"
 
 void RegisterProgramClasses()
@@ -18,6 +19,7 @@ void RegisterProgramClasses()
     RegisterSeriesDetail();
     RegisterCrossTabSource();
     RegisterSpreadsheetSource();
+    InstallSourceCatalog();
     RegisterClass(TForm1::StaticClass());
 }
 
