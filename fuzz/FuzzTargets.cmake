@@ -2,7 +2,7 @@
 # builds) and by tests/reliability (the seed corpora and past crashes replayed in every
 # build).
 set(CROSSCHART_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
-set(CROSSCHART_FUZZ_TARGETS filter chartfile stream numberformat datetext)
+set(CROSSCHART_FUZZ_TARGETS filter chartfile stream numberformat datetext csv alias)
 set(CROSSCHART_FUZZ_filter_SOURCES FilterFuzz.cpp)
 set(CROSSCHART_FUZZ_filter_LIBS cc_data SQLite::SQLite3)
 set(CROSSCHART_FUZZ_chartfile_SOURCES ChartFileFuzz.cpp FuzzApplication.cpp)
@@ -13,6 +13,10 @@ set(CROSSCHART_FUZZ_numberformat_SOURCES NumberFormatFuzz.cpp)
 set(CROSSCHART_FUZZ_numberformat_LIBS cc_core)
 set(CROSSCHART_FUZZ_datetext_SOURCES DateTextFuzz.cpp)
 set(CROSSCHART_FUZZ_datetext_LIBS cc_core)
+set(CROSSCHART_FUZZ_csv_SOURCES CsvFuzz.cpp)
+set(CROSSCHART_FUZZ_csv_LIBS cc_sources)
+set(CROSSCHART_FUZZ_alias_SOURCES AliasFuzz.cpp)
+set(CROSSCHART_FUZZ_alias_LIBS cc_data)
 
 # crosschart_fuzz_executable(EXE TARGET [extra sources...]): the target's sources with
 # FuzzInput.cpp, linked to its libraries.

@@ -1,0 +1,36 @@
+// The aliases file: any text either names the alias or raises the database layer's
+// error; an alias that resolves names a driver and a database.
+#include "FuzzInput.h"
+
+#include "platform/data/Alias.h"
+#include "platform/data/DBError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
+{
+    static QTemporaryDir folder;
+    static const QString file = QDir(folder.path()).filePath(QStringLiteral("aliases.ini"));
+    static const bool pointed = qputenv("CROSSCHART_ALIASES", file.toUtf8());
+    (void)pointed;
+
+    TFuzzInput input(Data, Size);
+    const std::uint8_t choice = input.Byte();
+    {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            FuzzFailure("the aliases file is written", file);
+        out.write(reinterpret_cast<const char*>(input.RestBytes()), qint64(input.RestSize()));
+    }
+    // The built-in alias, one the text may define, and a name with odd characters.
+    static const QString Names[] = {QStringLiteral("SALESDEMO"), QStringLiteral("SALES"), QStringLiteral("a b=[c]")};
+    try {
+        const TDatabaseAlias alias = ResolveAlias(Names[choice % 3]);
+        if (alias.Driver == TDatabaseAlias::drPostgreSQL && alias.Database.isEmpty())
+            FuzzFailure("a PostgreSQL alias names its database", Names[choice % 3]);
+    } catch (const EDatabaseError&) {
+    }
+    return 0;
+}
