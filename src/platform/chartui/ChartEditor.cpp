@@ -1,6 +1,7 @@
 #include "platform/chartui/ChartEditor.h"
 
 #include "platform/chart/BarSeries.h"
+#include "platform/chart/ChartSeries.h"
 #include "platform/chart/ColorPalettes.h"
 #include "platform/chart/CustomChart.h"
 #include "platform/forms/WidgetPeer.h"
@@ -13,10 +14,13 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 std::vector<TChartEditorSeriesPage>& SeriesPageRegistry()
@@ -59,8 +63,61 @@ TChartEditor::TChartEditor(TCustomChart& Chart, QWidget* Parent) : QDialog(Paren
     layout->addWidget(buttons);
     LoadChart();
     FillSeriesList();
-    SelectSeries(FChart.SeriesCount() > 0 ? 0 : -1);
+    ShowSeries(FListedSeries.empty() ? nullptr : FListedSeries.front());
     resize(520, 420);
+    FChart.AddListener(this);
+}
+
+TChartEditor::~TChartEditor() { FChart.RemoveListener(this); }
+
+void TChartEditor::ChartEvent(const TChartEvent& AEvent)
+{
+    const auto* event = dynamic_cast<const TSeriesEvent*>(&AEvent);
+    if (!event)
+        return;
+    switch (event->Event) {
+    case seAdd:
+        // Whoever adds a series sets it up after the chart has it (whether the editor
+        // shows it, its title), so the list is made again once that work is done.
+        ScheduleRefill();
+        break;
+    case seRemove:
+    case seAfterRemove:
+        // At once: the series may be freed before the event loop runs again.
+        ForgetSeries(event->Series);
+        ScheduleRefill();
+        break;
+    default:
+        break;
+    }
+}
+
+void TChartEditor::ScheduleRefill()
+{
+    if (FRefillPending)
+        return;
+    FRefillPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FRefillPending = false;
+            FillSeriesList();
+        },
+        Qt::QueuedConnection);
+}
+
+void TChartEditor::ForgetSeries(TChartSeries* Series)
+{
+    if (Series == FSeries)
+        ShowSeries(nullptr);
+    const int row = RowOf(Series);
+    if (row < 0)
+        return;
+    FLoading = true;
+    FListedSeries.erase(FListedSeries.begin() + row);
+    delete FSeriesList->takeItem(row);
+    FSeriesList->setCurrentRow(RowOf(FSeries));
+    FLoading = false;
 }
 
 QWidget* TChartEditor::MakeChartPage()
@@ -170,7 +227,7 @@ QWidget* TChartEditor::MakeSeriesPage()
     row->addWidget(FSeriesPages, 1);
     connect(FSeriesList, &QListWidget::currentRowChanged, this, [this](int Row) {
         if (!FLoading)
-            SelectSeries(Row);
+            ShowSeries(ListedSeries(Row));
     });
     return page;
 }
@@ -191,16 +248,41 @@ void TChartEditor::FillSeriesList()
 {
     FLoading = true;
     FSeriesList->clear();
-    for (int i = 0; i < FChart.SeriesCount(); ++i)
-        FSeriesList->addItem(SeriesCaption(*FChart.Series(i)));
+    FListedSeries.clear();
+    for (int i = 0; i < FChart.SeriesCount(); ++i) {
+        TChartSeries* series = FChart.Series(i);
+        if (!series->ShowInEditor())
+            continue;
+        FListedSeries.push_back(series);
+        FSeriesList->addItem(SeriesCaption(*series));
+    }
+    FSeriesList->setCurrentRow(RowOf(FSeries));
     FLoading = false;
+}
+
+TChartSeries* TChartEditor::ListedSeries(int Row) const
+{
+    return Row >= 0 && Row < static_cast<int>(FListedSeries.size()) ? FListedSeries[Row] : nullptr;
+}
+
+int TChartEditor::RowOf(const TChartSeries* Series) const
+{
+    if (!Series)
+        return -1;
+    const auto found = std::find(FListedSeries.begin(), FListedSeries.end(), Series);
+    return found == FListedSeries.end() ? -1 : static_cast<int>(found - FListedSeries.begin());
 }
 
 void TChartEditor::SelectSeries(int Index)
 {
-    FSeries = (Index >= 0 && Index < FChart.SeriesCount()) ? FChart.Series(Index) : nullptr;
+    ShowSeries(Index >= 0 && Index < FChart.SeriesCount() ? FChart.Series(Index) : nullptr);
+}
+
+void TChartEditor::ShowSeries(TChartSeries* Series)
+{
+    FSeries = Series;
     FLoading = true;
-    FSeriesList->setCurrentRow(FSeries ? Index : -1);
+    FSeriesList->setCurrentRow(RowOf(FSeries));
     FLoading = false;
     // The extra pages belong to one series: made again for each selection.
     while (FSeriesPages->count() > 0) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/chart/ChartEvents.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QString>
@@ -30,10 +32,13 @@ const std::vector<TChartEditorSeriesPage>& ChartEditorSeriesPages();
 // The chart editor: the chart's title, 3D, legend, palette, walls and gradient, and for
 // each series its active flag, title, colour, marks and bar width. Every change goes to
 // the chart at once, so the chart behind the dialog shows it while the dialog is open.
-class TChartEditor : public QDialog {
+// The series list follows the chart while the dialog is open (a data source page adds and
+// frees series) and leaves out the series that are not to be shown in the editor.
+class TChartEditor : public QDialog, public IChartEventListener {
     Q_OBJECT
 public:
     explicit TChartEditor(TCustomChart& Chart, QWidget* Parent = nullptr);
+    ~TChartEditor() override;
 
     // How the colour button asks for a colour; replaceable so no modal dialog is needed.
     // An invalid answer keeps the colour.
@@ -42,6 +47,10 @@ public:
     // Shows the series at that position of the chart (-1: none).
     void SelectSeries(int Index);
     TChartSeries* SelectedSeries() const { return FSeries; }
+    // The series listed at that row of the series list, or null.
+    TChartSeries* ListedSeries(int Row) const;
+
+    void ChartEvent(const TChartEvent& AEvent) override;
 
     QLineEdit* TitleEdit() const { return FTitle; }
     QCheckBox* View3DCheck() const { return FView3D; }
@@ -65,11 +74,17 @@ private:
     void LoadChart();
     void LoadSeries();
     void FillSeriesList();
+    void ShowSeries(TChartSeries* Series);
+    int RowOf(const TChartSeries* Series) const;
+    void ForgetSeries(TChartSeries* Series);
+    void ScheduleRefill();
     void ChooseColor();
     void ShowSeriesColor();
 
     TCustomChart& FChart;
     TChartSeries* FSeries = nullptr;
+    std::vector<TChartSeries*> FListedSeries;  // the series of each row of FSeriesList
+    bool FRefillPending = false;
     bool FLoading = false;
 
     QLineEdit* FTitle = nullptr;
