@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Filters, HostileFilter, ::testing::ValuesIn(FilterCases
 // expression 1000 deep) is the engine's clear error; the table keeps the filter it had and
 // walks on.
 // Disabled while the table keeps the refused filter: every later First raises again.
-TEST_F(OutsideDoors, DISABLED_AFilterTheEngineRefusesLeavesTheFormerFilter)
+TEST_F(OutsideDoors, AFilterTheEngineRefusesLeavesTheFormerFilter)
 {
     MakePipeline();
     Table->Open();

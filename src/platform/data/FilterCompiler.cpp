@@ -33,7 +33,8 @@ public:
             QStringList parts;
             for (const auto& child : node.Children)
                 parts << Condition(*child);
-            return u'(' + parts.join(node.Kind == TFilterNode::nkOr ? QStringLiteral(" OR ") : QStringLiteral(" AND ")) + u')';
+            return JoinChain(parts, 0, parts.size(),
+                             node.Kind == TFilterNode::nkOr ? QStringLiteral(" OR ") : QStringLiteral(" AND "));
         }
         case TFilterNode::nkNot:
             return QStringLiteral("(NOT ") + Condition(*node.Children.front()) + u')';
@@ -53,6 +54,19 @@ public:
     QVariantList TakeParams() { return std::move(FParams); }
 
 private:
+    // An engine's parser nests one level per operand of a flat chain and refuses a chain
+    // of a few thousand; halves bracketed in turn nest only about log2 of the length. AND
+    // and OR are associative (NULLs included), so the grouping changes no result.
+    static QString JoinChain(const QStringList& Parts, qsizetype From, qsizetype Count, const QString& Operator)
+    {
+        constexpr qsizetype MaxFlatChain = 8;
+        if (Count <= MaxFlatChain)
+            return u'(' + Parts.mid(From, Count).join(Operator) + u')';
+        const qsizetype half = Count / 2;
+        return u'(' + JoinChain(Parts, From, half, Operator) + Operator +
+               JoinChain(Parts, From + half, Count - half, Operator) + u')';
+    }
+
     const TFilterColumn& Column(const TFilterOperand& operand) const
     {
         for (const TFilterColumn& c : FColumns)

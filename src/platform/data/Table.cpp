@@ -360,8 +360,16 @@ bool TTable::InternalRefilter(const QString& Filter, bool Filtered, TFilterOptio
 {
     return Named(this, [&] {
         std::unique_ptr<TCompiledFilter> compiled = Compile(Filter, Filtered, Options);
-        FCompiledFilter = std::move(compiled);
-        return StartStream(nullptr);
+        std::swap(FCompiledFilter, compiled);
+        try {
+            return StartStream(nullptr);
+        } catch (...) {
+            // The engine refused what the compiler accepted (too many terms for it, say):
+            // the former filter stays in force, as for a filter that does not compile.
+            std::swap(FCompiledFilter, compiled);
+            ResumeStreamQuietly();
+            throw;
+        }
     });
 }
 

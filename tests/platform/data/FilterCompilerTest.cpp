@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using ::testing::HasSubstr;
@@ -122,6 +123,17 @@ TEST(FilterCompiler, NestingIsBoundedAndLongChainsStayFlat)
         alternatives << QStringLiteral("Qty = %1").arg(i);
     const TCompiledFilter wide = Compile(alternatives.join(QStringLiteral(" OR ")));
     EXPECT_EQ(wide.Params.size(), 100000);
+    // The engine gets it bracketed in halves: its parser nests one level per operand of a
+    // flat chain and refuses a thousand.
+    int depth = 0;
+    int deepest = 0;
+    for (const QChar c : wide.Sql) {
+        depth += c == u'(' ? 1 : c == u')' ? -1 : 0;
+        deepest = std::max(deepest, depth);
+    }
+    EXPECT_EQ(depth, 0);
+    EXPECT_LE(deepest, 32);
+    EXPECT_EQ(wide.Sql.count(QStringLiteral(" OR ")), 100000 - 1);
 }
 
 TEST(FilterCompiler, RandomInputNeverBreaksIt)
