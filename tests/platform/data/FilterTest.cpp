@@ -135,6 +135,39 @@ TEST_P(FilterTest, ChangingTheFilterOfAnOpenTableRefiltersAndABadOneKeepsTheOld)
     EXPECT_EQ(Table->RecordCount(), 2);
 }
 
+// Terms of one operator over OrderNo, From, From + 1, ... (Count of them).
+QString OrderNoChain(const char* Comparison, const char* Operator, int From, int Count)
+{
+    QStringList terms;
+    for (int i = 0; i < Count; ++i)
+        terms << QStringLiteral("OrderNo %1 %2").arg(QLatin1String(Comparison)).arg(From + i);
+    return terms.join(QLatin1String(Operator));
+}
+
+TEST_P(FilterTest, LongChainsAreTakenAndOneTheEngineRefusesKeepsTheOld)
+{
+    Table->SetFilter(QStringLiteral("ShipVIA = 'UPS'"));
+    Table->SetFiltered(true);
+    EXPECT_THAT(OpenAndWalk(), ElementsAreArray({1002, 1003}));
+    // Thousands of terms: more than an engine takes nested one level per term.
+    Table->SetFilter(OrderNoChain("=", " OR ", 1004, 2000));
+    EXPECT_THAT(Walk(), ElementsAreArray({1004, 1005, 1006}));
+    Table->SetFilter(OrderNoChain("<>", " AND ", 1003, 2000));
+    EXPECT_THAT(Walk(), ElementsAreArray({1001, 1002}));
+
+    Table->SetFilter(QStringLiteral("ShipVIA = 'UPS'"));
+    Table->Next();
+    ASSERT_EQ(Table->FieldByName(QStringLiteral("OrderNo"))->AsInteger(), 1003);
+    // More parameters than the engine binds: the filter compiles, the engine refuses it.
+    EXPECT_THROW(Table->SetFilter(OrderNoChain("=", " OR ", 0, 250001)), EDatabaseError);
+    EXPECT_EQ(Table->Filter(), QStringLiteral("ShipVIA = 'UPS'"));
+    EXPECT_EQ(Table->FieldByName(QStringLiteral("OrderNo"))->AsInteger(), 1003);
+    EXPECT_THAT(Walk(), ElementsAreArray({1003}));
+    Table->First();
+    EXPECT_THAT(Walk(), ElementsAreArray({1002, 1003}));
+    EXPECT_EQ(Table->RecordCount(), 2);
+}
+
 TEST_P(FilterTest, MessagesOfANamedTableCarryItsName)
 {
     Table->SetName(QStringLiteral("OrdersTable"));
