@@ -230,7 +230,9 @@ double DateTimeToSerial(const QDateTime& DateTime)
 
 QDateTime SerialToDateTime(double Serial)
 {
-    if (!std::isfinite(Serial) || Serial < -693593.0 || Serial > 2958466.0)
+    // A rough bound that keeps the day count in range; the year is checked once the time
+    // has been rounded, which can carry a serial over the first or last day.
+    if (!std::isfinite(Serial) || Serial <= -693594.0 || Serial >= 2958466.0)
         return {};
     double dayPart = std::trunc(Serial);
     qint64 msecs = std::llround(std::fabs(Serial - dayPart) * MsecsPerDay);
@@ -239,7 +241,7 @@ QDateTime SerialToDateTime(double Serial)
         dayPart += Serial < 0 ? -1 : 1;
     }
     const QDate date = SerialEpoch.addDays(static_cast<qint64>(dayPart));
-    if (!date.isValid())
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
         return {};
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)));
 }
@@ -308,7 +310,7 @@ bool ParseIsoDateTime(const char* Text, int Length, double& Serial)
     if (Length < 10 || !Digits(Text, Length, 0, 4, y) || Text[4] != '-' || !Digits(Text, Length, 5, 2, mo) ||
         Text[7] != '-' || !Digits(Text, Length, 8, 2, d))
         return false;
-    if (mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo))
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo))
         return false;
     double fraction = 0;
     if (Length > 10) {
@@ -332,6 +334,9 @@ bool ParseIsoDateTime(const char* Text, int Length, double& Serial)
             return false;
         fraction = ((h * 60.0 + mi) * 60.0 + s) * 1000.0 + ms;
         fraction = std::round(fraction) / MsecsPerDay;
+        // The milliseconds rounded up to midnight: the next day, which the last one has not.
+        if (fraction >= 1.0 && y == 9999 && mo == 12 && d == 31)
+            return false;
     }
     const double days = static_cast<double>(DaysFromCivil(y, mo, d) + UnixEpochSerial);
     Serial = days < 0 ? days - fraction : days + fraction;

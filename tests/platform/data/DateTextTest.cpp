@@ -107,6 +107,53 @@ TEST(DateText, SerialsCountDaysFromTheLastDayOf1899)
     EXPECT_FALSE(SerialToDateTime(1e12).isValid());
 }
 
+TEST(DateText, SerialsCoverTheYearsOneTo9999AfterRounding)
+{
+    struct TCase {
+        double Serial;
+        QDateTime Value;  // invalid: no date
+    };
+    const TCase cases[] = {
+        {2958465.5, QDateTime(QDate(9999, 12, 31), QTime(12, 0))},
+        {-693593.0, QDateTime(QDate(1, 1, 1), QTime(0, 0))},
+        {-693593.5, QDateTime(QDate(1, 1, 1), QTime(12, 0))},
+        {2958466.0, {}},
+        {2958465.9999999995, {}},  // the time rounds up to 1 January 10000
+        {-693593.9999999995, {}},  // and back to 31 December of 1 BC
+        {-693594.0, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(QString::number(c.Serial, 'f', 10).toStdString());
+        EXPECT_EQ(SerialToDateTime(c.Serial), c.Value);
+        EXPECT_EQ(SerialToDate(c.Serial), c.Value.date());
+    }
+}
+
+TEST(DateText, IsoTextsOutsideTheYearsOneTo9999AreNoDates)
+{
+    struct TCase {
+        const char* Text;
+        const char* Again;  // what the program writes for the serial read, null: no date
+    };
+    const TCase cases[] = {
+        {"0000-02-15", nullptr},
+        {"0000-02-15 22:32:30.", nullptr},
+        {"9999-12-31 23:59:59.9996", nullptr},  // rounds up into the year 10000
+        {"0001-01-01 12:00:00", "0001-01-01 12:00:00"},
+        {"9999-12-31 23:59:59.999", "9999-12-31 23:59:59.999"},
+        {"1994-12-31 23:59:59.9996", "1995-01-01 00:00:00"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        double serial = 0;
+        const bool read = ParseIsoDateTime(c.Text, static_cast<int>(strlen(c.Text)), serial);
+        EXPECT_EQ(read, c.Again != nullptr);
+        if (read && c.Again) {
+            EXPECT_EQ(IsoDateTimeText(serial), QString::fromLatin1(c.Again));
+        }
+    }
+}
+
 TEST(DateText, IsoTextsAsEnginesStoreThem)
 {
     struct TCase {
