@@ -1,6 +1,6 @@
 #include "platform/core/Component.h"
 #include "platform/core/Exception.h"
-#include "QtPrinters.h"
+#include "common/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

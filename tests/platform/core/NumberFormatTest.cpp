@@ -1,6 +1,6 @@
 #include "platform/core/Exception.h"
 #include "platform/core/NumberFormat.h"
-#include "QtPrinters.h"
+#include "common/QtPrinters.h"
 
 #include <QLocale>
 

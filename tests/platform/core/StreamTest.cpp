@@ -3,7 +3,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Publish.h"
 #include "platform/core/Stream.h"
-#include "QtPrinters.h"
+#include "common/QtPrinters.h"
 
 #include <QLocale>
 

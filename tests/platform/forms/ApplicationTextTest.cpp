@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "common/QtPrinters.h"
 #include "platform/core/Exception.h"
 #include "platform/forms/Application.h"
 

@@ -1,6 +1,6 @@
 #include "TestControls.h"
 
-#include "QtPrinters.h"
+#include "common/QtPrinters.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Publish.h"
 #include "platform/core/Stream.h"

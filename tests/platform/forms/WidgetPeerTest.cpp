@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "common/QtPrinters.h"
 #include "TestControls.h"
 
 #include <QCoreApplication>
