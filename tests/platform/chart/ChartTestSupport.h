@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/QtPrinters.h"
 #include "platform/chart/ChartEvents.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/CustomAxisPanel.h"
@@ -13,11 +14,7 @@
 #include <ostream>
 #include <set>
 
-// Readable failure messages for texts.
-inline void PrintTo(const QString& Text, std::ostream* Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
+// Readable failure messages for lists of texts (single texts: common/QtPrinters.h).
 inline void PrintTo(const QStringList& Lines, std::ostream* Out)
 {
     *Out << '(' << Lines.join(QStringLiteral(", ")).toStdString() << ')';
