@@ -144,18 +144,27 @@ QString OrderNoChain(const char* Comparison, const char* Operator, int From, int
     return terms.join(QLatin1String(Operator));
 }
 
-TEST_P(FilterTest, LongChainsAreTakenAndOneTheEngineRefusesKeepsTheOld)
+TEST_P(FilterTest, ThousandsOfTermsAreTaken)
 {
     Table->SetFilter(QStringLiteral("ShipVIA = 'UPS'"));
     Table->SetFiltered(true);
     EXPECT_THAT(OpenAndWalk(), ElementsAreArray({1002, 1003}));
-    // Thousands of terms: more than an engine takes nested one level per term.
+    // More than an engine takes nested one level per term.
     Table->SetFilter(OrderNoChain("=", " OR ", 1004, 2000));
     EXPECT_THAT(Walk(), ElementsAreArray({1004, 1005, 1006}));
     Table->SetFilter(OrderNoChain("<>", " AND ", 1003, 2000));
     EXPECT_THAT(Walk(), ElementsAreArray({1001, 1002}));
+}
 
+TEST_P(FilterTest, AFilterTheEngineRefusesKeepsTheOldAndTheCurrentRecord)
+{
+    // SQLite binds at most 250000 parameters; the PostgreSQL driver sends the values in the
+    // statement's text and has no such limit to run into.
+    if (GetParam() != TTestEngine::SQLite)
+        GTEST_SKIP() << "needs SQLite's limit of parameters";
     Table->SetFilter(QStringLiteral("ShipVIA = 'UPS'"));
+    Table->SetFiltered(true);
+    Table->Open();
     Table->Next();
     ASSERT_EQ(Table->FieldByName(QStringLiteral("OrderNo"))->AsInteger(), 1003);
     // More parameters than the engine binds: the filter compiles, the engine refuses it.
