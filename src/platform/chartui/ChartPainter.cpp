@@ -162,14 +162,25 @@ QRect TChartPainter::PaintLegend(QRect Area)
     const QFontMetrics metrics(font, FPainter.device());
     const int lineHeight = std::max(metrics.height(), 12) + 4;
     const int symbolWidth = 16, symbolHeight = std::max(8, metrics.height() - 4);
+    const bool horizontal = legend.Alignment() == laTop || legend.Alignment() == laBottom;
     int textWidth = 0;
     std::vector<QString> titles;
     for (const TChartSeries* s : items) {
         titles.push_back(LegendText(*s));
         textWidth = std::max(textWidth, metrics.horizontalAdvance(titles.back()));
     }
-    const bool horizontal = legend.Alignment() == laTop || legend.Alignment() == laBottom;
-    const int itemWidth = 6 + symbolWidth + 6 + textWidth + 8;
+    // Titles come from the data (a group text can be any length): the legend keeps to a
+    // third of the chart beside the plot, or to an equal share of the width above or below
+    // it, and a title that does not fit is elided, so the plot always keeps its room.
+    const int itemChrome = 6 + symbolWidth + 6 + 8;
+    const int itemRoom = horizontal ? (Area.width() - 4) / int(items.size()) : Area.width() / 3;
+    const int textRoom = std::max(metrics.horizontalAdvance(QStringLiteral("W...")), itemRoom - itemChrome);
+    if (textWidth > textRoom) {
+        textWidth = textRoom;
+        for (QString& title : titles)
+            title = metrics.elidedText(title, Qt::ElideRight, textWidth);
+    }
+    const int itemWidth = itemChrome + textWidth;
     const int width = horizontal ? std::min(Area.width(), itemWidth * int(items.size()) + 4) : itemWidth + 2;
     const int height = horizontal ? lineHeight + 8 : lineHeight * int(items.size()) + 8;
     const int shadow = legend.Shadow()->Visible() ? legend.Shadow()->Size() : 0;
