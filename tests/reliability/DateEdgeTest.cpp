@@ -1,7 +1,6 @@
 // The edges of the date range the fuzz target for date texts found: a serial whose time
 // rounds up past 31 December 9999 (or back before 1 January 0001), and an engine's ISO
 // text of the year 0000, must give no date rather than one outside the years 1 to 9999.
-// Disabled until the date conversions check the year after rounding.
 #include "platform/core/DateText.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +9,7 @@
 
 namespace {
 
-TEST(DateEdges, DISABLED_SerialsPastTheRangeGiveNoDate)
+TEST(DateEdges, SerialsPastTheRangeGiveNoDate)
 {
     for (const double serial : {2958466.0, 2958465.9999999995, -693593.9999999995, -693594.0}) {
         SCOPED_TRACE(serial);
@@ -21,7 +20,7 @@ TEST(DateEdges, DISABLED_SerialsPastTheRangeGiveNoDate)
     EXPECT_EQ(SerialToDate(-693593.0), QDate(1, 1, 1));
 }
 
-TEST(DateEdges, DISABLED_AnIsoTextOfTheYearZeroIsNoDate)
+TEST(DateEdges, AnIsoTextOfTheYearZeroIsNoDate)
 {
     for (const char* text : {"0000-02-15", "0000-02-15 22:32:30.", "0000-01-01 00:00:00"}) {
         SCOPED_TRACE(text);

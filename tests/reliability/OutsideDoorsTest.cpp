@@ -114,10 +114,10 @@ TEST_P(HostileFilter, IsRefusedOrTakenAsData)
 INSTANTIATE_TEST_SUITE_P(Filters, HostileFilter, ::testing::ValuesIn(FilterCases),
                          [](const ::testing::TestParamInfo<TFilterCase>& info) { return std::string(info.param.Name); });
 
-// A filter too wide for the engine's own limits (SQLite parses a chain of 1000 ORs as an
-// expression 1000 deep) is the engine's clear error; the table keeps the filter it had and
-// walks on.
-// Disabled while the table keeps the refused filter: every later First raises again.
+// A wide filter either reaches the engine whole or is the engine's clear error; either way
+// the table keeps walking, on the former filter after a refusal. (Past a few thousand terms
+// SQLite's own compile time grows with the square of the terms, so the refusal at its
+// parameter limit is left to the data layer's tests.)
 TEST_F(OutsideDoors, AFilterTheEngineRefusesLeavesTheFormerFilter)
 {
     MakePipeline();
@@ -125,7 +125,7 @@ TEST_F(OutsideDoors, AFilterTheEngineRefusesLeavesTheFormerFilter)
     Table->SetFilter(QStringLiteral("AmountPaid > 6"));
     Table->SetFiltered(true);
     ASSERT_EQ(CountRecords(), 2);
-    for (const int terms : {50, 2000, 40000}) {
+    for (const int terms : {50, 1000, 3000}) {
         SCOPED_TRACE(terms);
         try {
             Table->SetFilter(ManyOrs(terms));

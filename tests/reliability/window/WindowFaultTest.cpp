@@ -89,10 +89,10 @@ TEST_F(StrangeNames, InvalidUtf8MethodNamesAreDrawnAndReported)
     HoverEachFirstBar(3);
 }
 
-// A long shipping method (200 characters) must leave the plot its room: today the legend
-// takes nearly the whole chart width, the bars squeeze into a few pixels and the hover
-// finds the wrong series. Disabled until the legend keeps to a share of the chart.
-TEST_F(StrangeNames, DISABLED_ALongMethodNameLeavesThePlotItsRoom)
+// A long shipping method (200 characters) must leave the plot its room: a legend as wide
+// as the chart would squeeze the bars into a few pixels, where the hover finds the wrong
+// series.
+TEST_F(StrangeNames, ALongMethodNameLeavesThePlotItsRoom)
 {
     auto database = std::make_unique<TOrdersDatabase>(StandardOrders());
     Change(*database, "UPDATE orders SET ShipVIA = printf('%.*c', 200, 'D') WHERE ShipVIA = 'DHL';");
