@@ -1,5 +1,6 @@
 #include "Control.h"
 
+#include "Exception.h"
 #include "Publish.h"
 
 #include <algorithm>
@@ -133,6 +134,12 @@ void TControl::SetParent(TControl* AParent)
 {
     if (FParent == AParent)
         return;
+    // A stored design or chart file can name a control inside itself; a cycle in the parent
+    // chain would hang every walk up to the window, so it is refused before anything changes.
+    for (const TControl* p = AParent; p; p = p->FParent)
+        if (p == this)
+            throw EComponentError(QStringLiteral("Control %1 cannot be placed inside itself")
+                                      .arg(Name().isEmpty() ? ClassName() : Name()));
     if (FParent) {
         auto& siblings = FParent->FControls;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
