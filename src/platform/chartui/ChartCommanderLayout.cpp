@@ -3,14 +3,14 @@
 #include <algorithm>
 
 namespace {
-struct TItemSpec {
+struct TItemRow {
     TChartCommanderControl Kind;
     const char* Hint;
     int Group;
     bool AllowAllUp;
 };
 
-constexpr TItemSpec ItemSpecs[] = {
+constexpr TItemRow ItemRows[] = {
     {tcbNormal, "Normal", 1, false},
     {tcbSeparator, "", 0, false},
     {tcbRotate, "Rotate", 1, false},
@@ -40,15 +40,15 @@ std::vector<TChartCommanderItem> ChartCommanderLayout(int ToolbarWidth, int Tool
 {
     using namespace ChartCommanderMetrics;
     std::vector<TChartCommanderItem> items;
-    items.reserve(std::size(ItemSpecs));
+    items.reserve(std::size(ItemRows));
     int left = FirstLeft;
-    for (const TItemSpec& spec : ItemSpecs) {
+    for (const TItemRow& row : ItemRows) {
         TChartCommanderItem item;
-        item.Kind = spec.Kind;
-        item.Hint = QString::fromLatin1(spec.Hint);
-        item.Group = spec.Group;
-        item.AllowAllUp = spec.AllowAllUp;
-        switch (spec.Kind) {
+        item.Kind = row.Kind;
+        item.Hint = QString::fromLatin1(row.Hint);
+        item.Group = row.Group;
+        item.AllowAllUp = row.AllowAllUp;
+        switch (row.Kind) {
         case tcbSeparator:
             item.Bounds = QRect(left, SeparatorTop, SeparatorWidth, std::max(0, ToolbarHeight - 4));
             left += SeparatorAdvance;
