@@ -1,8 +1,7 @@
 // A stored design or chart file that nests a component inside itself (a nested block that
 // names a component already read, around the block that holds it) must be refused with a
 // message, not hang the program on a cyclic parent chain. Found by the stored design fuzz
-// target. Disabled until a control refuses to be placed inside itself: until then these
-// tests never end.
+// target.
 #include "platform/chart/ChartClasses.h"
 #include "platform/chartui/Chart.h"
 #include "platform/chartui/ChartFile.h"
@@ -14,7 +13,7 @@
 
 namespace {
 
-TEST(DesignCycle, DISABLED_ADesignThatNestsAComponentInItselfIsRefused)
+TEST(DesignCycle, ADesignThatNestsAComponentInItselfIsRefused)
 {
     RegisterChartViewClasses();
     auto* owner = new TComponent(nullptr);
@@ -32,7 +31,7 @@ TEST(DesignCycle, DISABLED_ADesignThatNestsAComponentInItselfIsRefused)
     owner->Free();
 }
 
-TEST(DesignCycle, DISABLED_AChartFileThatNestsAChartInItselfLeavesTheChart)
+TEST(DesignCycle, AChartFileThatNestsAChartInItselfLeavesTheChart)
 {
     auto* owner = new TComponent(nullptr);
     auto* chart = new TChart(owner);
