@@ -176,9 +176,13 @@ void TChartGridView::FitColumnsToHeaders()
 {
     if (!model())
         return;
+    // Columns widen to their header texts, and to the texts of the rows in view so that a
+    // date or a large total is not cut off; only the rows in view are measured, so this
+    // stays cheap with any number of points.
     const int columns = model()->columnCount();
     for (int c = 0; c < columns; ++c)
-        FColumnHeader->resizeSection(c, std::max(DefaultColumnWidth, FColumnHeader->SectionWidthForHeader(c)));
+        FColumnHeader->resizeSection(
+            c, std::max({DefaultColumnWidth, FColumnHeader->SectionWidthForHeader(c), sizeHintForColumn(c)}));
 }
 
 bool TChartGridView::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event)
