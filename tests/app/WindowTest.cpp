@@ -292,3 +292,54 @@ TEST_F(Grids, Grid1ShowsTheMethodsFirstThenSaleDates)
 }
 
 }  // namespace
+
+namespace {
+
+// Many shipping methods: a load frees the group series of the last one and adds, titles
+// and colours one per method, each a series event of Chart1. The grid gathers them.
+std::vector<TOrderRow> ManyMethods(int Methods)
+{
+    std::vector<TOrderRow> Rows;
+    for (int m = 0; m < Methods; ++m)
+        for (int d = 2; d <= 4; ++d)
+            Rows.push_back({QStringLiteral("M%1").arg(m, 3, 10, QLatin1Char('0')),
+                            QStringLiteral("1995-01-0%1 00:00:00").arg(d), 10.0 + m});
+    return Rows;
+}
+
+TEST_F(Grids, ALoadOfManyGroupsLaysTheGridOutOnceWhenItsUpdateEnds)
+{
+    // One layout when the load's update ends, and at most one more from the event loop
+    // for whatever the window did afterwards; never one per series event.
+    constexpr int LayoutsPerLoad = 2;
+    constexpr int Methods = 300;
+    const int DesignLayouts = [] {
+        // What a grid costs before any load: made, then bound to its chart.
+        auto* Owner = new TComponent(nullptr);
+        auto* Grid = new TChartGrid(Owner);
+        Grid->SetChart(new TChart(Owner));
+        const int Layouts = Grid->LayoutCount();
+        Owner->Free();
+        return Layouts;
+    }();
+    Open(ManyMethods(Methods));
+    const TChartGrid& Grid = *Form().ChartGrid1;
+    ASSERT_EQ(Form().Chart1->SeriesCount(), 1 + Methods);
+    // Start-up loads twice (the attach).
+    EXPECT_LE(Grid.LayoutCount(), DesignLayouts + 2 * LayoutsPerLoad);
+
+    const int Before = Grid.LayoutCount();
+    OrdersCrossTab->Refresh();
+    EXPECT_EQ(Grid.LayoutCount() - Before, 1);
+    Paint();
+    EXPECT_LE(Grid.LayoutCount() - Before, LayoutsPerLoad);
+
+    // And it shows them all, in chart order.
+    ASSERT_EQ(Grid.ColCount(), 2 + 1 + Methods);
+    EXPECT_EQ(Grid.Cells(3, 0), QStringLiteral("M000"));
+    EXPECT_EQ(Grid.Cells(2 + Methods, 0), QStringLiteral("M299"));
+    EXPECT_EQ(Grid.Cells(2 + Methods, 2), QStringLiteral("309"));
+    EXPECT_EQ(Grid.RowCount(), 2 + Methods);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "platform/chartui/ChartGrid.h"
 
+#include "platform/chart/ChartSeries.h"
 #include "platform/chart/CustomAxisPanel.h"
 #include "platform/chartui/ChartGridModel.h"
 #include "platform/chartui/ChartGridView.h"
@@ -39,8 +40,19 @@ TChartGrid::TChartGrid(TComponent* AOwner) : TControl(AOwner)
 
 TChartGrid::~TChartGrid() = default;
 
-TChartGridView* TChartGrid::View() const { return FView.data(); }
-TChartGridModel* TChartGrid::Model() const { return FModel.data(); }
+TChartGridView* TChartGrid::View() const
+{
+    FlushRebuild();
+    return FView.data();
+}
+
+TChartGridModel* TChartGrid::Model() const
+{
+    FlushRebuild();
+    return FModel.data();
+}
+
+int TChartGrid::LayoutCount() const { return FModel ? FModel->BuildCount() : 0; }
 
 void TChartGrid::Destroy()
 {
@@ -63,6 +75,7 @@ void TChartGrid::SetChart(TCustomAxisPanel* Value)
         FChart->RemoveFreeNotification(this);
     }
     FChart = Value;
+    FLeaving.clear();
     if (FChart) {
         FChart->FreeNotification(this);
         FChart->AddListener(this);
@@ -121,6 +134,7 @@ int TChartGrid::ColWidths(int Col) const
         return 0;
     if (Col < TChartGridLayout::FixedCols)
         return TChartGridView::IndexColumnWidth;
+    FView->FitColumn(Col - TChartGridLayout::FixedCols);
     return FView->columnWidth(Col - TChartGridLayout::FixedCols);
 }
 
@@ -137,36 +151,91 @@ void TChartGrid::ScheduleRebuild()
 
 void TChartGrid::FlushRebuild() const
 {
-    if (FRebuildPending)
+    if (!FRebuildPending)
+        return;
+    if (FLayoutStale || !FAddedSinceLayout.empty())
         Rebuild();
+    else
+        FRebuildPending = false;  // whatever came and went never reached the layout
 }
 
-void TChartGrid::Rebuild(const TChartSeries* Exclude) const
+void TChartGrid::Rebuild() const
 {
     FRebuildPending = false;
+    FLayoutStale = false;
+    FAddedSinceLayout.clear();
+    FUpdatingSeries = nullptr;
     if (!FModel)
         return;
     const bool destroying = HasState(csDestroying);
-    const bool newHeaders = FModel->Rebuild(destroying ? nullptr : FChart, FSettings, Exclude);
+    // A series about to leave is still listed; it must not come back into the layout.
+    const bool newHeaders = FModel->Rebuild(destroying ? nullptr : FChart, FSettings, FLeaving);
     // Only new columns or header texts refit the columns, so widths the user dragged
     // survive edits of the values.
     if (FView && newHeaders) {
         FView->ColumnHeader()->SetTwoRows(FSettings.ShowFields);
-        FView->FitColumnsToHeaders();
+        FView->RefitColumns();
     }
+}
+
+void TChartGrid::WatchUpdateOf(const TChartSeries* Series)
+{
+    if (FUpdatingSeries)
+        return;
+    if (Series->IsUpdating())
+        FUpdatingSeries = Series;
+    else if (const TChartSeries* parent = Series->ParentSeries(); parent && parent->IsUpdating())
+        FUpdatingSeries = parent;
+}
+
+void TChartGrid::SeriesChanged(TChartSeriesEvent Event, TChartSeries* Series)
+{
+    switch (Event) {
+    case seAdd:
+        FAddedSinceLayout.insert(Series);
+        break;
+    case seRemove:
+        FLeaving.insert(Series);
+        if (Series == FUpdatingSeries)
+            FUpdatingSeries = nullptr;
+        // Nothing may paint a series that is about to be freed: the layout lets go of it
+        // now, and the columns close up with the rebuild.
+        if (FAddedSinceLayout.erase(Series) == 0) {
+            if (FModel)
+                FModel->ForgetSeries(Series);
+            FLayoutStale = true;
+        }
+        ScheduleRebuild();
+        return;
+    case seAfterRemove:
+        FLeaving.erase(Series);
+        return;
+    case seSwap:
+        FLayoutStale = true;
+        break;
+    default:
+        if (FAddedSinceLayout.count(Series) == 0)
+            FLayoutStale = true;
+        break;
+    }
+    WatchUpdateOf(Series);
+    ScheduleRebuild();
+    // The end of the update that sent the burst: lay out now, once, rather than a turn of
+    // the event loop later.
+    if (Event == seDataChanged && Series == FUpdatingSeries && !Series->IsUpdating())
+        FlushRebuild();
 }
 
 void TChartGrid::ChartEvent(const TChartEvent& AEvent)
 {
     if (const auto* e = dynamic_cast<const TSeriesEvent*>(&AEvent)) {
-        if (e->Event == seDataChanged) {
-            ScheduleRebuild();
-            return;
-        }
-        // A series about to leave is still listed; it must not stay in the layout.
-        Rebuild(e->Event == seRemove ? e->Series : nullptr);
+        if (e->Series)
+            SeriesChanged(e->Event, e->Series);
         return;
     }
-    if (const auto* c = dynamic_cast<const TChartChangeEvent*>(&AEvent); c && c->Change == ccSettings)
-        Rebuild();  // the palette may have recoloured the series' symbols
+    if (const auto* c = dynamic_cast<const TChartChangeEvent*>(&AEvent); c && c->Change == ccSettings) {
+        // The palette may have recoloured the series' symbols.
+        FLayoutStale = true;
+        ScheduleRebuild();
+    }
 }

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <unordered_set>
+
 class TCustomAxisPanel;
 class TChartGridModel;
 class TChartGridView;
@@ -44,14 +46,18 @@ public:
     QString Cells(int Col, int Row) const { return Layout().Cells(Col, Row); }
     // Stores typed text into a cell as the grid's editor does (ignored without goEditing).
     bool SetCellText(int Col, int Row, const QString& Text);
-    // The column's width on screen, in pixels.
+    // The column's width on screen, in pixels (a column not yet fitted to its texts is
+    // fitted first).
     int ColWidths(int Col) const;
 
     // Lays out rows and columns again from the chart.
     void RecalcCells();
 
+    // The view and its item model, laid out: a rebuild still waiting is done first.
     TChartGridView* View() const;
     TChartGridModel* Model() const;
+    // How many times the grid was laid out since it was made.
+    int LayoutCount() const;
 
     void ChartEvent(const TChartEvent& AEvent) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -62,11 +68,16 @@ protected:
 
 private:
     // Lays out at once; the layout lives in the model, so this changes no setting.
-    void Rebuild(const TChartSeries* Exclude = nullptr) const;
-    // Point changes come in bursts (a load appends point after point): they mark the grid
-    // and one rebuild follows from the event loop, or sooner when someone asks.
+    void Rebuild() const;
+    // Series events come in bursts (a load adds, titles and colours thousands of series and
+    // appends point after point): they mark the grid, and one rebuild follows when the
+    // update that sent them ends, or from the event loop, or sooner when someone asks.
+    void SeriesChanged(TChartSeriesEvent Event, TChartSeries* Series);
     void ScheduleRebuild();
     void FlushRebuild() const;
+    // The series whose EndUpdate ends the burst: the changed series itself or the parent
+    // it is a detail of, when either is inside an update.
+    void WatchUpdateOf(const TChartSeries* Series);
     template <class T>
     void ChangeSetting(T TChartGridSettings::*Field, T Value);
 
@@ -76,4 +87,12 @@ private:
     QPointer<TChartGridView> FView;
     QPointer<TChartGridModel> FModel;
     mutable bool FRebuildPending = false;
+    // What the pending rebuild has to take in: series added since the last layout (not in
+    // it, so their own changes need nothing more), and whether anything already laid out
+    // changed. A series added and removed again before the rebuild costs nothing.
+    mutable std::unordered_set<const TChartSeries*> FAddedSinceLayout;
+    mutable bool FLayoutStale = false;
+    // Series told to be leaving (seRemove) that are still in the chart's list.
+    TChartGridLayout::TExcluded FLeaving;
+    mutable const TChartSeries* FUpdatingSeries = nullptr;
 };

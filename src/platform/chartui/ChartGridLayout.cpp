@@ -33,11 +33,12 @@ bool TChartGridLayout::HasPlainXValues(const TChartSeries& Series)
 }
 
 void TChartGridLayout::Build(const TCustomAxisPanel* Chart, const TChartGridSettings& Settings,
-                             const TChartSeries* Exclude)
+                             const TExcluded& Exclude)
 {
     FSettings = Settings;
     FColumns.clear();
     FSeries.clear();
+    FPlaces.clear();
     FColumns.push_back({gckIndex});
     if (FSettings.ShowLabels)
         FColumns.push_back({gckText});
@@ -45,8 +46,9 @@ void TChartGridLayout::Build(const TCustomAxisPanel* Chart, const TChartGridSett
     const int count = Chart ? Chart->SeriesCount() : 0;
     for (int s = 0; s < count; ++s) {
         TChartSeries* series = Chart->Series(s);
-        if (!series || series == Exclude)
+        if (!series || Exclude.count(series) != 0)
             continue;
+        FPlaces.emplace(series, TPlace{static_cast<int>(FSeries.size()), static_cast<int>(FColumns.size())});
         FSeries.push_back(series);
         largest = std::max(largest, series->Count());
         const size_t first = FColumns.size();
@@ -69,6 +71,22 @@ void TChartGridLayout::Build(const TCustomAxisPanel* Chart, const TChartGridSett
         FTitles.push_back(MakeTitle(column));
         FCaptions.push_back(MakeCaption(column));
     }
+}
+
+bool TChartGridLayout::ForgetSeries(const TChartSeries* Series)
+{
+    const auto found = FPlaces.find(Series);
+    if (found == FPlaces.end())
+        return false;
+    for (size_t c = static_cast<size_t>(found->second.FirstColumn); c < FColumns.size() && FColumns[c].Series == Series;
+         ++c) {
+        FColumns[c].Series = nullptr;
+        FColumns[c].List = nullptr;
+    }
+    // Nulled, not erased: a load frees thousands of series one by one.
+    FSeries[static_cast<size_t>(found->second.SeriesIndex)] = nullptr;
+    FPlaces.erase(found);
+    return true;
 }
 
 QString TChartGridLayout::TitleText(int Col) const
@@ -106,7 +124,8 @@ QString TChartGridLayout::MakeCaption(const TChartGridColumn& Column)
 
 TColor TChartGridLayout::SymbolColor(int Col) const
 {
-    if (FSettings.ShowVisuals == cgsNo || Col < 0 || Col >= ColCount() || !Column(Col).FirstOfSeries)
+    if (FSettings.ShowVisuals == cgsNo || Col < 0 || Col >= ColCount() || !Column(Col).FirstOfSeries ||
+        !Column(Col).Series)
         return clNone;
     const TChartSeries* series = Column(Col).Series;
     return series->SeriesColor() == clDefault ? clNone : series->SeriesColor();
@@ -126,7 +145,7 @@ TColor TChartGridLayout::CellColor(int Col, int Row) const
 QString TChartGridLayout::RowLabel(int Index) const
 {
     for (const TChartSeries* series : FSeries)
-        if (Index < series->Labels().Count() && !series->Labels().Label(Index).isEmpty())
+        if (series && Index < series->Labels().Count() && !series->Labels().Label(Index).isEmpty())
             return OneLine(series->Labels().Label(Index));
     return {};
 }
@@ -175,7 +194,8 @@ bool TChartGridLayout::IsEditable(int Col, int Row) const
     const int index = PointIndex(Row);
     switch (column.Kind) {
     case gckText:
-        return std::any_of(FSeries.begin(), FSeries.end(), [index](const TChartSeries* s) { return index < s->Count(); });
+        return std::any_of(FSeries.begin(), FSeries.end(),
+                           [index](const TChartSeries* s) { return s && index < s->Count(); });
     case gckX:
     case gckValues:
         return ValueIsPoint(column, index);
@@ -239,7 +259,7 @@ bool TChartGridLayout::SetCellText(int Col, int Row, const QString& Text)
     const std::vector<TChartSeries*> series = FSeries;
     bool changed = false;
     for (TChartSeries* s : series) {
-        if (index < s->Count() && s->Labels().Label(index) != Text) {
+        if (s && index < s->Count() && s->Labels().Label(index) != Text) {
             s->Labels().SetLabel(index, Text);
             changed = true;
         }

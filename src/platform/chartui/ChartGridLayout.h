@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class TChartSeries;
@@ -48,10 +50,17 @@ class TChartGridLayout {
 public:
     static constexpr int FixedCols = 1;
 
-    // Lays out the chart's series, leaving Exclude out (a series about to leave the
-    // chart). A null chart gives the empty layout.
-    void Build(const TCustomAxisPanel* Chart, const TChartGridSettings& Settings,
-               const TChartSeries* Exclude = nullptr);
+    // Series left out of a layout: those about to leave the chart.
+    using TExcluded = std::unordered_set<const TChartSeries*>;
+
+    // Lays out the chart's series, leaving the excluded ones out. A null chart gives the
+    // empty layout.
+    void Build(const TCustomAxisPanel* Chart, const TChartGridSettings& Settings, const TExcluded& Exclude = {});
+
+    // Drops every reference to a series that is leaving, at once and without laying out
+    // again: its columns stay in place but show nothing until the next Build. Answers
+    // whether the series was in the layout.
+    bool ForgetSeries(const TChartSeries* Series);
 
     int ColCount() const { return static_cast<int>(FColumns.size()); }
     int RowCount() const { return FixedRows() + FDataRows; }
@@ -59,6 +68,7 @@ public:
     int DataRowCount() const { return FDataRows; }
     const TChartGridColumn& Column(int Col) const { return FColumns.at(static_cast<size_t>(Col)); }
     const std::vector<TChartGridColumn>& Columns() const { return FColumns; }
+    // The series laid out, in chart order; a forgotten one is left as a null entry.
     const std::vector<TChartSeries*>& SeriesShown() const { return FSeries; }
     // The point index of a data row (-1 for a header row).
     int PointIndex(int Row) const { return Row >= FixedRows() ? Row - FixedRows() : -1; }
@@ -102,5 +112,12 @@ private:
     std::vector<TChartSeries*> FSeries;
     std::vector<QString> FTitles;
     std::vector<QString> FCaptions;
+    // Where each series stands in FSeries and where its columns start, so that a series
+    // leaving is forgotten in constant time.
+    struct TPlace {
+        int SeriesIndex;
+        int FirstColumn;
+    };
+    std::unordered_map<const TChartSeries*, TPlace> FPlaces;
     int FDataRows = 1;
 };

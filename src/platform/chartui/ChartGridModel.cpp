@@ -7,8 +7,9 @@
 TChartGridModel::TChartGridModel(QObject* Parent) : QAbstractTableModel(Parent) {}
 
 bool TChartGridModel::Rebuild(const TCustomAxisPanel* Chart, const TChartGridSettings& Settings,
-                              const TChartSeries* Exclude)
+                              const TChartGridLayout::TExcluded& Exclude)
 {
+    ++FBuildCount;
     TChartGridLayout next;
     next.Build(Chart, Settings, Exclude);
     const bool sameShape = next.Columns() == FLayout.Columns() && next.RowCount() == FLayout.RowCount() &&

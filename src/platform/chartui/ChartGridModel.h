@@ -27,7 +27,13 @@ public:
     // Lays out again. A layout with the same columns and rows keeps the views' selection
     // and scroll place (only the texts are refreshed); any other change resets them.
     bool Rebuild(const TCustomAxisPanel* Chart, const TChartGridSettings& Settings,
-                 const TChartSeries* Exclude = nullptr);
+                 const TChartGridLayout::TExcluded& Exclude = {});
+    // A series leaves: the layout lets go of it at once (see TChartGridLayout::ForgetSeries);
+    // a rebuild is expected to follow.
+    void ForgetSeries(const TChartSeries* Series) { FLayout.ForgetSeries(Series); }
+    // How many layouts were built: series events are gathered, and tests and benchmarks
+    // count how well.
+    int BuildCount() const { return FBuildCount; }
 
     // Grid coordinates of a model index.
     static int GridCol(const QModelIndex& Index) { return Index.column() + TChartGridLayout::FixedCols; }
@@ -47,4 +53,5 @@ private:
     TChartGridLayout FLayout;
     const TCustomAxisPanel* FChart = nullptr;
     bool FEditable = true;
+    int FBuildCount = 0;
 };

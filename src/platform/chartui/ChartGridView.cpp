@@ -172,17 +172,54 @@ void TChartGridView::ApplyOptions(TGridOptions Options)
     viewport()->update();
 }
 
-void TChartGridView::FitColumnsToHeaders()
+void TChartGridView::RefitColumns()
 {
-    if (!model())
+    FFitted.assign(model() ? static_cast<size_t>(model()->columnCount()) : 0, false);
+    FitColumnsInView();
+}
+
+void TChartGridView::FitColumn(int Column)
+{
+    if (!model() || Column < 0 || static_cast<size_t>(Column) >= FFitted.size() || FFitted[static_cast<size_t>(Column)])
         return;
-    // Columns widen to their header texts, and to the texts of the rows in view so that a
+    FFitted[static_cast<size_t>(Column)] = true;
+    // Wide enough for the header texts and for the texts of the rows in view, so that a
     // date or a large total is not cut off; only the rows in view are measured, so this
     // stays cheap with any number of points.
-    const int columns = model()->columnCount();
-    for (int c = 0; c < columns; ++c)
-        FColumnHeader->resizeSection(
-            c, std::max({DefaultColumnWidth, FColumnHeader->SectionWidthForHeader(c), sizeHintForColumn(c)}));
+    FColumnHeader->resizeSection(Column, std::max({DefaultColumnWidth, FColumnHeader->SectionWidthForHeader(Column),
+                                                   sizeHintForColumn(Column)}));
+}
+
+void TChartGridView::FitColumnsInView()
+{
+    if (!model() || FFitting || FFitted.empty())
+        return;
+    FFitting = true;
+    // Left to right from the first column in view; each fit may widen a column and push the
+    // next ones out of view, so the edge is measured again after every one.
+    const int width = viewport()->width();
+    for (int visual = FColumnHeader->visualIndexAt(0); visual >= 0 && visual < FColumnHeader->count(); ++visual) {
+        const int column = FColumnHeader->logicalIndex(visual);
+        if (FColumnHeader->isSectionHidden(column))
+            continue;
+        if (FColumnHeader->sectionViewportPosition(column) >= width)
+            break;
+        FitColumn(column);
+    }
+    FFitting = false;
+}
+
+void TChartGridView::scrollContentsBy(int DX, int DY)
+{
+    QTableView::scrollContentsBy(DX, DY);
+    if (DX != 0)
+        FitColumnsInView();
+}
+
+void TChartGridView::resizeEvent(QResizeEvent* Event)
+{
+    QTableView::resizeEvent(Event);
+    FitColumnsInView();
 }
 
 bool TChartGridView::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event)

@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <vector>
 
 // The column header of a chart grid: two fixed rows in one header (or the top row alone). The top row shows each
 // series' legend symbol (a 12 by 12 box 4 pixels in) and title in the series' first
@@ -62,8 +63,13 @@ public:
 
     TChartGridHeaderView* ColumnHeader() const { return FColumnHeader; }
     void ApplyOptions(TGridOptions Options);
-    // Every column as wide as its header texts need, at least the default width.
-    void FitColumnsToHeaders();
+    // Columns are as wide as their header texts and the texts of the rows in view need, at
+    // least the default width. Only the columns in view are measured, when they come into
+    // view: a chart of thousands of series has thousands of columns.
+    // Forgets every fit (the columns changed) and fits the columns in view.
+    void RefitColumns();
+    // Fits one column unless it was fitted since the last RefitColumns.
+    void FitColumn(int Column);
 
     // Called before an editor may open, so that a refresh still waiting happens first and
     // not while the user types.
@@ -73,9 +79,16 @@ public:
 protected:
     bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void scrollContentsBy(int DX, int DY) override;
+    void resizeEvent(QResizeEvent* Event) override;
 
 private:
     void PaintCorner(QWidget* Corner);
+    void FitColumnsInView();
+
+    // Per column: fitted since the last RefitColumns.
+    std::vector<bool> FFitted;
+    bool FFitting = false;
 
     TChartGridHeaderView* FColumnHeader;
     TChartGridDelegate* FDelegate;

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -391,6 +392,73 @@ TEST_F(ChartGridFixture, BurstsOfPointChangesLayOutOnceFromTheEventLoop)
     EXPECT_EQ(Grid->Model()->columnCount(), 1);
     QApplication::processEvents();
     EXPECT_EQ(Grid->ColCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// What a hover does to the chart it copies from: a series joins, takes its settings and
+// points, and leaves again, all before the event loop runs. The grid never had it.
+TEST_F(ChartGridFixture, ASeriesThatComesAndGoesBeforeTheEventLoopCostsNoLayout)
+{
+    AddBars("A", {1, 2});
+    QApplication::processEvents();
+    const int Before = Grid->LayoutCount();
+    TChartGridView* view = Grid->View();
+
+    auto* passing = static_cast<TBarSeries*>(Chart->AddSeries(TBarSeries::StaticClass()));
+    passing->SetTitle("Passing");
+    passing->Add(5);
+    Chart->RemoveSeries(passing);
+    passing->Free();
+    QApplication::processEvents();
+    EXPECT_EQ(Grid->LayoutCount(), Before);
+
+    // A laid out series freed with a layout still waiting: whatever paints in between
+    // finds no trace of it, and the next layout closes the gap.
+    TBarSeries* leaving = AddBars("Leaving", {7, 8, 9});
+    EXPECT_EQ(Grid->ColCount(), 4);
+    leaving->SetTitle("Renamed");
+    leaving->Free();
+    view->resize(300, 150);
+    (void)view->grab();
+    EXPECT_EQ(Row(0), QStringList({"", "", "A"}));
+    EXPECT_EQ(Grid->RowCount(), 2 + 2);
+}
+
+TEST_F(ChartGridFixture, OnlyTheColumnsInViewAreFittedUntilTheyComeIntoView)
+{
+    constexpr int Series = 200;
+    for (int s = 0; s < Series; ++s)
+        AddBars(QString("A title of series %1 wider than the default").arg(s), {1});
+    TChartGridView* view = Grid->View();
+    view->resize(400, 150);
+    view->show();
+    QApplication::processEvents();
+    const auto Fitted = [&] {
+        int n = 0;
+        for (int c = 0; c < Series; ++c)
+            n += view->columnWidth(1 + c) > TChartGridView::DefaultColumnWidth;
+        return n;
+    };
+    // The view is 400 pixels wide: a few columns, not two hundred.
+    const int InView = Fitted();
+    EXPECT_GE(InView, 1);
+    EXPECT_LE(InView, 3);
+
+    // Scrolled to the far end: the columns there are fitted as they come into view.
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    const int AtLeft = view->horizontalHeader()->logicalIndexAt(0);
+    EXPECT_GT(AtLeft, Series / 2);
+    EXPECT_GT(view->columnWidth(AtLeft), TChartGridView::DefaultColumnWidth);
+    EXPECT_LT(Fitted(), Series / 2);
+
+    // A column asked for its width is fitted first.
+    const QFontMetrics metrics(view->horizontalHeader()->font());
+    EXPECT_GT(Grid->ColWidths(2 + Series / 2), metrics.horizontalAdvance("A title of series 100 wider than the default"));
+    view->hide();
 }
 
 }  // namespace
