@@ -2,13 +2,16 @@
 // options on every machine. It depends on nothing but SQLite so the build can run it
 // before anything else exists.
 //
-//   crosschart-sampledb [--out FILE] [--rows N] [--seed N] [--dates N] [--pg-sql FILE]
+//   crosschart-sampledb [--out FILE] [--rows N] [--seed N] [--dates N] [--first-date YYYY-MM-DD]
+//                       [--methods N] [--pg-sql FILE]
 //
 // Without --dates the orders follow a sales history from January 1988 to March 1995 that
 // gets busier towards its end, so that the last few months still hold a few dozen sale
-// dates. With --dates N the orders spread over N consecutive days from 4 January 1988
-// (for big benchmark files). --pg-sql writes the same rows as a PostgreSQL script
-// (CREATE TABLE and COPY) instead of an SQLite file.
+// dates. With --dates N the orders spread over N consecutive days from 4 January 1988, or
+// from --first-date (for big benchmark files). Without --methods the orders ship by five
+// methods in uneven shares; --methods N ships them by N methods "M00001", "M00002", ... in
+// even shares (for tables of many groups). --pg-sql writes the same rows as a PostgreSQL
+// script (CREATE TABLE and COPY) instead of an SQLite file.
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -134,10 +137,9 @@ std::vector<std::int64_t> HistoryDates(TRandom& rnd)
     return dates;
 }
 
-std::vector<std::int64_t> ConsecutiveDates(int count)
+std::vector<std::int64_t> ConsecutiveDates(int count, std::int64_t start)
 {
     std::vector<std::int64_t> dates;
-    const std::int64_t start = DaysFromCivil(1988, 1, 4);
     for (int i = 0; i < count; ++i)
         dates.push_back(start + i);
     return dates;
@@ -162,9 +164,14 @@ struct TOrder {
 // takes a random share (weights 1 to 5), so dates carry one to a handful of orders.
 class TOrderMaker {
 public:
-    TOrderMaker(std::uint64_t seed, std::int64_t rows, std::vector<std::int64_t> dates)
+    TOrderMaker(std::uint64_t seed, std::int64_t rows, std::vector<std::int64_t> dates, int methods)
         : FRandom(seed), FRows(rows), FDates(std::move(dates))
     {
+        for (int m = 1; m <= methods; ++m) {
+            char name[16];
+            std::snprintf(name, sizeof name, "M%05d", m);
+            FMethodNames.emplace_back(name);
+        }
         TRandom weights(seed ^ 0x5DEECE66Dull);
         double total = 0;
         for (size_t i = 0; i < FDates.size(); ++i) {
@@ -186,7 +193,9 @@ public:
         o.SaleDay = FDates[FDateIndex];
         o.ShipDay = o.SaleDay + FRandom.Below(11);
         o.EmpNo = Employees[FRandom.Below(static_cast<int>(sizeof Employees / sizeof Employees[0]))];
-        o.ShipVIA = Pick(FRandom, ShipMethods);
+        o.ShipVIA = FMethodNames.empty()
+                        ? Pick(FRandom, ShipMethods)
+                        : FMethodNames[static_cast<size_t>(FRandom.Below(static_cast<int>(FMethodNames.size())))].c_str();
         o.Terms = Pick(FRandom, TermsList);
         o.PaymentMethod = Pick(FRandom, Payments);
         // A few empty orders and a few unpaid ones, so the chart shows zero bars.
@@ -204,6 +213,7 @@ private:
     std::int64_t FRows;
     std::vector<std::int64_t> FDates;
     std::vector<double> FCumulative;
+    std::vector<std::string> FMethodNames;
     double FTotal = 0;
     size_t FDateIndex = 0;
 };
@@ -214,12 +224,15 @@ struct TOptions {
     std::int64_t Rows = 1200;
     std::uint64_t Seed = 1995;
     int Dates = 0;
+    std::int64_t FirstDay = DaysFromCivil(1988, 1, 4);
+    int Methods = 0;
 };
 
 [[noreturn]] void Usage(const char* message)
 {
     std::fprintf(stderr, "crosschart-sampledb: %s\n"
-                         "usage: crosschart-sampledb [--out FILE] [--rows N] [--seed N] [--dates N] [--pg-sql FILE]\n",
+                         "usage: crosschart-sampledb [--out FILE] [--rows N] [--seed N] [--dates N]\n"
+                         "                           [--first-date YYYY-MM-DD] [--methods N] [--pg-sql FILE]\n",
                  message);
     std::exit(2);
 }
@@ -234,6 +247,23 @@ std::int64_t ParseCount(const char* text, const char* option, std::int64_t min, 
         Usage(msg.c_str());
     }
     return v;
+}
+
+std::int64_t ParseDay(const char* text, const char* option)
+{
+    int y = 0, m = 0, d = 0;
+    char tail = 0;
+    if (std::sscanf(text, "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3 || y < 1 || m < 1 || m > 12 || d < 1 || d > 31) {
+        std::string msg = std::string("invalid date for ") + option + " (YYYY-MM-DD): " + text;
+        Usage(msg.c_str());
+    }
+    int cy, cm, cd;
+    CivilFromDays(DaysFromCivil(y, m, d), cy, cm, cd);
+    if (cy != y || cm != m || cd != d) {
+        std::string msg = std::string("no such day for ") + option + ": " + text;
+        Usage(msg.c_str());
+    }
+    return DaysFromCivil(y, m, d);
 }
 
 TOptions ParseOptions(int argc, char** argv)
@@ -256,6 +286,10 @@ TOptions ParseOptions(int argc, char** argv)
             o.Seed = static_cast<std::uint64_t>(ParseCount(value(), "--seed", 0, INT64_MAX));
         else if (arg == "--dates")
             o.Dates = static_cast<int>(ParseCount(value(), "--dates", 1, 1000000));
+        else if (arg == "--methods")
+            o.Methods = static_cast<int>(ParseCount(value(), "--methods", 1, 99999));
+        else if (arg == "--first-date")
+            o.FirstDay = ParseDay(value(), "--first-date");
         else if (arg == "--help" || arg == "-h")
             Usage("writes the sample sales database");
         else
@@ -364,7 +398,7 @@ int main(int argc, char** argv)
 {
     const TOptions o = ParseOptions(argc, argv);
     TRandom dateRandom(o.Seed * 31 + 7);
-    std::vector<std::int64_t> dates = o.Dates > 0 ? ConsecutiveDates(o.Dates) : HistoryDates(dateRandom);
-    TOrderMaker maker(o.Seed, o.Rows, std::move(dates));
+    std::vector<std::int64_t> dates = o.Dates > 0 ? ConsecutiveDates(o.Dates, o.FirstDay) : HistoryDates(dateRandom);
+    TOrderMaker maker(o.Seed, o.Rows, std::move(dates), o.Methods);
     return o.PgSql.empty() ? WriteSqlite(o, maker) : WritePgSql(o, maker);
 }
