@@ -8,6 +8,13 @@
 //   MouseMove               one mouse move with the hover's hit search (OnMouseMove asks
 //                           each series in turn, as the program does), listeners included
 //   ReferenceLinearHit      the yardstick: testing every recorded rectangle for one position
+//
+// And a chart of many series, as a cross-tab of thousands of shipping methods leaves it
+// (2 000 series of 100 points, 16 000 series of 20; legend shown, marks on):
+//   PaintManySeries         one whole flat drawing
+//   MouseMoveManySeries     one mouse move over the plot that hits no bar, so the hover asks
+//                           every series
+//   ReferenceFillManyRects  the yardstick: one fillRect per bar of that chart
 #include "platform/chart/BarSeries.h"
 #include "platform/chartui/Chart.h"
 
@@ -165,6 +172,98 @@ void BM_ReferenceLinearHit(benchmark::State& state)
     benchmark::DoNotOptimize(found);
 }
 BENCHMARK(BM_ReferenceLinearHit)->Unit(benchmark::kMicrosecond);
+
+// Series by points: the same few hundred thousand bars spread over thousands of series.
+int PointsForSeries(int Series) { return Series >= 16000 ? 20 : 100; }
+
+struct TManySeriesChart {
+    explicit TManySeriesChart(int SeriesCount)
+    {
+        Owner = new TComponent(nullptr);
+        Chart = new TChart(Owner);
+        Chart->SetBounds(0, 0, kSize.width(), kSize.height());
+        Chart->SetView3D(false);
+        const int points = PointsForSeries(SeriesCount);
+        for (int s = 0; s < SeriesCount; ++s) {
+            // Unnamed, as the cross-tab makes its group series (a name is looked up among
+            // the owner's components).
+            auto* series = new TBarSeries(Owner);
+            series->SetParentChart(Chart);
+            series->SetTitle(QString("M%1").arg(s, 5, 10, QLatin1Char('0')));
+            series->Marks()->SetStyle(smsValue);
+            series->SetAutoBarSize(true);
+            series->BeginUpdate();
+            for (int j = 0; j < points; ++j)
+                series->Add(100 + 80 * std::sin(j * 0.013 + s), QString("1/%1/1995").arg(j + 1));
+            series->EndUpdate();
+        }
+        Image = QImage(kSize, QImage::Format_ARGB32_Premultiplied);
+    }
+    ~TManySeriesChart() { Owner->Free(); }
+    void Paint()
+    {
+        QPainter painter(&Image);
+        Chart->Draw(painter, QRect(QPoint(0, 0), kSize));
+    }
+    TComponent* Owner;
+    TChart* Chart;
+    QImage Image;
+};
+
+void BM_PaintManySeries(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    TManySeriesChart chart(count);
+    for (auto _ : state) {
+        chart.Paint();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * count * PointsForSeries(count));
+}
+BENCHMARK(BM_PaintManySeries)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+void BM_MouseMoveManySeries(benchmark::State& state)
+{
+    TManySeriesChart chart(static_cast<int>(state.range(0)));
+    chart.Paint();
+    const QRect plot = chart.Chart->LastLayout().PlotRect;
+    TChart* c = chart.Chart;
+    int found = 0;
+    c->OnMouseMove = [c, &found](TObject*, TShiftState, int X, int Y) {
+        for (int i = 0; i < c->SeriesCount(); ++i)
+            if (c->Series(i)->Clicked(X, Y) >= 0) {
+                ++found;
+                break;
+            }
+    };
+    int step = 0;
+    for (auto _ : state) {
+        const int x = plot.left() + (step++ * 37) % plot.width();
+        c->MouseMove(0, x, plot.top() + 1);
+    }
+    benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_MouseMoveManySeries)->Arg(2000)->Arg(16000)->Unit(benchmark::kMicrosecond);
+
+void BM_ReferenceFillManyRects(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const int points = PointsForSeries(count);
+    QImage image(kSize, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (int s = 0; s < count; ++s)
+            for (int j = 0; j < points; ++j) {
+                const int x = 40 + (j * count + s) * 720 / (count * points);
+                const int h = 100 + int(80 * std::sin(j * 0.013 + s));
+                painter.fillRect(QRect(x, 450 - h, 1, h), QColor(68, 102, 163));
+            }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * count * points);
+}
+BENCHMARK(BM_ReferenceFillManyRects)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

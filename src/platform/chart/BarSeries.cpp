@@ -119,32 +119,39 @@ void TBarSeries::SetCustomBarWidth(int Value)
         Repaint();
 }
 
-int TBarSeries::NumSideBySide() const
+bool TBarSeries::StandsSideBySide() const { return Active() && FMultiBar == mbSide; }
+
+int TBarSeries::NumSideBySide() const { return TSideBySidePlaces(ParentChart()).NumSideBySide(*this); }
+
+int TBarSeries::SideIndex() const { return TSideBySidePlaces(ParentChart()).SideIndex(*this); }
+
+TSideBySidePlaces::TSideBySidePlaces(const TCustomAxisPanel* Chart) : FChart(Chart)
 {
-    if (!ParentChart() || FMultiBar != mbSide)
-        return 1;
-    int n = 0;
-    for (TChartSeries* s : ParentChart()->SeriesList()) {
+    if (!Chart)
+        return;
+    // A series' place is the number of series standing side by side before it, whether or
+    // not it stands there itself.
+    for (TChartSeries* s : Chart->SeriesList()) {
+        FIndex.emplace(s, FCount);
         auto* bar = dynamic_cast<TBarSeries*>(s);
-        if (bar && bar->Active() && bar->MultiBar() == mbSide)
-            ++n;
+        if (bar && bar->StandsSideBySide())
+            ++FCount;
     }
-    return std::max(n, 1);
 }
 
-int TBarSeries::SideIndex() const
+int TSideBySidePlaces::NumSideBySide(const TBarSeries& Series) const
 {
-    if (!ParentChart() || FMultiBar != mbSide)
+    if (!FChart || Series.ParentChart() != FChart || Series.MultiBar() != mbSide)
+        return 1;
+    return std::max(FCount, 1);
+}
+
+int TSideBySidePlaces::SideIndex(const TBarSeries& Series) const
+{
+    if (!FChart || Series.ParentChart() != FChart || Series.MultiBar() != mbSide)
         return 0;
-    int n = 0;
-    for (TChartSeries* s : ParentChart()->SeriesList()) {
-        if (s == this)
-            return n;
-        auto* bar = dynamic_cast<TBarSeries*>(s);
-        if (bar && bar->Active() && bar->MultiBar() == mbSide)
-            ++n;
-    }
-    return 0;
+    const auto found = FIndex.find(&Series);
+    return found == FIndex.end() ? 0 : found->second;
 }
 
 void TBarSeries::SetDrawGeometry(TBarDrawGeometry Geometry)

@@ -4,6 +4,7 @@
 
 #include <QPolygon>
 
+#include <unordered_map>
 #include <vector>
 
 enum TBarStyle { bsRectangle, bsPyramid, bsInvPyramid, bsCilinder, bsEllipse, bsArrow, bsRectGradient, bsCone };
@@ -33,6 +34,22 @@ struct TBarDrawGeometry {
 int CalcBarWidth(bool AutoBarSize, int AxisLength, double AxisMinimum, double AxisMaximum, int LargestPointCount,
                  int BarWidthPercent, int BarsSideBySide);
 
+class TBarSeries;
+
+// NumSideBySide and SideIndex for every bar series of one chart, counted in one pass: a
+// drawing asks them of each series, and a chart may hold thousands.
+class TSideBySidePlaces {
+public:
+    explicit TSideBySidePlaces(const TCustomAxisPanel* Chart);
+    int NumSideBySide(const TBarSeries& Series) const;
+    int SideIndex(const TBarSeries& Series) const;
+
+private:
+    const TCustomAxisPanel* FChart;
+    int FCount = 0;
+    std::unordered_map<const TChartSeries*, int> FIndex;
+};
+
 class TBarSeries : public TChartSeries {
     CC_CLASS(TBarSeries)
 public:
@@ -59,6 +76,8 @@ public:
     // one's position among them; 1 and 0 outside a chart or for other MultiBar modes.
     int NumSideBySide() const;
     int SideIndex() const;
+    // Whether this series takes a place among the bars side by side.
+    bool StandsSideBySide() const;
 
     // ---- the last drawing ----
     const TBarDrawGeometry& DrawGeometry() const { return FGeometry; }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -59,13 +60,17 @@ void TBarPainter::PaintSeries(TBarSeries& Series, int LargestPointCount)
     const TValueMapping& xm = FLayout.HorizMapping(Series);
     const TValueMapping& ym = FLayout.VertMapping(Series);
     const QRect& plot = FLayout.PlotRect;
-    const int sideBySide = std::max(1, Series.NumSideBySide());
+    if (!FSides || FSidesChart != Series.ParentChart()) {
+        FSides.emplace(Series.ParentChart());
+        FSidesChart = Series.ParentChart();
+    }
+    const int sideBySide = std::max(1, FSides->NumSideBySide(Series));
     const int width = Series.CustomBarWidth() > 0
                           ? Series.CustomBarWidth()
                           : CalcBarWidth(Series.AutoBarSize(), xm.LengthPixels(), xm.Minimum(), xm.Maximum(),
                                          LargestPointCount, Series.BarWidthPercent(), sideBySide);
     const int groupWidth = width * sideBySide;
-    const int sideOffset = -groupWidth / 2 + Series.SideIndex() * width;
+    const int sideOffset = -groupWidth / 2 + FSides->SideIndex(Series) * width;
     auto clampRow = [&plot](int Row) { return std::clamp(Row, plot.top(), plot.bottom()); };
     const double originValue = Series.UseYOrigin() ? Series.YOrigin() : ym.Minimum();
     const int origin = clampRow(ym.CalcPos(originValue));
@@ -250,22 +255,36 @@ void TBarPainter::PaintMarks()
     const QRectF bounds(FLayout.Bounds);
     // Flat marks stay between the plot's sides, off the value axes' labels.
     const QRectF sides = FLayout.Is3D ? bounds : QRectF(FLayout.PlotRect);
+    const TSeriesMarks* fontOf = nullptr;
+    QFont font;
+    std::optional<QFontMetricsF> metrics;
     for (const TMark& mark : FMarks) {
         const TSeriesMarks& marks = *mark.Series->Marks();
+        const int length = marks.Callout()->Length();
+        const double edge = mark.Downwards ? mark.Anchor.y() + length : mark.Anchor.y() - length;
+        auto place = [&](const QSizeF& Size) {
+            QRectF rect(mark.Anchor.x() - Size.width() / 2, mark.Downwards ? edge : edge - Size.height(), Size.width(),
+                        Size.height());
+            // Keep marks inside the chart: a mark pushed against an edge still reads.
+            rect.moveLeft(std::clamp(rect.left(), sides.left(), std::max(sides.left(), sides.right() - rect.width())));
+            rect.moveTop(std::clamp(rect.top(), bounds.top(), std::max(bounds.top(), bounds.bottom() - rect.height())));
+            return rect;
+        };
+        if (fontOf != &marks) {
+            fontOf = &marks;
+            font = ChartQFont(*marks.Font());
+            metrics.emplace(font, FPainter.device());
+        }
+        // Any mark covers at least its frame around one line of text, placed the same way:
+        // when that already overlaps a mark, this one cannot show, and its text need not be
+        // made nor measured. With thousands of series nearly every mark ends here.
+        if (placed.Overlaps(place(QSizeF(8, std::floor(metrics->height()) - 1 + 3))))
+            continue;
         const QString text = mark.Series->GetMarkText(mark.Index);
         if (text.isEmpty())
             continue;  // neither frame nor callout
-        const QFont font = ChartQFont(*marks.Font());
-        const QFontMetricsF metrics(font, FPainter.device());
-        const QRectF textRect = metrics.boundingRect(QRectF(0, 0, 1000, 1000), Qt::AlignCenter, text);
-        const QSizeF size(textRect.width() + 8, textRect.height() + 3);
-        const int length = marks.Callout()->Length();
-        const double edge = mark.Downwards ? mark.Anchor.y() + length : mark.Anchor.y() - length;
-        QRectF rect(mark.Anchor.x() - size.width() / 2, mark.Downwards ? edge : edge - size.height(), size.width(),
-                    size.height());
-        // Keep marks inside the chart: a mark pushed against an edge still reads.
-        rect.moveLeft(std::clamp(rect.left(), sides.left(), std::max(sides.left(), sides.right() - rect.width())));
-        rect.moveTop(std::clamp(rect.top(), bounds.top(), std::max(bounds.top(), bounds.bottom() - rect.height())));
+        const QRectF textRect = metrics->boundingRect(QRectF(0, 0, 1000, 1000), Qt::AlignCenter, text);
+        QRectF rect = place(QSizeF(textRect.width() + 8, textRect.height() + 3));
         rect = QRectF(std::round(rect.left()) + 0.5, std::round(rect.top()) + 0.5, std::round(rect.width()),
                       std::round(rect.height()));
         if (placed.Overlaps(rect.adjusted(-1, -1, 1, 1)))

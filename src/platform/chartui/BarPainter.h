@@ -1,14 +1,15 @@
 #pragma once
 
+#include "platform/chart/BarSeries.h"
 #include "platform/chartui/ChartLayout.h"
 
 #include <QColor>
 #include <QRectF>
 
+#include <optional>
 #include <vector>
 
 class QPainter;
-class TBarSeries;
 class TChartPen;
 
 // Draws the bars of the chart's bar series and then their marks, in front of every
@@ -60,4 +61,7 @@ private:
     std::vector<TBox> FBoxes;
     std::vector<TMark> FMarks;
     TColumn FColumn;
+    // Counted once for the drawing, not once per series.
+    std::optional<TSideBySidePlaces> FSides;
+    const TCustomAxisPanel* FSidesChart = nullptr;
 };

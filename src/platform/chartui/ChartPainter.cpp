@@ -154,7 +154,7 @@ QRect TChartPainter::PaintLegend(QRect Area)
     const TChartLegend& legend = *FChart.Legend();
     if (!legend.Visible())
         return Area;
-    const std::vector<const TChartSeries*> items = LegendSeries(FChart);
+    std::vector<const TChartSeries*> items = LegendSeries(FChart);
     if (items.empty())
         return Area;
 
@@ -163,6 +163,14 @@ QRect TChartPainter::PaintLegend(QRect Area)
     const int lineHeight = std::max(metrics.height(), 12) + 4;
     const int symbolWidth = 16, symbolHeight = std::max(8, metrics.height() - 4);
     const bool horizontal = legend.Alignment() == laTop || legend.Alignment() == laBottom;
+    const int itemChrome = 6 + symbolWidth + 6 + 8;
+    const int narrowestText = metrics.horizontalAdvance(QStringLiteral("W..."));
+    // Only the items that fit are laid out and drawn: with thousands of series the rest
+    // would fall outside the chart anyway, and measuring every title grew with them.
+    const int fit = horizontal ? (Area.width() - 4) / (itemChrome + narrowestText)
+                               : (Area.height() - kPlotPadding - 8) / lineHeight;
+    if (int(items.size()) > std::max(1, fit))
+        items.resize(static_cast<size_t>(std::max(1, fit)));
     int textWidth = 0;
     std::vector<QString> titles;
     for (const TChartSeries* s : items) {
@@ -172,9 +180,8 @@ QRect TChartPainter::PaintLegend(QRect Area)
     // Titles come from the data (a group text can be any length): the legend keeps to a
     // third of the chart beside the plot, or to an equal share of the width above or below
     // it, and a title that does not fit is elided, so the plot always keeps its room.
-    const int itemChrome = 6 + symbolWidth + 6 + 8;
     const int itemRoom = horizontal ? (Area.width() - 4) / int(items.size()) : Area.width() / 3;
-    const int textRoom = std::max(metrics.horizontalAdvance(QStringLiteral("W...")), itemRoom - itemChrome);
+    const int textRoom = std::max(narrowestText, itemRoom - itemChrome);
     if (textWidth > textRoom) {
         textWidth = textRoom;
         for (QString& title : titles)
