@@ -123,12 +123,11 @@ void BM_ClickedScan(benchmark::State& state)
 }
 BENCHMARK(BM_ClickedScan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-void BM_MouseMove(benchmark::State& state)
+// Mouse moves along a row of the plot, each asking every series in turn as the program's
+// hover does, until one answers.
+void RunMouseMoves(benchmark::State& state, TChart* c, int RowBelowTop)
 {
-    TBenchChart chart(state.range(0) != 0);
-    chart.Paint();
-    const QRect plot = chart.Chart->LastLayout().PlotRect;
-    TChart* c = chart.Chart;
+    const QRect plot = c->LastLayout().PlotRect;
     int found = 0;
     c->OnMouseMove = [c, &found](TObject*, TShiftState, int X, int Y) {
         for (int i = 0; i < c->SeriesCount(); ++i)
@@ -139,11 +138,18 @@ void BM_MouseMove(benchmark::State& state)
     };
     int step = 0;
     for (auto _ : state) {
-        // Over the plot, away from the bars' tops, so the search runs through the series.
         const int x = plot.left() + (step++ * 37) % plot.width();
-        c->MouseMove(0, x, plot.top() + 3);
+        c->MouseMove(0, x, plot.top() + RowBelowTop);
     }
     benchmark::DoNotOptimize(found);
+}
+
+void BM_MouseMove(benchmark::State& state)
+{
+    TBenchChart chart(state.range(0) != 0);
+    chart.Paint();
+    // Over the plot, away from the bars' tops, so the search runs through the series.
+    RunMouseMoves(state, chart.Chart, 3);
     state.SetLabel(state.range(0) ? "3D" : "2D");
 }
 BENCHMARK(BM_MouseMove)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -226,22 +232,7 @@ void BM_MouseMoveManySeries(benchmark::State& state)
 {
     TManySeriesChart chart(static_cast<int>(state.range(0)));
     chart.Paint();
-    const QRect plot = chart.Chart->LastLayout().PlotRect;
-    TChart* c = chart.Chart;
-    int found = 0;
-    c->OnMouseMove = [c, &found](TObject*, TShiftState, int X, int Y) {
-        for (int i = 0; i < c->SeriesCount(); ++i)
-            if (c->Series(i)->Clicked(X, Y) >= 0) {
-                ++found;
-                break;
-            }
-    };
-    int step = 0;
-    for (auto _ : state) {
-        const int x = plot.left() + (step++ * 37) % plot.width();
-        c->MouseMove(0, x, plot.top() + 1);
-    }
-    benchmark::DoNotOptimize(found);
+    RunMouseMoves(state, chart.Chart, 1);
 }
 BENCHMARK(BM_MouseMoveManySeries)->Arg(2000)->Arg(16000)->Unit(benchmark::kMicrosecond);
 

@@ -13,7 +13,8 @@
 
 namespace fs = std::filesystem;
 
-TOrdersFixture::TOrdersFixture(std::int64_t Rows, int SaleDates, std::uint32_t Seed) : FRows(Rows)
+TOrdersFixture::TOrdersFixture(std::int64_t Rows, int SaleDates, std::uint32_t Seed, const QStringList& Options)
+    : FRows(Rows)
 {
     std::string pattern = (fs::temp_directory_path() / "crosstab-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
@@ -24,10 +25,10 @@ TOrdersFixture::TOrdersFixture(std::int64_t Rows, int SaleDates, std::uint32_t S
     QProcess generator;
     generator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     generator.start(QStringLiteral(CROSSCHART_SAMPLEDB),
-                    {QStringLiteral("--out"), QString::fromStdString(FFile),
+                    QStringList{QStringLiteral("--out"), QString::fromStdString(FFile),
                      QStringLiteral("--rows"), QString::number(Rows),
                      QStringLiteral("--seed"), QString::number(Seed),
-                     QStringLiteral("--dates"), QString::number(SaleDates)});
+                     QStringLiteral("--dates"), QString::number(SaleDates)} + Options);
     if (!generator.waitForFinished(-1) || generator.exitStatus() != QProcess::NormalExit ||
         generator.exitCode() != 0)
         throw std::runtime_error("the sample database generator failed");

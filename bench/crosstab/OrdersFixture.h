@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <cstdint>
 #include <string>
 
@@ -7,7 +9,8 @@
 // in a private temporary folder and removed with the fixture.
 class TOrdersFixture {
 public:
-    TOrdersFixture(std::int64_t Rows, int SaleDates, std::uint32_t Seed);
+    // Options are further options of the generator (--methods, --first-date).
+    TOrdersFixture(std::int64_t Rows, int SaleDates, std::uint32_t Seed, const QStringList& Options = {});
     ~TOrdersFixture();
     TOrdersFixture(const TOrdersFixture&) = delete;
     TOrdersFixture& operator=(const TOrdersFixture&) = delete;

@@ -289,8 +289,15 @@ void TChartSeries::SetSeriesColor(TColor Value)
     FColorFromPalette = false;  // chosen, so a palette change leaves it
     if (FSeriesColor == Value)
         return;
-    FSeriesColor = Value;
+    StoreSeriesColor(Value);
     BroadcastChange(seChangeColor);
+}
+
+void TChartSeries::StoreSeriesColor(TColor Value)
+{
+    if (FParentChart)
+        FParentChart->SeriesColorChanged(FSeriesColor, Value);
+    FSeriesColor = Value;
 }
 
 void TChartSeries::SetShowInLegend(bool Value)
@@ -531,7 +538,7 @@ void TChartSeries::Notification(TComponent* AComponent, TOperation Operation)
 void TChartSeries::AssignFormat(const TChartSeries& Source)
 {
     const bool colorChanged = FSeriesColor != Source.FSeriesColor;
-    FSeriesColor = Source.FSeriesColor;
+    StoreSeriesColor(Source.FSeriesColor);
     FColorFromPalette = Source.FColorFromPalette;
     FBrush->Assign(*Source.FBrush);
     FPen->Assign(*Source.FPen);

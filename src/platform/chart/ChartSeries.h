@@ -210,6 +210,9 @@ private:
     friend class TLabelsList;
     friend class TDataSourcesList;
     friend class TCustomAxisPanel;
+    // Every write of the series colour goes here, so the chart keeps its count of colours
+    // in use true.
+    void StoreSeriesColor(TColor Value);
 
     int AppendPoint(double AXValue, double AYValue, const QString& ALabel, TColor AColor);
     void CheckPointIndex(int Index) const;

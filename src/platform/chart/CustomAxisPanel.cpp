@@ -48,6 +48,7 @@ void TCustomAxisPanel::Destroy()
     for (TChartSeries* series : FSeriesList)
         series->FParentChart = nullptr;
     FSeriesList.Clear();
+    FColorUse.clear();
     FListeners.clear();
     TControl::Destroy();
 }
@@ -152,9 +153,10 @@ void TCustomAxisPanel::ExchangeSeries(int Index1, int Index2)
 void TCustomAxisPanel::InternalAddSeries(TChartSeries* ASeries)
 {
     FSeriesList.Add(ASeries);
+    CountColorUse(ASeries->FSeriesColor, +1);
     ASeries->FParentChart = this;
     if (ASeries->FSeriesColor == clDefault) {
-        ASeries->FSeriesColor = GetFreeSeriesColor(true, ASeries);
+        ASeries->StoreSeriesColor(GetFreeSeriesColor(true, ASeries));
         ASeries->FColorFromPalette = true;
     }
     BroadcastSeriesEvent(seAdd, ASeries);
@@ -165,9 +167,25 @@ void TCustomAxisPanel::InternalRemoveSeries(TChartSeries* ASeries)
 {
     BroadcastSeriesEvent(seRemove, ASeries);  // listeners still find it in the list
     FSeriesList.Remove(ASeries);
+    CountColorUse(ASeries->FSeriesColor, -1);
     ASeries->FParentChart = nullptr;
     BroadcastSeriesEvent(seAfterRemove, ASeries);
     Invalidate();
+}
+
+void TCustomAxisPanel::SeriesColorChanged(TColor Old, TColor New)
+{
+    if (Old == New)
+        return;
+    CountColorUse(Old, -1);
+    CountColorUse(New, +1);
+}
+
+void TCustomAxisPanel::CountColorUse(TColor Color, int Change)
+{
+    const int users = (FColorUse[Color] += Change);
+    if (users <= 0)
+        FColorUse.erase(Color);
 }
 
 void TCustomAxisPanel::SeriesDataChanged(TChartSeries* ASeries)
@@ -220,11 +238,11 @@ void TCustomAxisPanel::SetColorPaletteIndex(int Value)
     std::vector<TChartSeries*> recolour;
     for (TChartSeries* series : FSeriesList)
         if (series->FColorFromPalette || series->FSeriesColor == clDefault) {
-            series->FSeriesColor = clDefault;
+            series->StoreSeriesColor(clDefault);
             recolour.push_back(series);
         }
     for (TChartSeries* series : recolour) {
-        series->FSeriesColor = GetFreeSeriesColor(true, series);
+        series->StoreSeriesColor(GetFreeSeriesColor(true, series));
         series->FColorFromPalette = true;
         BroadcastSeriesEvent(seChangeColor, series);
     }
@@ -236,10 +254,10 @@ TColor TCustomAxisPanel::GetFreeSeriesColor(bool CheckBackground, const TChartSe
     for (TColor candidate : FPalette) {
         if (CheckBackground && (candidate == Color() || candidate == FBackWall->Color()))
             continue;
-        const bool taken = std::any_of(FSeriesList.begin(), FSeriesList.end(), [&](const TChartSeries* s) {
-            return s != Exclude && s->SeriesColor() == candidate;
-        });
-        if (!taken)
+        const auto use = FColorUse.find(candidate);
+        const int users = use == FColorUse.end() ? 0 : use->second;
+        const bool excludedUser = Exclude && Exclude->FParentChart == this && Exclude->SeriesColor() == candidate;
+        if (users - (excludedUser ? 1 : 0) == 0)
             return candidate;
     }
     if (FPalette.empty())

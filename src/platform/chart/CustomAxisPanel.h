@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TChartSeries;
@@ -126,10 +127,16 @@ private:
     void InternalAddSeries(TChartSeries* ASeries);
     void InternalRemoveSeries(TChartSeries* ASeries);
     void SeriesDataChanged(TChartSeries* ASeries);
+    // A listed series' colour changes from Old to New.
+    void SeriesColorChanged(TColor Old, TColor New);
+    void CountColorUse(TColor Color, int Change);
     void AdoptSetting(TChartPersistent& Setting, TChartChange AChange = ccSettings);
 
     TCustomSeriesList FSeriesList;
     std::vector<IChartEventListener*> FListeners;
+    // How many listed series have each colour: handing out a free colour looks each
+    // palette colour up here instead of scanning thousands of series for it.
+    std::unordered_map<TColor, int> FColorUse;
     int FColorPaletteIndex = 0;
     std::vector<TColor> FPalette;
     bool FView3D = true;

@@ -141,6 +141,9 @@ TChartGridView::TChartGridView(QWidget* Parent)
     rows->setDefaultSectionSize(FColumnHeader->RowHeight());
     rows->setMinimumSectionSize(4);
     rows->setHighlightSections(false);
+    // Measuring a column's texts looks at the rows in view only, not a thousand of them.
+    rows->setResizeContentsPrecision(0);
+    FColumnHeader->setResizeContentsPrecision(0);
     FColumnHeader->setDefaultSectionSize(DefaultColumnWidth);
     FColumnHeader->setMinimumSectionSize(4);
     for (QAbstractButton* corner : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
@@ -182,12 +185,16 @@ void TChartGridView::FitColumn(int Column)
 {
     if (!model() || Column < 0 || static_cast<size_t>(Column) >= FFitted.size() || FFitted[static_cast<size_t>(Column)])
         return;
-    FFitted[static_cast<size_t>(Column)] = true;
     // Wide enough for the header texts and for the texts of the rows in view, so that a
     // date or a large total is not cut off; only the rows in view are measured, so this
-    // stays cheap with any number of points.
-    FColumnHeader->resizeSection(Column, std::max({DefaultColumnWidth, FColumnHeader->SectionWidthForHeader(Column),
-                                                   sizeHintForColumn(Column)}));
+    // stays cheap with any number of points. A hidden view cannot tell which rows are in
+    // view (it would measure them all): the header texts do until it shows.
+    int width = std::max(DefaultColumnWidth, FColumnHeader->SectionWidthForHeader(Column));
+    if (isVisible()) {
+        width = std::max(width, sizeHintForColumn(Column));
+        FFitted[static_cast<size_t>(Column)] = true;
+    }
+    FColumnHeader->resizeSection(Column, width);
 }
 
 void TChartGridView::FitColumnsInView()
@@ -219,6 +226,12 @@ void TChartGridView::scrollContentsBy(int DX, int DY)
 void TChartGridView::resizeEvent(QResizeEvent* Event)
 {
     QTableView::resizeEvent(Event);
+    FitColumnsInView();
+}
+
+void TChartGridView::showEvent(QShowEvent* Event)
+{
+    QTableView::showEvent(Event);
     FitColumnsInView();
 }
 

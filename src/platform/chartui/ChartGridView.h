@@ -68,7 +68,8 @@ public:
     // view: a chart of thousands of series has thousands of columns.
     // Forgets every fit (the columns changed) and fits the columns in view.
     void RefitColumns();
-    // Fits one column unless it was fitted since the last RefitColumns.
+    // Fits one column unless it was fitted since the last RefitColumns (a hidden view fits
+    // to the header texts only, and again once it shows).
     void FitColumn(int Column);
 
     // Called before an editor may open, so that a refresh still waiting happens first and
@@ -81,6 +82,7 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void scrollContentsBy(int DX, int DY) override;
     void resizeEvent(QResizeEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
 
 private:
     void PaintCorner(QWidget* Corner);
