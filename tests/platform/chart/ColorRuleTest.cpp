@@ -100,4 +100,40 @@ TEST_F(ColorRuleTest, ChangingThePaletteRecoloursOnlyHandedOutColours)
     EXPECT_EQ(Chart->ColorPaletteIndex(), 0);
 }
 
+// The chart counts the colours in use; the count must follow a series out of the chart,
+// into another one, through a copy of its settings and through shared colours.
+TEST_F(ColorRuleTest, ColoursFreeAgainWhenTheirSeriesLeaveOrChange)
+{
+    TChartSeries* a = Add();  // Opera[0]
+    TChartSeries* b = Add();  // Opera[1]
+    TChartSeries* twin = Add();
+    twin->SetSeriesColor(Opera[1]);  // two series share Opera[1]; Opera[2] is free again
+    EXPECT_EQ(Chart->GetFreeSeriesColor(), Opera[2]);
+    b->SetSeriesColor(clFuchsia);
+    EXPECT_EQ(Chart->GetFreeSeriesColor(), Opera[2]);  // the twin still holds Opera[1]
+    Chart->RemoveSeries(twin);
+    EXPECT_EQ(Chart->GetFreeSeriesColor(), Opera[1]);
+
+    // Off to another chart and back: the colour goes with the series.
+    auto* other = new TCustomChart(Form);
+    other->SetColorPaletteIndex(13);
+    other->AddSeries(a);
+    EXPECT_EQ(Chart->GetFreeSeriesColor(), Opera[0]);
+    EXPECT_EQ(other->GetFreeSeriesColor(), Opera[1]);
+    Chart->AddSeries(a);
+    EXPECT_EQ(Chart->GetFreeSeriesColor(), Opera[1]);
+    EXPECT_EQ(other->GetFreeSeriesColor(), Opera[0]);
+
+    // A copy of another series' settings takes its colour.
+    TChartSeries* copy = Add();  // Opera[1]
+    copy->Assign(*a);
+    EXPECT_EQ(copy->SeriesColor(), Opera[0]);
+    EXPECT_EQ(Chart->GetFreeSeriesColor(), Opera[1]);
+
+    // Freed: its colour is free.
+    a->Free();
+    copy->Free();
+    EXPECT_EQ(Chart->GetFreeSeriesColor(), Opera[0]);
+}
+
 }  // namespace
