@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <vector>
+
+// ClickHouse (as Debian ships it) takes no bound parameters, so the values of a statement
+// reach it as literals that we render ourselves from typed values, never from a user's
+// text: numbers we format, dates we have validated, strings with every quote, backslash
+// and control character escaped by the engine's rules.
+
+// A value as a ClickHouse literal: NULL, 1/0, a number, toDate('...'), toDateTime('...')
+// or a quoted string.
+QString ClickHouseLiteral(const QVariant& Value);
+
+// A quoted string literal of any text.
+QString ClickHouseStringLiteral(const QString& Text);
+
+// A name as a quoted identifier (`a\`b` for a`b).
+QString ClickHouseIdentifier(const QString& Name);
+
+// The statement with each "?" placeholder, outside quoted strings and identifiers, replaced
+// by the literal of the next value. Raises EDatabaseError when the counts differ.
+QString BindClickHouseLiterals(const QString& Sql, const QVariantList& Params);
+
+// One line of the TabSeparated format split into its fields, each unescaped; a field that
+// is \N is null (IsNull set at its position).
+struct TClickHouseRow {
+    std::vector<QByteArray> Fields;
+    std::vector<bool> IsNull;
+};
+void SplitClickHouseRow(QByteArrayView Line, TClickHouseRow& Row);
