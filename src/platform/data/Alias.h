@@ -27,6 +27,7 @@ struct TDatabaseAlias {
     int Port = 0;      // 0: the driver's default
     QString User;
     QString Password;  // never shown, logged or put into a message
+    int Timeout = 30;  // seconds that any wait for a server may last (key "timeout")
 };
 
 // Raises EDatabaseError for an unknown alias, an unreadable aliases file, an unknown

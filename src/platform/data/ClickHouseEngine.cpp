@@ -151,6 +151,7 @@ public:
         FEndpoint.User = alias.User;
         FEndpoint.Password = alias.Password;
         FEndpoint.AliasName = alias.Name;
+        FEndpoint.TimeoutSeconds = alias.Timeout;
         // Connecting is asking: a wrong password or database shows here, not at the first read.
         Query(QStringLiteral("SELECT 1"), {})->Step();
     }

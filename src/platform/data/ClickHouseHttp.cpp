@@ -23,6 +23,14 @@ TClickHouseResponse::TClickHouseResponse(const TClickHouseEndpoint& Endpoint, co
     QUrlQuery parameters;
     if (!FEndpoint.Database.isEmpty())
         parameters.addQueryItem(QStringLiteral("database"), FEndpoint.Database);
+    // The server's own waits on its shards are asked to end before ours and not to be
+    // tried again, so a shard that is down is reported by the engine, naming the shard;
+    // a shard that takes the connection and never answers is bounded by our own timer.
+    const int serverWait = qMax(1, FEndpoint.TimeoutSeconds - 1);
+    parameters.addQueryItem(QStringLiteral("connect_timeout"), QString::number(serverWait));
+    parameters.addQueryItem(QStringLiteral("receive_timeout"), QString::number(serverWait));
+    parameters.addQueryItem(QStringLiteral("send_timeout"), QString::number(serverWait));
+    parameters.addQueryItem(QStringLiteral("connections_with_failover_max_tries"), QStringLiteral("1"));
     const QByteArray target = "/?" + parameters.toString(QUrl::FullyEncoded).toUtf8();
     QByteArray request = "POST " + target + " HTTP/1.1\r\n";
     request += "Host: " + FEndpoint.Host.toUtf8() + ':' + QByteArray::number(FEndpoint.Port) + "\r\n";
@@ -237,10 +245,20 @@ int ClickHouseErrorCode(const QString& Text)
 
 QString ClickHouseErrorText(const QString& Text)
 {
-    // "Code: 60, e.displayText() = DB::Exception: Table default.x doesn't exist., e.what() = DB::Exception"
-    static const QRegularExpression display(QStringLiteral("e\\.displayText\\(\\) = (.*?)(, e\\.what\\(\\) = .*)?$"),
-                                            QRegularExpression::DotMatchesEverythingOption);
-    const QString firstLine = Text.section(u'\n', 0, 0).trimmed();
-    const auto match = display.match(firstLine);
-    return match.hasMatch() ? match.captured(1).trimmed() : firstLine;
+    // "Code: 279, e.displayText() = DB::NetException: All connection tries failed. Log: \n\n
+    //  Code: 210, e.displayText() = DB::NetException: Connection refused (...), e.what() = ...\n
+    //  ..., e.what() = DB::NetException": the display texts, each once, in order.
+    static const QRegularExpression wrapped(QStringLiteral("^(?:Code: \\d+, )?e\\.displayText\\(\\) = (.*?)(?:, e\\.what\\(\\) = .*)?$"));
+    QStringList lines;
+    for (const QString& raw : Text.split(u'\n')) {
+        QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String(", e.what() = ")))
+            continue;
+        const auto match = wrapped.match(line);
+        if (match.hasMatch())
+            line = match.captured(1).trimmed();
+        if (!line.isEmpty() && !lines.contains(line))
+            lines << line;
+    }
+    return lines.join(u'\n');
 }
