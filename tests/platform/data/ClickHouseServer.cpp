@@ -97,13 +97,23 @@ QString TClickHouseServer::MakeDistributedTable(const QString& Columns, const QS
 
 void TClickHouseServer::Insert(const QString& Name, const std::vector<QVariantList>& Rows)
 {
-    for (size_t i = 0; i < Rows.size(); ++i) {
-        TEngineConnection& shard = *FShards[i % 2];
-        QStringList marks;
-        for (qsizetype c = 0; c < Rows[i].size(); ++c)
-            marks << QStringLiteral("?");
-        shard.Execute(QStringLiteral("INSERT INTO %1 VALUES (%2)")
-                          .arg(shard.QuoteIdentifier(Name + QStringLiteral("_local")), marks.join(QStringLiteral(", "))),
-                      Rows[i]);
+    // One statement a shard: each INSERT makes a part of its own on the server.
+    for (int shard = 0; shard < 2; ++shard) {
+        QStringList tuples;
+        QVariantList params;
+        for (size_t i = static_cast<size_t>(shard); i < Rows.size(); i += 2) {
+            QStringList marks;
+            for (const QVariant& value : Rows[i]) {
+                marks << QStringLiteral("?");
+                params << value;
+            }
+            tuples << u'(' + marks.join(QStringLiteral(", ")) + u')';
+        }
+        if (tuples.isEmpty())
+            continue;
+        TEngineConnection& connection = *FShards[shard];
+        connection.Execute(QStringLiteral("INSERT INTO %1 VALUES %2")
+                               .arg(connection.QuoteIdentifier(Name + QStringLiteral("_local")), tuples.join(QStringLiteral(", "))),
+                           params);
     }
 }
