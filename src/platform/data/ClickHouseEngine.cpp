@@ -188,18 +188,14 @@ public:
 
     QString RowidSql(const QString&) override { return {}; }
 
-    QString QuoteIdentifier(const QString& Name) const override { return ClickHouseIdentifier(Name); }
-    QString ComparableSql(const QString& QuotedColumn, TFieldType) const override { return QuotedColumn; }
-    QVariant DateParam(TFieldType Type, double Serial) const override
+    QString QuoteIdentifier(const QString& Name) const override { return FDialect.QuoteIdentifier(Name); }
+    QString ComparableSql(const QString& QuotedColumn, TFieldType Type) const override
     {
-        if (Type == ftDate)
-            return SerialToDate(Serial);
-        if (Type == ftTime)
-            return SerialToDateTime(Serial - std::trunc(Serial)).time().toString(QStringLiteral("HH:mm:ss"));
-        return SerialToDateTime(Serial);
+        return FDialect.ComparableSql(QuotedColumn, Type);
     }
-    QString ParamSql(TFieldType) const override { return QStringLiteral("?"); }
-    QString LowerSql(const QString& Sql) const override { return QStringLiteral("lower(") + Sql + u')'; }
+    QVariant DateParam(TFieldType Type, double Serial) const override { return FDialect.DateParam(Type, Serial); }
+    QString ParamSql(TFieldType Type) const override { return FDialect.ParamSql(Type); }
+    QString LowerSql(const QString& Sql) const override { return FDialect.LowerSql(Sql); }
 
     std::unique_ptr<TEngineCursor> Query(const QString& Sql, const QVariantList& Params) override
     {
@@ -259,6 +255,7 @@ private:
         return key;
     }
 
+    TClickHouseDialect FDialect;
     TClickHouseEndpoint FEndpoint;
 };
 

@@ -1,6 +1,7 @@
 #include "ClickHouseSql.h"
 
 #include "DBError.h"
+#include "platform/core/DateText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -43,6 +44,23 @@ QString NumberLiteral(double v)
 }
 
 }  // namespace
+
+QString TClickHouseDialect::QuoteIdentifier(const QString& Name) const { return ClickHouseIdentifier(Name); }
+
+QString TClickHouseDialect::ComparableSql(const QString& QuotedColumn, TFieldType) const { return QuotedColumn; }
+
+QVariant TClickHouseDialect::DateParam(TFieldType Type, double Serial) const
+{
+    if (Type == ftDate)
+        return SerialToDate(Serial);
+    if (Type == ftTime)
+        return SerialToDateTime(Serial - std::trunc(Serial)).time().toString(QStringLiteral("HH:mm:ss"));
+    return SerialToDateTime(Serial);
+}
+
+QString TClickHouseDialect::ParamSql(TFieldType) const { return QStringLiteral("?"); }
+
+QString TClickHouseDialect::LowerSql(const QString& Sql) const { return QStringLiteral("lower(") + Sql + u')'; }
 
 QString ClickHouseStringLiteral(const QString& Text) { return Escaped(Text, u'\''); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/FilterCompiler.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -12,6 +14,17 @@
 // reach it as literals that we render ourselves from typed values, never from a user's
 // text: numbers we format, dates we have validated, strings with every quote, backslash
 // and control character escaped by the engine's rules.
+
+// How filters are spelt for ClickHouse: identifiers in backquotes, typed columns compared
+// as they are, dates as toDate/toDateTime literals.
+class TClickHouseDialect : public TSqlDialect {
+public:
+    QString QuoteIdentifier(const QString& Name) const override;
+    QString ComparableSql(const QString& QuotedColumn, TFieldType Type) const override;
+    QVariant DateParam(TFieldType Type, double Serial) const override;
+    QString ParamSql(TFieldType Type) const override;
+    QString LowerSql(const QString& Sql) const override;
+};
 
 // A value as a ClickHouse literal: NULL, 1/0, a number, toDate('...'), toDateTime('...')
 // or a quoted string.
