@@ -45,22 +45,21 @@ public:
         if (!FResponse.ReadLine(names) || !FResponse.ReadLine(types))
             Fail(QStringLiteral("The ClickHouse server sent no column header"));
         TClickHouseRow header;
-        SplitClickHouseRow(types, header);
-        for (const QByteArray& t : header.Fields)
-            FTypes.push_back(ClickHouseFieldType(QString::fromUtf8(t)));
+        header.Split(types);
+        for (int i = 0; i < header.Count(); ++i)
+            FTypes.push_back(ClickHouseFieldType(QString::fromUtf8(header.Field(i))));
     }
 
     bool Step() override
     {
-        QByteArray line;
-        if (!FResponse.ReadLine(line)) {
+        if (!FResponse.ReadLine(FLine)) {
             FResponse.Close();
             return false;
         }
-        SplitClickHouseRow(line, FRow);
-        if (FRow.Fields.size() != FTypes.size()) {
+        FRow.Split(FLine);
+        if (static_cast<size_t>(FRow.Count()) != FTypes.size()) {
             // Once rows have begun the server can only report a failure inside the body.
-            QString text = QString::fromUtf8(line + '\n' + FResponse.ReadRest(64 * 1024)).trimmed();
+            QString text = QString::fromUtf8(FLine + '\n' + FResponse.ReadRest(64 * 1024)).trimmed();
             FResponse.Close();
             throw EDBEngineError(EngineErrorLines(ClickHouseErrorText(text), ClickHouseErrorCode(text),
                                                   {QStringLiteral("Alias: ") + FAlias}),
@@ -87,7 +86,7 @@ public:
     qint64 Int64(int Column) override { return Field(Column).toLongLong(); }
     double Double(int Column) override
     {
-        const QByteArray& text = Field(Column);
+        const QByteArrayView text = Field(Column);
         if (text == "nan" || text == "-nan")
             return std::numeric_limits<double>::quiet_NaN();
         if (text == "inf" || text == "+inf")
@@ -99,7 +98,7 @@ public:
     QByteArrayView Utf8(int Column) override { return Field(Column); }
     double DateTimeSerial(int Column) override
     {
-        const QByteArray& text = Field(Column);
+        const QByteArrayView text = Field(Column);
         double serial = 0;
         ParseIsoDateTime(text.constData(), static_cast<int>(text.size()), serial);
         return serial;
@@ -124,20 +123,20 @@ private:
     {
         throw EDBEngineError(EngineErrorLines(text, 0, {QStringLiteral("Alias: ") + FAlias}), 0);
     }
-    const QByteArray& Field(int Column) const { return FRow.Fields[static_cast<size_t>(Column)]; }
+    QByteArrayView Field(int Column) const { return FRow.Field(Column); }
     bool IsNull(int Column) const
     {
-        const auto i = static_cast<size_t>(Column);
-        if (FRow.IsNull[i])
+        if (FRow.IsNull(Column))
             return true;
         // The engine's zero date stands for a date it was never given.
-        const TFieldType t = FTypes[i];
-        return (t == ftDate || t == ftDateTime) && FRow.Fields[i].startsWith("0000-00-00");
+        const TFieldType t = FTypes[static_cast<size_t>(Column)];
+        return (t == ftDate || t == ftDateTime) && FRow.Field(Column).startsWith("0000-00-00");
     }
 
     TClickHouseResponse FResponse;
     QString FAlias;
     std::vector<TFieldType> FTypes;
+    QByteArray FLine;
     TClickHouseRow FRow;
 };
 

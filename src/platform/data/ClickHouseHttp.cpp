@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QUrlQuery>
 
+#include <cstring>
+
 namespace {
 
 // A refusal's text is short; a body of more is not worth reading for a message.
@@ -207,7 +209,9 @@ bool TClickHouseResponse::ReadLine(QByteArray& Line)
     for (;;) {
         const qsizetype end = FBody.indexOf('\n', FBodyPos);
         if (end >= 0) {
-            Line = FBody.mid(FBodyPos, end - FBodyPos);
+            // Copied into the caller's buffer, whose room the next line reuses.
+            Line.resize(end - FBodyPos);
+            std::memcpy(Line.data(), FBody.constData() + FBodyPos, static_cast<size_t>(end - FBodyPos));
             FBodyPos = end + 1;
             // Drop what was handed out once it is a good share of the buffer, so the buffer
             // stays about one network read long however long the body is.

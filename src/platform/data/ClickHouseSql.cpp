@@ -132,43 +132,48 @@ QString BindClickHouseLiterals(const QString& Sql, const QVariantList& Params)
     return out;
 }
 
-void SplitClickHouseRow(QByteArrayView Line, TClickHouseRow& Row)
+void TClickHouseRow::Split(QByteArrayView Line)
 {
-    Row.Fields.clear();
-    Row.IsNull.clear();
-    QByteArray field;
-    bool escaped = false;  // the field so far is exactly "\N"
+    // Unescaping never lengthens a field, so the buffer gets the line's length up front
+    // and is written through a pointer.
+    FText.resize(Line.size());
+    char* out = FText.data();
+    char* fieldStart = out;
+    FEnd.clear();
+    FNull.clear();
+    bool nullMark = false;  // the field so far is exactly the escape \N
     auto finish = [&] {
-        Row.IsNull.push_back(escaped && field == "N");
-        Row.Fields.push_back(Row.IsNull.back() ? QByteArray() : field);
-        field.clear();
-        escaped = false;
+        const bool isNull = nullMark && out - fieldStart == 1;
+        if (isNull)
+            out = fieldStart;
+        FNull.push_back(isNull);
+        FEnd.push_back(out - FText.data());
+        fieldStart = out;
+        nullMark = false;
     };
-    for (qsizetype i = 0; i < Line.size(); ++i) {
-        const char c = Line[i];
+    const char* in = Line.data();
+    const char* end = in + Line.size();
+    while (in < end) {
+        const char c = *in++;
         if (c == '\t') {
             finish();
-            continue;
-        }
-        if (c != '\\' || i + 1 >= Line.size()) {
-            field += c;
-            continue;
-        }
-        const char e = Line[++i];
-        switch (e) {
-        case 'b': field += '\b'; break;
-        case 'f': field += '\f'; break;
-        case 'r': field += '\r'; break;
-        case 'n': field += '\n'; break;
-        case 't': field += '\t'; break;
-        case '0': field += '\0'; break;
-        case 'N':
-            // Null only when it is the whole field; remembered as "N" after an escape.
-            if (field.isEmpty())
-                escaped = true;
-            field += 'N';
-            break;
-        default: field += e; break;
+        } else if (c != '\\' || in == end) {
+            *out++ = c;
+        } else {
+            const char e = *in++;
+            switch (e) {
+            case 'b': *out++ = '\b'; break;
+            case 'f': *out++ = '\f'; break;
+            case 'r': *out++ = '\r'; break;
+            case 'n': *out++ = '\n'; break;
+            case 't': *out++ = '\t'; break;
+            case '0': *out++ = '\0'; break;
+            case 'N':
+                nullMark = out == fieldStart;
+                *out++ = 'N';
+                break;
+            default: *out++ = e; break;
+            }
         }
     }
     finish();

@@ -41,9 +41,22 @@ QString ClickHouseIdentifier(const QString& Name);
 QString BindClickHouseLiterals(const QString& Sql, const QVariantList& Params);
 
 // One line of the TabSeparated format split into its fields, each unescaped; a field that
-// is \N is null (IsNull set at its position).
-struct TClickHouseRow {
-    std::vector<QByteArray> Fields;
-    std::vector<bool> IsNull;
+// is \N is null. The fields live back to back in one buffer that the next line reuses, so
+// a walk allocates nothing per row.
+class TClickHouseRow {
+public:
+    void Split(QByteArrayView Line);
+    int Count() const { return static_cast<int>(FEnd.size()); }
+    QByteArrayView Field(int Index) const
+    {
+        const auto i = static_cast<size_t>(Index);
+        const qsizetype begin = i == 0 ? 0 : FEnd[i - 1];
+        return QByteArrayView(FText.constData() + begin, FEnd[i] - begin);
+    }
+    bool IsNull(int Index) const { return FNull[static_cast<size_t>(Index)]; }
+
+private:
+    QByteArray FText;
+    std::vector<qsizetype> FEnd;
+    std::vector<bool> FNull;
 };
-void SplitClickHouseRow(QByteArrayView Line, TClickHouseRow& Row);

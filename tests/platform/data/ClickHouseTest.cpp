@@ -68,10 +68,15 @@ TEST(ClickHouseSql, BindsOnlyPlaceholdersOutsideQuotes)
 TEST(ClickHouseSql, SplitsATabSeparatedRowIntoItsFields)
 {
     TClickHouseRow row;
-    SplitClickHouseRow("a\tb\\tc\t\\N\t\t\\\\N\tline\\nbreak\tN", row);
-    const std::vector<QByteArray> fields{"a", "b\tc", "", "", "\\N", "line\nbreak", "N"};
-    EXPECT_EQ(row.Fields, fields);
-    EXPECT_EQ(row.IsNull, (std::vector<bool>{false, false, true, false, false, false, false}));
+    row.Split("first\tline");
+    row.Split("a\tb\\tc\t\\N\t\t\\\\N\tline\\nbreak\tN\t\\NN");
+    const std::vector<QByteArray> fields{"a", "b\tc", "", "", "\\N", "line\nbreak", "N", "NN"};
+    const std::vector<bool> nulls{false, false, true, false, false, false, false, false};
+    ASSERT_EQ(row.Count(), static_cast<int>(fields.size()));
+    for (int i = 0; i < row.Count(); ++i) {
+        EXPECT_EQ(row.Field(i), fields[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(row.IsNull(i), nulls[static_cast<size_t>(i)]) << i;
+    }
 }
 
 TEST(ClickHouseHttp, AServerThatNeverAnswersFailsWithinTheTimeout)
