@@ -5,6 +5,7 @@
 #include "FaultWorld.h"
 #include "PrivatePostgres.h"
 
+#include "platform/chart/ChartEvents.h"
 #include "platform/core/Exception.h"
 #include "platform/data/DBError.h"
 #include "series/SeriesDetail.h"
@@ -147,7 +148,21 @@ TEST_F(PostgresFault, ServerStoppedInTheMiddleOfACrossTabLoad)
     MakePipeline();
     Table->Open();
     Parent->SetDataSource(Source);  // inactive: bound, nothing loaded
-    ASSERT_TRUE(Server->Kill());
+    // The table holds nothing open between loads, so the server dies under the walk
+    // itself: when the walk has made its third group series.
+    struct TKiller : IChartEventListener {
+        TPrivatePostgres* Server = nullptr;
+        int Added = 0;
+        bool Killed = false;
+        void ChartEvent(const TChartEvent& AEvent) override
+        {
+            if (AEvent.InheritsFrom(TSeriesEvent::StaticClass()) &&
+                static_cast<const TSeriesEvent&>(AEvent).Event == seAdd && ++Added == 3)
+                Killed = Server->Kill();
+        }
+    } killer;
+    killer.Server = Server.get();
+    Chart->AddListener(&killer);
 
     try {
         Source->SetActive(true);
@@ -155,6 +170,8 @@ TEST_F(PostgresFault, ServerStoppedInTheMiddleOfACrossTabLoad)
     } catch (const EDatabaseError& e) {
         EXPECT_FALSE(e.Message().trimmed().isEmpty());
     }
+    Chart->RemoveListener(&killer);
+    ASSERT_TRUE(killer.Killed);
     EXPECT_FALSE(Table->ControlsDisabled());
     EXPECT_FALSE(Source->IsLoading());
     EXPECT_FALSE(Source->Active());

@@ -13,6 +13,7 @@
 //                            database=sales
 //                            user=reader
 //                            password_file=/home/me/.sales-password
+//                            timeout=30             (seconds; bounds every wait)
 //
 // The aliases file is the one named by CROSSCHART_ALIASES, else
 // $XDG_CONFIG_HOME/crosschart/aliases.ini ($HOME/.config when XDG_CONFIG_HOME is unset).
@@ -27,6 +28,7 @@ struct TDatabaseAlias {
     int Port = 0;      // 0: the driver's default
     QString User;
     QString Password;  // never shown, logged or put into a message
+    int Timeout = 30;  // seconds that any wait for a server may last (key "timeout")
 };
 
 // Raises EDatabaseError for an unknown alias, an unreadable aliases file, an unknown
