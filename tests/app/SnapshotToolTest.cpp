@@ -65,7 +65,7 @@ TEST_F(SnapshotTool, HoversAWindowAndReportsItAsJsonAndPng)
 
     const QJsonObject Root = Parse(Result.Out);
     EXPECT_EQ(Root.keys(), (QStringList{QStringLiteral("caption"), QStringLiteral("charts"), QStringLiteral("errors"),
-                                         QStringLiteral("hover")}));
+                                         QStringLiteral("hover"), QStringLiteral("reloads")}));
     EXPECT_TRUE(Root.value(QStringLiteral("caption")).toString().startsWith(QStringLiteral("Series 1, ValueIndex: 0, Value: 1,234.5, Label: ")));
     EXPECT_EQ(Root.value(QStringLiteral("errors")).toArray().size(), 0);
     EXPECT_EQ(Root.value(QStringLiteral("hover")).toArray(), (QJsonArray{1, 0}));

@@ -107,6 +107,13 @@ TDatabaseAlias FromSection(const QString& Name, const TSection& Section, const Q
         if (!ok || alias.Port <= 0 || alias.Port > 65535)
             throw EDatabaseError(QStringLiteral("Alias %1: '%2' is not a valid port").arg(Name, port));
     }
+    const QString timeout = Value(Section, QStringLiteral("timeout"));
+    if (!timeout.isEmpty()) {
+        bool ok = false;
+        alias.Timeout = timeout.toInt(&ok);
+        if (!ok || alias.Timeout <= 0 || alias.Timeout > 86400)
+            throw EDatabaseError(QStringLiteral("Alias %1: '%2' is not a valid timeout in seconds").arg(Name, timeout));
+    }
     alias.User = Value(Section, QStringLiteral("user"));
     alias.Password = Value(Section, QStringLiteral("password"));
     const QString passwordFile = RelativeTo(FileName, Value(Section, QStringLiteral("password_file")));

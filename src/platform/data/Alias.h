@@ -13,6 +13,7 @@
 //                            database=sales
 //                            user=reader
 //                            password_file=/home/me/.sales-password
+//                            timeout=30             (seconds; bounds every wait)
 //
 // The aliases file is the one named by CROSSCHART_ALIASES, else
 // $XDG_CONFIG_HOME/crosschart/aliases.ini ($HOME/.config when XDG_CONFIG_HOME is unset).

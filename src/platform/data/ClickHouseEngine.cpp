@@ -207,6 +207,9 @@ public:
         return 0;
     }
     bool SupportsReturning() const override { return false; }
+    // No OFFSET without LIMIT here, and a count near the top of UInt64 overflows inside
+    // the engine: a quadrillion rows stands for all of them.
+    QString OffsetSql() const override { return QStringLiteral(" LIMIT ?, 1000000000000000"); }
     // Every query is a request of its own.
     bool ConcurrentStatements() const override { return true; }
 

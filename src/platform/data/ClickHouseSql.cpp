@@ -75,11 +75,11 @@ QString ClickHouseLiteral(const QVariant& Value)
     case QMetaType::Short:
     case QMetaType::Int:
     case QMetaType::Long:
-    case QMetaType::LongLong: return QStringLiteral("toInt64(%1)").arg(Value.toLongLong());
+    case QMetaType::LongLong: return QString::number(Value.toLongLong());
     case QMetaType::UShort:
     case QMetaType::UInt:
     case QMetaType::ULong:
-    case QMetaType::ULongLong: return QStringLiteral("toUInt64(%1)").arg(Value.toULongLong());
+    case QMetaType::ULongLong: return QString::number(Value.toULongLong());
     case QMetaType::Float:
     case QMetaType::Double: return NumberLiteral(Value.toDouble());
     case QMetaType::QDate: {

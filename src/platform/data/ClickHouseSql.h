@@ -26,8 +26,8 @@ public:
     QString LowerSql(const QString& Sql) const override;
 };
 
-// A value as a ClickHouse literal: NULL, 1/0, a number, toDate('...'), toDateTime('...')
-// or a quoted string.
+// A value as a ClickHouse literal: NULL, 1/0, a whole number as its digits (the only form
+// LIMIT takes), toFloat64(...), toDate('...'), toDateTime('...') or a quoted string.
 QString ClickHouseLiteral(const QVariant& Value);
 
 // A quoted string literal of any text.

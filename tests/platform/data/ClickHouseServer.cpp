@@ -78,6 +78,14 @@ void TClickHouseServer::WriteAliases(const QString& MoreSections)
 
 TEngineConnection& TClickHouseServer::Shard(int Index) { return *FShards[Index]; }
 
+QString TClickHouseServer::MakeLocalTable(const QString& Columns, const QString& Engine)
+{
+    const QString name = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(TableCounter++);
+    FTables << name;
+    FShards[0]->Execute(QStringLiteral("CREATE TABLE %1 (%2) %3").arg(FShards[0]->QuoteIdentifier(name), Columns, Engine), {});
+    return name;
+}
+
 QString TClickHouseServer::MakeDistributedTable(const QString& Columns, const QString& OrderBy, const QString& Cluster)
 {
     const QString name = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(TableCounter++);

@@ -35,6 +35,9 @@ public:
     // both shards and Name, a Distributed table over them on the first server, on the
     // test cluster or the one named.
     QString MakeDistributedTable(const QString& Columns, const QString& OrderBy, const QString& Cluster = QString());
+    // A fresh name for a table of this test on the first server only, of any engine
+    // ("ENGINE = Log").
+    QString MakeLocalTable(const QString& Columns, const QString& Engine);
     // Rows dealt to the shards in turn, so that neither shard alone holds the records in
     // key order.
     void Insert(const QString& Name, const std::vector<QVariantList>& Rows);

@@ -36,8 +36,8 @@ TEST(ClickHouseSql, RendersEachValueAsATypedLiteral)
     } cases[] = {
         {QVariant(), "NULL"},
         {true, "1"},
-        {QVariant::fromValue<qlonglong>(-5), "toInt64(-5)"},
-        {QVariant::fromValue<qulonglong>(18446744073709551615ull), "toUInt64(18446744073709551615)"},
+        {QVariant::fromValue<qlonglong>(-5), "-5"},
+        {QVariant::fromValue<qulonglong>(18446744073709551615ull), "18446744073709551615"},
         {2.5, "toFloat64(2.5)"},
         {0.1, "toFloat64(0.10000000000000001)"},
         {1e300, "toFloat64(1.0000000000000001e+300)"},
@@ -60,7 +60,7 @@ TEST(ClickHouseSql, BindsOnlyPlaceholdersOutsideQuotes)
 {
     EXPECT_EQ(BindClickHouseLiterals(QStringLiteral("SELECT `a?b`, '?', \"?\" FROM t WHERE x = ? AND y = '\\'?' AND z = ?"),
                                      {QVariant::fromValue<qlonglong>(1), QStringLiteral("it's ?")}),
-              QStringLiteral("SELECT `a?b`, '?', \"?\" FROM t WHERE x = toInt64(1) AND y = '\\'?' AND z = 'it\\'s ?'"));
+              QStringLiteral("SELECT `a?b`, '?', \"?\" FROM t WHERE x = 1 AND y = '\\'?' AND z = 'it\\'s ?'"));
     EXPECT_THROW(BindClickHouseLiterals(QStringLiteral("x = ? AND y = ?"), {1}), EDatabaseError);
     EXPECT_THROW(BindClickHouseLiterals(QStringLiteral("x = ?"), {1, 2}), EDatabaseError);
 }
@@ -196,6 +196,23 @@ TEST_F(ClickHouseTable, ReadsADistributedTableInKeyOrderWithItsTypes)
         Table->Next();
     }
     EXPECT_TRUE(Table->Eof());
+}
+
+TEST_F(ClickHouseTable, ATableWithoutASortingKeyWalksInTheEnginesOrder)
+{
+    const QString name = Server->MakeLocalTable(QStringLiteral("OrderNo Int64, ShipVIA String"), QStringLiteral("ENGINE = Log"));
+    Server->Shard(0).Execute(QStringLiteral("INSERT INTO %1 VALUES (3, 'c'), (1, 'a'), (2, 'b')")
+                                 .arg(Server->Shard(0).QuoteIdentifier(name)),
+                             {});
+    OpenTable(name);
+    EXPECT_EQ(Keys(), (std::vector<qint64>{3, 1, 2}));
+    // A record found again by its place, as a bookmark does for a view.
+    Table->First();
+    Table->Next();
+    const TBookmark mark = Table->GetBookmark();
+    Table->Next();
+    Table->GotoBookmark(mark);
+    EXPECT_EQ(Table->FieldByName(QStringLiteral("ShipVIA"))->AsString(), QStringLiteral("a"));
 }
 
 TEST_F(ClickHouseTable, FiltersFindExactlyTheRecordsTheyName)
