@@ -53,8 +53,7 @@ void TChartCommander::DefineProperties(TMetaClass& meta)
 
 TChartCommander::TChartCommander(TComponent* AOwner) : TControl(AOwner), Dialogs(DefaultChartCommanderDialogs())
 {
-    SetShowHint(true);
-    SetParentShowHint(false);
+    SetHintDefaults(true, false);
     SetBounds(0, 0, 400, 33);
     FItems = ChartCommanderLayout(Width(), Height());
     FStates.resize(FItems.size());
