@@ -5,11 +5,17 @@
 //   bench_app_startup              the sample database and 1 million generated orders
 //   bench_app_startup --rows=N     a generated database of N orders instead of 1 million
 //   bench_app_startup --runs=N     best of N runs (default 3)
+//   bench_app_startup --groups     only the table by number of groups (below)
 //
 // The window runs under a day-first locale so its cut-off is 1 December 1994, the same as
 // the loop's. After the whole-process figures, the same window is built inside this
 // process to split the start into its parts: one cross-tab load (walk, build, recompute),
 // one grid rebuild and one paint of the window.
+//
+// Then start-up by number of groups: 40 000 orders over 30 sale dates shipped by 20, 200
+// and 2 000 methods, and 16 000 methods over one date, each beside the 20-method time (a
+// table of many groups costs more series, events, grid columns and legend rows, never
+// more rows).
 #include "OrdersFixture.h"
 #include "ReferenceQueries.h"
 
@@ -164,6 +170,34 @@ void Report(const char* Name, const std::string& DatabaseFile, int Runs)
     ReportParts(DatabaseFile);
 }
 
+struct TGroupsCase {
+    int Methods;
+    int Dates;
+};
+
+void ReportGroups(int Runs)
+{
+    const TGroupsCase Cases[] = {{20, 30}, {200, 30}, {2000, 30}, {16000, 1}};
+    double Base = 0;
+    for (const TGroupsCase& Case : Cases) {
+        const TOrdersFixture Orders(40000, Case.Dates, kSeed,
+                                    {QStringLiteral("--first-date"), QStringLiteral("1995-01-02"),
+                                     QStringLiteral("--methods"), QString::number(Case.Methods)});
+        // The large cases take long until every cost follows its work: one run of them.
+        const TStartup Startup =
+            TimeSnapshot(QString::fromStdString(Orders.File()), Case.Methods >= 2000 ? 1 : Runs);
+        if (Base == 0)
+            Base = Startup.Seconds;
+        std::printf("40 000 orders, %5d methods over %2d dates: start to first window %8.3f s | %6.2fx the "
+                    "20-method time\n",
+                    Case.Methods, Case.Dates, Startup.Seconds, Startup.Seconds / Base);
+        for (const QString& Line : Startup.Phases.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (!Line.startsWith(QLatin1String("QStandardPaths")))
+                std::printf("    snapshot tool: %s\n", qPrintable(Line));
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -172,23 +206,29 @@ int main(int argc, char** argv)
     TQtApplication App(argc, argv);
     long long Rows = 1000000;
     int Runs = 3;
+    bool GroupsOnly = false;
     for (const QString& Argument : App.arguments().mid(1)) {
-        if (Argument.startsWith(QLatin1String("--rows=")))
+        if (Argument == QLatin1String("--groups"))
+            GroupsOnly = true;
+        else if (Argument.startsWith(QLatin1String("--rows=")))
             Rows = Argument.mid(7).toLongLong();
         else if (Argument.startsWith(QLatin1String("--runs=")))
             Runs = std::max(1, Argument.mid(7).toInt());
         else {
-            std::fprintf(stderr, "usage: bench_app_startup [--rows=N] [--runs=N]\n");
+            std::fprintf(stderr, "usage: bench_app_startup [--rows=N] [--runs=N] [--groups]\n");
             return 2;
         }
     }
     try {
-        const QString Sample = QDir(QFileInfo(QStringLiteral(CROSSCHART_SNAPSHOT)).absolutePath())
-                                   .filePath(QStringLiteral("../share/crosschart/salesdemo.db"));
-        Report("sample database", QDir::cleanPath(Sample).toStdString(), Runs);
-        const TOrdersFixture Generated(Rows, kSaleDates, kSeed);
-        const std::string Name = std::to_string(Rows) + " orders";
-        Report(Name.c_str(), Generated.File(), Runs);
+        if (!GroupsOnly) {
+            const QString Sample = QDir(QFileInfo(QStringLiteral(CROSSCHART_SNAPSHOT)).absolutePath())
+                                       .filePath(QStringLiteral("../share/crosschart/salesdemo.db"));
+            Report("sample database", QDir::cleanPath(Sample).toStdString(), Runs);
+            const TOrdersFixture Generated(Rows, kSaleDates, kSeed);
+            const std::string Name = std::to_string(Rows) + " orders";
+            Report(Name.c_str(), Generated.File(), Runs);
+        }
+        ReportGroups(Runs);
     } catch (const std::exception& Error) {
         std::fprintf(stderr, "bench_app_startup: %s\n", Error.what());
         return 1;
