@@ -272,8 +272,13 @@ void TBarPainter::PaintMarks()
         };
         if (fontOf != &marks) {
             fontOf = &marks;
-            font = ChartQFont(*marks.Font());
-            metrics.emplace(font, FPainter.device());
+            // Each series has its own marks settings, mostly with one same font: the
+            // metrics, which cost a font look-up, are made again only for another font.
+            const QFont seriesFont = ChartQFont(*marks.Font());
+            if (!metrics || seriesFont != font) {
+                font = seriesFont;
+                metrics.emplace(font, FPainter.device());
+            }
         }
         // Any mark covers at least its frame around one line of text, placed the same way:
         // when that already overlaps a mark, this one cannot show, and its text need not be

@@ -182,6 +182,26 @@ TEST(ChartDrawing, LegendListsTheShownSeriesOnly)
     EXPECT_GT(f.Chart->LastLayout().PlotRect.width(), withLegend + 40);
 }
 
+// Thousands of series: the legend holds the rows that fit the chart's height, and a title
+// on a row past them takes no room from the plot.
+TEST(ChartDrawing, LegendLaysOutOnlyTheRowsThatFit)
+{
+    TChartViewFixture f(600, 400);
+    f.Chart->SetView3D(false);
+    std::vector<TBarSeries*> series;
+    for (int s = 0; s < 300; ++s)
+        series.push_back(f.AddBars({1}, QStringLiteral("M%1").arg(s)));
+    f.Render();
+    const QRect shortTitles = f.Chart->LastLayout().PlotRect;
+    series.back()->SetTitle(QStringLiteral("a very long title of a method far down the list, on no row in view"));
+    f.Render();
+    EXPECT_EQ(f.Chart->LastLayout().PlotRect, shortTitles);
+    // On the first row the same title does take its room.
+    series.front()->SetTitle(series.back()->Title());
+    f.Render();
+    EXPECT_LT(f.Chart->LastLayout().PlotRect.width(), shortTitles.width() - 40);
+}
+
 TEST(ChartDrawing, TitleAndFootTakeTheirLinesFromThePlot)
 {
     TChartViewFixture f;
