@@ -143,17 +143,22 @@ TEST_F(ChartOutputFixture, DamagedOrForeignFilesChangeNothing)
     EXPECT_THROW(LoadChartFile(*Chart, Path("missing.cchart")), Exception);
 }
 
-TEST_F(ChartOutputFixture, SeriesFedByASourceAreStoredWithoutPoints)
+TEST_F(ChartOutputFixture, SeriesFedByASourceAreStoredWithThePointsTheyShowAndNoSource)
 {
     auto* fed = AddBars("Fed", {});
     fed->SetDataSource(First);  // a series may feed another
     ASSERT_EQ(fed->DataSource(), First);
     ASSERT_GT(fed->Count(), 0);
+    // A series a source made and marked to stay out of stored designs is part of what the
+    // chart shows all the same.
+    Second->SetDontSerialize(true);
     TChart* copy = MakeChart("Chart2");
     ReadChartFileText(ChartFileText(*Chart), *copy);
     ASSERT_EQ(copy->SeriesCount(), 3);
+    EXPECT_EQ(Fingerprint(*copy), Fingerprint(*Chart));
     EXPECT_EQ(copy->Series(2)->Title(), "Fed");
-    EXPECT_EQ(copy->Series(2)->Count(), 0);
+    EXPECT_EQ(copy->Series(2)->Count(), fed->Count());
+    EXPECT_TRUE(copy->Series(2)->IsNull(1));
     EXPECT_EQ(copy->Series(2)->DataSource(), nullptr);
 }
 
