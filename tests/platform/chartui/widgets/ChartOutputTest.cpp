@@ -15,6 +15,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -168,12 +169,12 @@ TEST_F(ChartOutputFixture, EveryExportWritesAFileItsReaderAccepts)
         const char* Name;
         std::function<void(const QByteArray&, const QString&)> Check;
     };
-    auto image = [](const char* Format) {
-        return [Format](const QByteArray&, const QString& File) {
+    auto image = [this](const char* Format) {
+        return [this, Format](const QByteArray&, const QString& File) {
             QImageReader reader(File);
             EXPECT_EQ(reader.format(), QByteArray(Format));
             const QImage img = reader.read();
-            EXPECT_EQ(img.size(), QSize(400, 260));
+            EXPECT_EQ(img.size(), (QSizeF(400, 260) * PanelPixelRatio(*Chart)).toSize());
         };
     };
     const Case cases[] = {
@@ -216,13 +217,74 @@ TEST_F(ChartOutputFixture, EveryExportWritesAFileItsReaderAccepts)
     EXPECT_TRUE(ChartSaveFilter().startsWith("Chart file (*.cchart);;PNG image (*.png)"));
 }
 
-TEST_F(ChartOutputFixture, CopyLeavesABitmapOfTheChartsSize)
+TEST_F(ChartOutputFixture, CopyLeavesABitmapAtTheScreensDensityAndTheDrawingAsSvg)
 {
     QGuiApplication::clipboard()->clear();
     CopyPanelToClipboard(*Chart);
+    // The run with QT_SCALE_FACTOR=2 sees a density of 2 here.
+    const qreal ratio = PanelPixelRatio(*Chart);
+    EXPECT_EQ(ratio, qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0);
     const QImage image = QGuiApplication::clipboard()->image();
-    EXPECT_EQ(image.size(), QSize(400, 260));
-    EXPECT_EQ(image, RenderPanel(*Chart).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(image.size(), (QSizeF(400, 260) * ratio).toSize());
+    EXPECT_EQ(image, RenderPanel(*Chart, QSize(), ratio).convertToFormat(QImage::Format_RGB32));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->hasFormat("image/svg+xml"));
+    QSvgRenderer svg(data->data("image/svg+xml"));
+    EXPECT_TRUE(svg.isValid());
+    EXPECT_EQ(svg.viewBox(), QRect(0, 0, 400, 260));
+}
+
+TEST_F(ChartOutputFixture, BitmapsAtADensityKeepTheLogicalSizeAndAreSharper)
+{
+    const QImage plain = RenderPanel(*Chart);
+    const QImage dense = RenderPanel(*Chart, QSize(), 2.0);
+    EXPECT_EQ(plain.size(), QSize(400, 260));
+    EXPECT_EQ(dense.size(), QSize(800, 520));
+    EXPECT_EQ(dense.devicePixelRatio(), 2.0);
+    EXPECT_EQ(dense.deviceIndependentSize(), QSizeF(400, 260));
+    // 192 dots per inch: a viewer shows it as large as the plain one.
+    EXPECT_NEAR(dense.dotsPerMeterX() * 0.0254, 192.0, 0.5);
+    EXPECT_NEAR(plain.dotsPerMeterX() * 0.0254, 96.0, 0.5);
+    // The same chart, not a blown-up copy: scaled down it is close to the plain one.
+    const QImage down = dense.scaled(plain.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(plain.format());
+    int far = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            far += qAbs(qGray(plain.pixel(x, y)) - qGray(down.pixel(x, y))) > 96 ? 1 : 0;
+    EXPECT_LT(far, plain.width() * plain.height() / 50);
+}
+
+TEST_F(ChartOutputFixture, CsvWritesNumbersWithAtMostFifteenDigits)
+{
+    double sum = 0;
+    for (double part : {100000.1, 79111.1, 200000.0})
+        sum += part;
+    ASSERT_NE(QString::number(sum, 'g', 17), "379111.2") << "the sum is exact; the case shows nothing";
+    struct TCase {
+        double Value;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {sum, "379111.2"},
+        {0.1 + 0.2, "0.3"},
+        {1.0 / 3.0, "0.333333333333333"},
+        {-2.5, "-2.5"},
+        {1e15, "1E15"},
+        {123456789012345678.0, "1.23456789012346E17"},
+        {1.5e-7, "1.5E-7"},
+        {0, "0"},
+    };
+    auto* series = AddBars("Sums", {});
+    for (const TCase& c : cases)
+        series->Add(c.Value, "x");
+    const QStringList lines = ChartPointsCsv(*Chart).split("\r\n");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].Text);
+        ASSERT_GT(lines.size(), qsizetype(i) + 1);
+        EXPECT_EQ(lines[qsizetype(i) + 1].section(',', -1), QString::fromLatin1(cases[i].Text));
+    }
 }
 
 TEST_F(ChartOutputFixture, PrintDrawsThePanelOnThePage)
