@@ -7,10 +7,12 @@
 #include "platform/chartui/ChartView.h"
 #include "platform/core/Exception.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/forms/ProgramSettings.h"
 #include "platform/forms/WidgetPeer.h"
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -316,15 +318,22 @@ void CopyPanelToClipboard(TCustomAxisPanel& Panel)
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
+QString ProposedSaveFileName(const TCustomChart& Chart)
+{
+    const QString name = (Chart.Name().isEmpty() ? QStringLiteral("Chart") : Chart.Name()) + QLatin1Char('.') +
+                         ChartFileExtension();
+    const QString folder = RememberedSaveFolder();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? QDir(folder).filePath(name) : name;
+}
+
 QString AskChartSaveFileName(TCustomChart& Chart)
 {
-    const QString proposed = (Chart.Name().isEmpty() ? QStringLiteral("Chart") : Chart.Name()) +
-                             QLatin1Char('.') + ChartFileExtension();
     QString selected;
-    QString fileName = QFileDialog::getSaveFileName(WidgetOf(&Chart), QStringLiteral("Save chart"), proposed,
-                                                    ChartSaveFilter(), &selected);
+    QString fileName = QFileDialog::getSaveFileName(WidgetOf(&Chart), QStringLiteral("Save chart"),
+                                                    ProposedSaveFileName(Chart), ChartSaveFilter(), &selected);
     if (fileName.isEmpty())
         return {};
+    RememberSaveFolder(QFileInfo(fileName).absolutePath());
     TChartSaveFormat format;
     if (!ChartSaveFormatOf(fileName, format)) {
         // No extension typed: the chosen filter's one.

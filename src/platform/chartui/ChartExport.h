@@ -66,6 +66,9 @@ void WriteOutputFile(const QString& FileName, const QByteArray& Bytes);
 // an SVG drawing (image/svg+xml).
 void CopyPanelToClipboard(TCustomAxisPanel& Panel);
 
+// The name the save dialog proposes: the chart's name with the chart file's extension, in
+// the folder last saved or exported to while that folder is still there.
+QString ProposedSaveFileName(const TCustomChart& Chart);
 // The save dialog: a file name with the chosen format's extension, or empty when
-// cancelled.
+// cancelled. The folder chosen is remembered for the next time.
 QString AskChartSaveFileName(TCustomChart& Chart);

@@ -6,10 +6,15 @@
 #include "platform/chartui/PrintPreview.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Stream.h"
+#include "platform/forms/ProgramSettings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -22,6 +27,7 @@
 #include <QSvgRenderer>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -285,6 +291,40 @@ TEST_F(ChartOutputFixture, CsvWritesNumbersWithAtMostFifteenDigits)
         ASSERT_GT(lines.size(), qsizetype(i) + 1);
         EXPECT_EQ(lines[qsizetype(i) + 1].section(',', -1), QString::fromLatin1(cases[i].Text));
     }
+}
+
+TEST_F(ChartOutputFixture, TheSaveFolderAndTheEditorsPlaceAreRememberedInTheUsersSettings)
+{
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", Dir.filePath("config").toUtf8());
+    EXPECT_EQ(ProgramSettingsFile(), Dir.filePath("config/crosschart/settings.ini"));
+    EXPECT_EQ(ProposedSaveFileName(*Chart), "Chart1.cchart");
+    ASSERT_TRUE(QDir(Dir.path()).mkpath("exports"));
+    RememberSaveFolder(Dir.filePath("exports"));
+    EXPECT_EQ(ProposedSaveFileName(*Chart), Dir.filePath("exports/Chart1.cchart"));
+    // A folder that has gone since is not proposed.
+    RememberSaveFolder(Dir.filePath("gone"));
+    EXPECT_EQ(ProposedSaveFileName(*Chart), "Chart1.cchart");
+
+    // The editor, moved and resized by the user, opens there again the next time.
+    QRect seen;
+    auto closeEditor = [&seen](bool Resize) {
+        QTimer::singleShot(0, [&seen, Resize] {
+            QWidget* editor = QApplication::activeModalWidget();
+            ASSERT_NE(editor, nullptr);
+            seen = editor->geometry();
+            if (Resize)
+                editor->setGeometry(QRect(40, 50, 700, 520));
+            static_cast<QDialog*>(editor)->reject();
+        });
+    };
+    closeEditor(true);
+    ShowChartEditor(*Chart);
+    closeEditor(false);
+    ShowChartEditor(*Chart);
+    EXPECT_EQ(seen.size(), QSize(700, 520));
+    EXPECT_TRUE(QFileInfo::exists(ProgramSettingsFile()));
+    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST_F(ChartOutputFixture, PrintDrawsThePanelOnThePage)
