@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # crosschart_test(NAME SOURCES a.cpp b.cpp LIBS cc_x cc_y [LABELS postgres] [OWN_MAIN])
 # One GoogleTest executable, run by ctest under the offscreen Qt platform so that GUI
 # tests need no display, and with a configuration folder of the build's, so that no test

@@ -8,14 +8,18 @@
 #include "app/ChartFileWindow.h"
 #include "app/ProgramOptions.h"
 #include "app/ProgramRun.h"
+#include "app/ProgramStart.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/chartui/Chart.h"
 #include "platform/chartui/ChartCommander.h"
 #include "platform/chartui/ChartFile.h"
 #include "platform/data/Alias.h"
+#include "platform/core/Exception.h"
 #include "platform/forms/Application.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -23,6 +27,8 @@
 #include <QWidget>
 
 #include <gmock/gmock.h>
+
+#include <sys/stat.h>
 
 using ::testing::HasSubstr;
 
@@ -145,6 +151,8 @@ TEST_F(ProgramStartup, AFailedStartIsShownAndToldOnStandardErrorAndTheWindowStil
     TProgramOptions options;
     options.DatabaseFile = folder.filePath(QStringLiteral("none.db"));
     EXPECT_TRUE(Start(options));
+    EXPECT_FALSE(QApplication::windowIcon().isNull()) << "the window has the program's icon";
+    EXPECT_FALSE(QApplication::windowIcon().pixmap(32, 32).isNull());
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_THAT(Errors[0].toStdString(), HasSubstr("unable to open database file"));
     EXPECT_THAT(Stderr, HasSubstr(": " + Errors[0].toStdString()));
@@ -257,6 +265,49 @@ TEST_F(ProgramStartup, AChartFileThatCannotBeReadIsShownAndTheEmptyWindowOpens)
     EXPECT_THAT(Stderr, HasSubstr("Cannot read file"));
     ASSERT_NE(ChartFileForm, nullptr);
     EXPECT_EQ(ChartFileForm->Chart1->SeriesCount(), 0);
+
+    // A device named as the chart file is refused at once, not read for ever.
+    ChartFileForm->Free();
+    Errors.clear();
+    options.ChartFile = QStringLiteral("/dev/zero");
+    EXPECT_TRUE(Start(options));
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_EQ(Errors[0], QStringLiteral("Cannot read file /dev/zero: not a regular file."));
+}
+
+TEST(ChartFiles, ASheetNamedInAChartFileThatNeverEndsIsRefused)
+{
+    RegisterProgramClasses();
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("points.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& sheet : {fifo, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(sheet.toStdString());
+        const QString text = QStringLiteral("object ChartFile: TChartFile\n"
+                                            "  object Chart1: TChart\n"
+                                            "  end\n"
+                                            "  object Series1: TBarSeries\n"
+                                            "    ParentChart = Chart1\n"
+                                            "  end\n"
+                                            "  object Source1: TSpreadsheetSource\n"
+                                            "    FileName = '%1'\n"
+                                            "    Series = Series1\n"
+                                            "    Active = True\n"
+                                            "  end\n"
+                                            "end\n")
+                                 .arg(sheet);
+        auto* owner = new TComponent(nullptr);
+        auto* chart = new TChart(owner);
+        try {
+            ReadChartFileText(text, *chart);
+            ADD_FAILURE() << "read";
+        } catch (const Exception& e) {
+            EXPECT_THAT(ExceptionMessage(std::current_exception()).toStdString(),
+                        HasSubstr("Cannot open file \"" + sheet.toStdString() + "\": not a regular file"));
+        }
+        EXPECT_EQ(chart->SeriesCount(), 0);
+        owner->Free();
+    }
 }
 
 }  // namespace

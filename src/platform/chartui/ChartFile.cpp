@@ -7,10 +7,10 @@
 #include "platform/chartui/ChartExport.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Publish.h"
+#include "platform/core/SmallFile.h"
 #include "platform/core/Stream.h"
 
 #include <QDataStream>
-#include <QFile>
 #include <QIODevice>
 #include <QSet>
 
@@ -346,9 +346,10 @@ void ReadChartFileText(const QString& Text, TCustomChart& Chart)
 
 void LoadChartFile(TCustomChart& Chart, const QString& FileName)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot read file %1: %2").arg(FileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    ReadChartFileText(QString::fromUtf8(bytes), Chart);
+    // A chart file may come from anywhere (a command line, a double click): a FIFO or a
+    // device is refused instead of read for ever.
+    const TSmallFile file = ReadSmallFile(FileName, SmallFileLimits::DocumentBytes);
+    if (!file.Ok())
+        throw Exception(QStringLiteral("Cannot read file %1: %2").arg(FileName, file.Error));
+    ReadChartFileText(QString::fromUtf8(file.Bytes), Chart);
 }

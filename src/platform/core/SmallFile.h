@@ -22,6 +22,7 @@ namespace SmallFileLimits {
 constexpr qint64 SettingsBytes = 1 << 20;        // an aliases file
 constexpr qint64 SecretBytes = 64 << 10;         // a password file
 constexpr qint64 SheetBytes = qint64(64) << 20;  // points as text
+constexpr qint64 DocumentBytes = qint64(256) << 20;  // a chart file
 }  // namespace SmallFileLimits
 
 // The whole file, when it is a regular file of at most MaxBytes. Never blocks on a FIFO.
