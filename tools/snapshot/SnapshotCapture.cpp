@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -81,6 +83,24 @@ QPoint BarCentre(TChart& Chart, int SeriesIndex, int ValueIndex)
     return QPoint((Bar->Left + Bar->Right) / 2, (Bar->Top + Bar->Bottom) / 2);
 }
 
+// Runs the event loop, as the program would while the user looks, until the window has
+// reloaded or the time is up.
+void FollowChanges(double Seconds)
+{
+    QEventLoop Loop;
+    QTimer Deadline;
+    Deadline.setSingleShot(true);
+    QObject::connect(&Deadline, &QTimer::timeout, &Loop, &QEventLoop::quit);
+    QTimer Watch;
+    QObject::connect(&Watch, &QTimer::timeout, &Loop, [&Loop] {
+        if (!Form1 || Form1->ReloadCount() > 0)
+            Loop.quit();
+    });
+    Deadline.start(static_cast<int>(Seconds * 1000));
+    Watch.start(20);
+    Loop.exec();
+}
+
 }  // namespace
 
 void SendMouseMove(QWidget* Widget, int X, int Y)
@@ -139,6 +159,11 @@ TSnapshotResult RunSnapshot(const TSnapshotOptions& Options)
     }
     if (!Options.Steps.empty())
         Clock.Mark("mouse moves");
+    if (Options.FollowSeconds >= 0) {
+        FollowChanges(Options.FollowSeconds);
+        LetWindowPaint(Window);
+        Clock.Mark("follow");
+    }
     if (!Options.SaveChartFile.isEmpty())
         SaveChartFile(*Chart1, Options.SaveChartFile);
 
@@ -152,6 +177,7 @@ TSnapshotResult RunSnapshot(const TSnapshotOptions& Options)
     if (Form == Form1) {
         Report.HoverSeriesIndex = HoverSeriesIndex;
         Report.HoverValueIndex = HoverValueIndex;
+        Report.Reloads = Form1->ReloadCount();
         Report.Charts = {{QStringLiteral("Chart1"), DescribeChart(*Form1->Chart1)},
                          {QStringLiteral("Chart2"), DescribeChart(*Form1->Chart2)}};
     } else {

@@ -14,6 +14,7 @@
 //                            database=sales
 //                            user=reader
 //                            password_file=/home/me/.sales-password
+//                            timeout=30             (seconds; bounds every wait)
 //
 // The aliases file is the one named by CROSSCHART_ALIASES, else crosschart/aliases.ini in
 // the user's configuration folder ($XDG_CONFIG_HOME, $HOME/.config when unset) and then in
@@ -23,15 +24,16 @@
 // Relative database and password file paths count from the folder of the file that
 // defines the alias. A password file must be a regular file only its owner may read.
 struct TDatabaseAlias {
-    enum TDriver { drSqlite, drPostgreSQL };
+    enum TDriver { drSqlite, drPostgreSQL, drClickHouse };
 
     QString Name;
     TDriver Driver = drSqlite;
-    QString Database;  // the file for SQLite, the database name for PostgreSQL
+    QString Database;  // the file for SQLite, the database name for PostgreSQL and ClickHouse
     QString Host;
     int Port = 0;      // 0: the driver's default
     QString User;
     QString Password;  // never shown, logged or put into a message
+    int Timeout = 30;  // seconds that any wait for a server may last (key "timeout")
 };
 
 // Raises EDatabaseError for an unknown alias, an unreadable aliases file, an unknown

@@ -226,11 +226,16 @@ TEST_F(AliasTest, TheReadmeExampleWorksAsWritten)
     QFile readme(qEnvironmentVariable("CROSSCHART_SOURCE_DIR") + QStringLiteral("/README.md"));
     ASSERT_TRUE(readme.open(QIODevice::ReadOnly | QIODevice::Text));
     const QString text = QString::fromUtf8(readme.readAll());
-    const qsizetype start = text.indexOf(QStringLiteral("```ini\n"));
-    ASSERT_GE(start, 0) << "the README shows no aliases file";
-    const qsizetype end = text.indexOf(QStringLiteral("```"), start + 7);
-    Write(Ini(), text.mid(start + 7, end - start - 7).toUtf8());
+    // Each example as a file of its own, exactly as shown.
+    QStringList examples;
+    for (qsizetype at = text.indexOf(QStringLiteral("```ini\n")); at >= 0; at = text.indexOf(QStringLiteral("```ini\n"), at + 1)) {
+        const qsizetype end = text.indexOf(QStringLiteral("```"), at + 7);
+        examples << text.mid(at + 7, end - at - 7);
+    }
+    ASSERT_EQ(examples.size(), 2) << "the README shows a server example and a ClickHouse one";
+    Write(Ini(), examples[0].toUtf8());
     WriteSecret(Dir.filePath(QStringLiteral("sales-password")), "s3cret\n");
+    WriteSecret(Dir.filePath(QStringLiteral("ch-password")), "ch\n");
     TEnvScope named("CROSSCHART_ALIASES", Ini());
 
     const TDatabaseAlias demo = ResolveAlias(QStringLiteral("SALESDEMO"));
@@ -243,6 +248,15 @@ TEST_F(AliasTest, TheReadmeExampleWorksAsWritten)
     EXPECT_EQ(sales.Database, QStringLiteral("sales"));
     EXPECT_EQ(sales.User, QStringLiteral("reader"));
     EXPECT_EQ(sales.Password, QStringLiteral("s3cret"));
+
+    Write(Ini(), examples[1].toUtf8());
+    const TDatabaseAlias clickhouse = ResolveAlias(QStringLiteral("SALESDEMO"));
+    EXPECT_EQ(clickhouse.Driver, TDatabaseAlias::drClickHouse);
+    EXPECT_EQ(clickhouse.Host, QStringLiteral("ch.example.org"));
+    EXPECT_EQ(clickhouse.Port, 8123);
+    EXPECT_EQ(clickhouse.Database, QStringLiteral("sales"));
+    EXPECT_EQ(clickhouse.User, QStringLiteral("reader"));
+    EXPECT_EQ(clickhouse.Password, QStringLiteral("ch"));
 }
 
 TEST_F(AliasTest, ValuesAreReadTheWayIniFilesMeanThem)
