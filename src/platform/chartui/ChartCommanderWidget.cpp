@@ -91,7 +91,8 @@ QAction* TChartCommanderWidget::AddAction(const QString& Text, const QKeySequenc
                                           std::function<void()> Do)
 {
     auto* action = new QAction(Text, this);
-    // Where the platform's standard key has a second sequence, the first one is shown.
+    // One sequence per action (for a standard key the platform's first), the one the hint
+    // names.
     action->setShortcuts(QList<QKeySequence>{Key});
     action->setShortcutContext(Context);
     connect(action, &QAction::triggered, this, std::move(Do));
