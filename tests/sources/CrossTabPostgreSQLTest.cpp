@@ -4,6 +4,7 @@
 // binary without it skips, unless the run demands the server.
 #include "CrossTabFixture.h"
 
+#include "platform/core/Exception.h"
 #include "platform/data/Alias.h"
 #include "platform/data/Engine.h"
 
@@ -112,8 +113,27 @@ protected:
         Server->Execute(QStringLiteral("COMMIT"), {});
     }
 
+    // The program's pipeline over the server table: table (closed), source, parent series.
+    void MakeServerPipeline()
+    {
+        ServerTableSet = new TTable(Form);
+        ServerTableSet->SetDatabaseName(QStringLiteral("CROSSTABPG"));
+        ServerTableSet->SetTableName(ServerTable);
+        auto* serverChart = new TCustomChart(Form);
+        ServerSource = new TDBCrossTabSource(Form);
+        ServerSource->SetGroupField(QStringLiteral("ShipVIA"));
+        ServerSource->SetLabelField(QStringLiteral("SaleDate"));
+        ServerSource->SetValueField(QStringLiteral("AmountPaid"));
+        ServerSource->SetDataSet(ServerTableSet);
+        ServerParent = serverChart->AddSeries(TBarSeries::StaticClass());
+        ServerParent->SetDataSource(ServerSource);
+    }
+
     QString ServerTable;
     std::unique_ptr<TEngineConnection> Server;
+    TTable* ServerTableSet = nullptr;
+    TDBCrossTabSource* ServerSource = nullptr;
+    TChartSeries* ServerParent = nullptr;
 };
 
 TEST_F(CrossTabPostgreSQL, GivesTheSameSeriesAsSQLite)
@@ -126,18 +146,10 @@ TEST_F(CrossTabPostgreSQL, GivesTheSameSeriesAsSQLite)
     MakeTable(localRows, TValueColumn::Number, QStringLiteral("DATETIME"));
     Attach({}, TAttach::Inactive);
 
-    auto* serverTable = new TTable(Form);
-    serverTable->SetDatabaseName(QStringLiteral("CROSSTABPG"));
-    serverTable->SetTableName(ServerTable);
-    serverTable->Open();
-    auto* serverChart = new TCustomChart(Form);
-    auto* serverSource = new TDBCrossTabSource(Form);
-    serverSource->SetGroupField(QStringLiteral("ShipVIA"));
-    serverSource->SetLabelField(QStringLiteral("SaleDate"));
-    serverSource->SetValueField(QStringLiteral("AmountPaid"));
-    serverSource->SetDataSet(serverTable);
-    TChartSeries* serverParent = serverChart->AddSeries(TBarSeries::StaticClass());
-    serverParent->SetDataSource(serverSource);
+    MakeServerPipeline();
+    ServerTableSet->Open();
+    TDBCrossTabSource* serverSource = ServerSource;
+    TChartSeries* serverParent = ServerParent;
 
     for (TGroupFormula formula : {gfCount, gfSum, gfMin, gfMax}) {
         for (bool caseSensitive : {true, false}) {
@@ -167,6 +179,42 @@ TEST_F(CrossTabPostgreSQL, GivesTheSameSeriesAsSQLite)
     }
     // The labels are the data set's date texts, not the stored ones.
     EXPECT_FALSE(Detail()[0]->Labels().Label(0).contains(QStringLiteral("00:00")));
+}
+
+// The server keeps NaN and infinities in a double column; neither is an amount. Counting
+// never reads the amounts, so it still loads.
+TEST_F(CrossTabPostgreSQL, NonFiniteAmountsAreRefusedWithTheirText)
+{
+    const char* const stored[][2] = {{"NaN", "NAN"}, {"Infinity", "INF"}, {"-Infinity", "-INF"}};
+    std::vector<TServerRow> rows = RandomServerRows(20);
+    MakeServerTable(rows);
+    MakeServerPipeline();
+    TTable* serverTable = ServerTableSet;
+    TDBCrossTabSource* serverSource = ServerSource;
+    TChartSeries* serverParent = ServerParent;
+    for (const auto& [value, shown] : stored) {
+        SCOPED_TRACE(value);
+        serverTable->Close();
+        Server->Execute(QStringLiteral("UPDATE %1 SET \"AmountPaid\" = '%2'::float8 WHERE \"OrderNo\" = 7")
+                            .arg(Server->QuoteIdentifier(ServerTable), QLatin1String(value)),
+                        {});
+        serverTable->Open();
+        serverSource->SetFormula(gfSum);
+        serverSource->SetActive(false);
+        try {
+            serverSource->SetActive(true);
+            ADD_FAILURE() << "summed a non-finite amount";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("'%1' is not a valid floating point value").arg(QLatin1String(shown)));
+        }
+        serverSource->SetFormula(gfCount);
+        serverSource->SetActive(false);
+        serverSource->SetActive(true);
+        double records = 0;
+        for (int i = 0; i < serverParent->Count(); ++i)
+            records += serverParent->MandatoryValueList()->Value(i);
+        EXPECT_EQ(records, 20);
+    }
 }
 
 }  // namespace

@@ -105,9 +105,11 @@ TEST_F(SpreadsheetSourceTest, BadInputRaisesAndKeepsThePoints)
         QString Message;
     };
     const QString bad = Write("bad.csv", "a,1\nb,lots\n");
+    const QString notFinite = Write("notfinite.csv", "a,1\nb,-inf\n");
     const QString missing = Dir.filePath("missing.csv");
     const std::vector<TCase> cases = {
         {"not a number", bad, bad + ", line 2: 'lots' is not a valid floating point value"},
+        {"not a finite number", notFinite, notFinite + ", line 2: '-inf' is not a valid floating point value"},
         {"missing file", missing, "Cannot open file \"" + missing + "\": No such file or directory"},
     };
     for (const TCase& c : cases) {
