@@ -52,6 +52,39 @@ private:
 };
 }  // namespace
 
+int BarWidthOnAxis(const TBarSeries& Series, const TValueMapping& Horizontal, int LargestPointCount)
+{
+    if (Series.CustomBarWidth() > 0)
+        return Series.CustomBarWidth();
+    const int sideBySide = std::max(1, Series.NumSideBySide());
+    int width = CalcBarWidth(Series.AutoBarSize(), Horizontal.LengthPixels(), Horizontal.Minimum(),
+                             Horizontal.Maximum(), LargestPointCount, Series.BarWidthPercent(), sideBySide);
+    // Rounding up to even pixels can make a group of many series wider than the room
+    // between two points; neighbouring groups would then overlap, and a bar could be
+    // hidden behind another and never answer the hover. The even width below fits.
+    const double slot = Horizontal.Range() > 0 ? Horizontal.LengthPixels() / Horizontal.Range() : 0;
+    while (width > 2 && width * sideBySide > slot)
+        width -= 2;
+    return width;
+}
+
+namespace {
+// The left edge of a bar relative to its point's X position.
+int SideOffset(const TBarSeries& Series, int Width)
+{
+    const int groupWidth = Width * std::max(1, Series.NumSideBySide());
+    return -groupWidth / 2 + Series.SideIndex() * Width;
+}
+}  // namespace
+
+int BarReachOnAxis(const TBarSeries& Series, const TValueMapping& Horizontal, int LargestPointCount)
+{
+    const int width = BarWidthOnAxis(Series, Horizontal, LargestPointCount);
+    const int offset = SideOffset(Series, width);
+    // The bar covers columns offset .. offset + width, both edges included.
+    return std::max(-offset, offset + width);
+}
+
 TBarPainter::TBarPainter(QPainter& Painter, const TChartLayout& Layout) : FPainter(Painter), FLayout(Layout) {}
 
 void TBarPainter::PaintSeries(TBarSeries& Series, int LargestPointCount)
@@ -60,12 +93,9 @@ void TBarPainter::PaintSeries(TBarSeries& Series, int LargestPointCount)
     const TValueMapping& ym = FLayout.VertMapping(Series);
     const QRect& plot = FLayout.PlotRect;
     const int sideBySide = std::max(1, Series.NumSideBySide());
-    const int width = Series.CustomBarWidth() > 0
-                          ? Series.CustomBarWidth()
-                          : CalcBarWidth(Series.AutoBarSize(), xm.LengthPixels(), xm.Minimum(), xm.Maximum(),
-                                         LargestPointCount, Series.BarWidthPercent(), sideBySide);
+    const int width = BarWidthOnAxis(Series, xm, LargestPointCount);
     const int groupWidth = width * sideBySide;
-    const int sideOffset = -groupWidth / 2 + Series.SideIndex() * width;
+    const int sideOffset = SideOffset(Series, width);
     auto clampRow = [&plot](int Row) { return std::clamp(Row, plot.top(), plot.bottom()); };
     const double originValue = Series.UseYOrigin() ? Series.YOrigin() : ym.Minimum();
     const int origin = clampRow(ym.CalcPos(originValue));

@@ -10,6 +10,13 @@
 class QPainter;
 class TBarSeries;
 class TChartPen;
+class TValueMapping;
+
+// The width in pixels of one bar of the series on the given horizontal mapping, as drawn.
+int BarWidthOnAxis(const TBarSeries& Series, const TValueMapping& Horizontal, int LargestPointCount);
+// How far the series' bars reach to either side of a point's X position, in pixels: the
+// larger of the two sides of its side-by-side group.
+int BarReachOnAxis(const TBarSeries& Series, const TValueMapping& Horizontal, int LargestPointCount);
 
 // Draws the bars of the chart's bar series and then their marks, in front of every
 // series. For each series it records the geometry of the bars drawn (left edge, value and

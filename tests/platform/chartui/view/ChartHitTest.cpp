@@ -180,6 +180,103 @@ TEST(BarHitTestStates, ZoomedChartDrawsAndRecordsOnlyThePointsInView)
     EXPECT_EQ(s->Clicked((b.Left + b.Right) / 2, b.Bottom), j);
 }
 
+struct TCrowdCase {
+    const char* what;
+    int seriesCount;
+    int points;
+    bool autoBarSize;
+};
+
+// Side-by-side groups of many series round their bar widths up to even pixels; the first
+// and last groups must still fit on the plot, and neighbouring groups must not overlap,
+// so that every bar is drawn and answers the hover. Chart widths are swept, since the
+// rounding bites only at some of them; widths whose plot has less than two pixel columns
+// per bar cannot show every bar and are left out.
+TEST(BarHitTestCrowds, EveryBarOfEverySeriesIsDrawnAndAnswers)
+{
+    const TCrowdCase cases[] = {
+        {"one series", 1, 5, false},
+        {"seven shipping methods, as the window starts", 7, 30, true},
+        {"seven methods, widths by point count", 7, 25, false},
+        {"the parent made active beside seven methods", 8, 7, true},
+        {"twenty series", 20, 12, false},
+        {"forty series", 40, 6, true},
+        {"one point, many series", 30, 1, false},
+    };
+    for (const TCrowdCase& c : cases) {
+        int shown = 0;
+        for (int chartWidth = 400; chartWidth <= 1000; chartWidth += 11) {
+            TChartViewFixture f(chartWidth, 400);
+            f.Chart->SetView3D(false);
+            f.Chart->Legend()->SetVisible(false);
+            std::vector<TBarSeries*> series;
+            for (int i = 0; i < c.seriesCount; ++i) {
+                std::vector<double> values;
+                for (int j = 0; j < c.points; ++j)
+                    values.push_back(50 + 7 * ((i + 3 * j) % 9));
+                series.push_back(f.AddBars(values));
+                series.back()->SetAutoBarSize(c.autoBarSize);
+            }
+            f.Render();
+            const QRect plot = f.Chart->LastLayout().PlotRect;
+            const TValueMapping& x = f.Chart->LastLayout().BottomMap;
+            if (x.LengthPixels() / x.Range() < 2 * c.seriesCount)
+                continue;
+            ++shown;
+            const std::string where = std::string(c.what) + ", chart " + std::to_string(chartWidth) + " wide";
+            for (int i = 0; i < c.seriesCount; ++i) {
+                const TBarSeries& s = *series[size_t(i)];
+                ASSERT_GE(s.BarWidth(), 2) << where;
+                ASSERT_EQ(s.FirstValueIndex(), 0) << where << ": series " << i;
+                ASSERT_EQ(s.LastValueIndex(), c.points - 1) << where << ": series " << i;
+                for (int j = 0; j <= s.LastValueIndex(); ++j) {
+                    const TBarBox b = BoxOf(s, j);
+                    ASSERT_GE(b.Left, plot.left()) << where;
+                    ASSERT_LE(b.Right, plot.right()) << where;
+                    ASSERT_EQ(HitSearch(*f.Chart, (b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2), (THit{i, j}))
+                        << where << ": series " << i << ", point " << j;
+                }
+            }
+        }
+        EXPECT_GT(shown, 5) << c.what;
+    }
+}
+
+// Where groups are wider than the room between points (a fixed bar width, or more bars
+// than the plot has pixels for), the axis still leaves room for the outer half of the
+// first and last groups, so the outermost bars are drawn and answer on their outer edge.
+TEST(BarHitTestCrowds, GroupsWiderThanTheirRoomStillShowTheOuterBars)
+{
+    const struct {
+        const char* what;
+        int seriesCount, points, customWidth;
+    } cases[] = {
+        {"a fixed width of 30 pixels", 1, 40, 30},
+        {"three fixed-width series", 3, 20, 16},
+        {"twenty series over thirty dates", 20, 30, 0},
+    };
+    for (const auto& c : cases) {
+        TChartViewFixture f(600, 400);
+        f.Chart->SetView3D(false);
+        f.Chart->Legend()->SetVisible(false);
+        std::vector<TBarSeries*> series;
+        for (int i = 0; i < c.seriesCount; ++i) {
+            series.push_back(f.AddBars(std::vector<double>(size_t(c.points), 40.0 + i)));
+            series.back()->SetAutoBarSize(true);
+            series.back()->SetCustomBarWidth(c.customWidth);
+        }
+        f.Render();
+        for (const TBarSeries* s : series) {
+            EXPECT_EQ(s->FirstValueIndex(), 0) << c.what;
+            EXPECT_EQ(s->LastValueIndex(), c.points - 1) << c.what;
+        }
+        const TBarBox first = BoxOf(*series.front(), 0);
+        const TBarBox last = BoxOf(*series.back(), c.points - 1);
+        EXPECT_EQ(HitSearch(*f.Chart, first.Left, first.Bottom - 1), (THit{0, 0})) << c.what;
+        EXPECT_EQ(HitSearch(*f.Chart, last.Right, last.Bottom - 1), (THit{c.seriesCount - 1, c.points - 1})) << c.what;
+    }
+}
+
 struct TViewCase {
     const char* what;
     bool orthogonal;
