@@ -10,6 +10,7 @@
 #include <QMultiHash>
 
 #include <climits>
+#include <exception>
 #include <cmath>
 #include <limits>
 
@@ -342,15 +343,35 @@ private:
         return FRoot.FindComponent(name);
     }
 
+    // The result must not depend on the order of the text: one reference may only take
+    // once another is set (a source names its series before the series names its chart).
+    // A reference that is refused waits for the next round; when a whole round sets
+    // nothing new, the first refusal left is the error.
     void ResolveFixups()
     {
-        for (const TFixup& f : FFixups) {
-            if (!FTracker.Alive(f.Entry))
-                continue;
-            TComponent* found = FindReference(f.Reference);
-            if (!found)
-                PropertyError(f.Where, f.Line, QStringLiteral("Component %1 not found").arg(f.Reference));
-            Guard(f.Where, f.Line, [&] { f.Property->Set(*f.Target, QVariant::fromValue<TObject*>(found)); });
+        std::vector<const TFixup*> pending;
+        for (const TFixup& f : FFixups)
+            pending.push_back(&f);
+        while (!pending.empty()) {
+            std::vector<const TFixup*> refused;
+            std::exception_ptr firstRefusal;
+            for (const TFixup* f : pending) {
+                if (!FTracker.Alive(f->Entry))
+                    continue;
+                TComponent* found = FindReference(f->Reference);
+                if (!found)
+                    PropertyError(f->Where, f->Line, QStringLiteral("Component %1 not found").arg(f->Reference));
+                try {
+                    Guard(f->Where, f->Line, [&] { f->Property->Set(*f->Target, QVariant::fromValue<TObject*>(found)); });
+                } catch (...) {
+                    if (!firstRefusal)
+                        firstRefusal = std::current_exception();
+                    refused.push_back(f);
+                }
+            }
+            if (refused.size() == pending.size())
+                std::rethrow_exception(firstRefusal);
+            pending = std::move(refused);
         }
     }
 
