@@ -315,6 +315,11 @@ void TCustomAxisPanel::CheckDatasource(TChartSeries* ASeries)
 
 void TCustomAxisPanel::DetachSeriesSource(TChartSeries* ASeries, TComponent* AComponent)
 {
+    DetachSourceFromSeries(ASeries, AComponent);
+}
+
+void TCustomAxisPanel::DetachSourceFromSeries(TChartSeries* ASeries, TComponent* AComponent)
+{
     auto* source = dynamic_cast<ISeriesSource*>(AComponent);
     if (source && ASeries->DataSource() == AComponent && source->Series() == ASeries)
         source->SetSeries(nullptr);
