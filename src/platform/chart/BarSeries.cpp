@@ -18,6 +18,7 @@ void TBarDrawGeometry::Clear()
     YPos.clear();
     OriginPos.clear();
     Outlines.clear();
+    Covers.clear();
 }
 
 void TBarDrawGeometry::Append(int X, int Y, int Origin, QPolygon Outline)
@@ -166,6 +167,11 @@ void TBarSeries::SetDrawGeometry(TBarDrawGeometry Geometry)
     FLeftsAscending = std::is_sorted(lefts.begin(), lefts.end());
 }
 
+void TBarSeries::SetDrawCovers(std::vector<std::vector<QPolygon>> Covers)
+{
+    FGeometry.Covers = std::move(Covers);
+}
+
 namespace {
 int EntryValue(const std::vector<int>& values, int first, int valueIndex)
 {
@@ -192,9 +198,17 @@ int TBarSeries::GetOriginPos(int ValueIndex) const
 bool TBarSeries::HitsBar(int Entry, int X, int Y) const
 {
     const auto k = static_cast<size_t>(Entry);
-    if (FGeometry.Is3D)
-        return k < FOutlineBounds.size() && FOutlineBounds[k].contains(X, Y) &&
-               FGeometry.Outlines[k].containsPoint(QPoint(X, Y), Qt::OddEvenFill);
+    if (FGeometry.Is3D) {
+        const QPoint p(X, Y);
+        if (k >= FOutlineBounds.size() || !FOutlineBounds[k].contains(p) ||
+            !FGeometry.Outlines[k].containsPoint(p, Qt::OddEvenFill))
+            return false;
+        if (k < FGeometry.Covers.size())
+            for (const QPolygon& cover : FGeometry.Covers[k])
+                if (cover.containsPoint(p, Qt::OddEvenFill))
+                    return false;  // another box shows there
+        return true;
+    }
     const int left = FGeometry.XPos[k];
     if (X < left || X > left + FGeometry.BarWidth)
         return false;

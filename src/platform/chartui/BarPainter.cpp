@@ -154,11 +154,24 @@ void TBarPainter::PaintSeries(TBarSeries& Series, int LargestPointCount)
             // The box as painted: the closed pixel rectangle, width + 1 columns by height + 1 rows.
             outline = FLayout.Projection.BoxOutline(
                 QRectF(x, std::min(y, origin), width + 1, std::abs(y - origin) + 1), 0, depth);
+        const TBarRef bar{&Series, geometry.Size(), outline};
         geometry.Append(x, y, origin, std::move(outline));
-        if (Series.IsNull(j))
-            continue;  // a null point keeps its place but shows neither bar nor mark
+        if (Series.IsNull(j)) {
+            // A null point keeps its place but shows neither bar nor mark; in 3D it still
+            // answers only where no box is painted over it.
+            if (FLayout.Is3D && width >= kDetailedBarWidth) {
+                TBox box;
+                box.Painted = false;
+                box.Distance = FLayout.Projection.DistanceOf({x + width / 2.0, double(origin), depth / 2});
+                box.Series = bar.Series;
+                box.Entry = bar.Entry;
+                box.Outline = bar.Outline;
+                FBoxes.push_back(std::move(box));
+            }
+            continue;
+        }
         const QColor color = ChartColor(Series.PointColor(j), clGray);
-        AddBar(x, width, std::min(y, origin), std::max(y, origin), color, outlined, pen);
+        AddBar(x, width, std::min(y, origin), std::max(y, origin), color, outlined, pen, bar);
         if (showMarks) {
             const bool down = ys[static_cast<size_t>(j)] < originValue;
             const QPointF anchor = FLayout.Projection.Project(x + width / 2.0 + 0.5, y + (down ? 1 : 0), depth / 2);
@@ -170,7 +183,8 @@ void TBarPainter::PaintSeries(TBarSeries& Series, int LargestPointCount)
     Series.SetDrawnRange(first, last);
 }
 
-void TBarPainter::AddBar(int X, int Width, int Top, int Bottom, const QColor& Color, bool Outlined, const TChartPen& Pen)
+void TBarPainter::AddBar(int X, int Width, int Top, int Bottom, const QColor& Color, bool Outlined, const TChartPen& Pen,
+                         const TBarRef& Bar)
 {
     // Narrow bars on the same pixel column and of one colour merge into one span.
     if (Width < kDetailedBarWidth) {
@@ -189,7 +203,10 @@ void TBarPainter::AddBar(int X, int Width, int Top, int Bottom, const QColor& Co
         box.Color = Color;
         box.Outlined = Outlined;
         box.Distance = FLayout.Projection.DistanceOf({X + Width / 2.0, (Top + Bottom) / 2.0, FLayout.Depth / 2});
-        FBoxes.push_back(box);
+        box.Series = Bar.Series;
+        box.Entry = Bar.Entry;
+        box.Outline = Bar.Outline;
+        FBoxes.push_back(std::move(box));
         return;
     }
     PaintBar2D(QRect(X, Top, Width, Bottom - Top), Color, Outlined, Pen);
@@ -206,7 +223,9 @@ void TBarPainter::FlushColumn(const TChartPen& Pen)
         box.Color = FColumn.Color;
         box.Distance = FLayout.Projection.DistanceOf(
             {FColumn.X + FColumn.Width / 2.0, (FColumn.Top + FColumn.Bottom) / 2.0, FLayout.Depth / 2});
-        FBoxes.push_back(box);
+        box.Outline = FLayout.Projection.BoxOutline(
+            QRectF(FColumn.X, FColumn.Top, FColumn.Width + 1, FColumn.Bottom - FColumn.Top + 1), 0, FLayout.Depth);
+        FBoxes.push_back(std::move(box));
         return;
     }
     PaintBar2D(QRect(FColumn.X, FColumn.Top, FColumn.Width, FColumn.Bottom - FColumn.Top), FColumn.Color, false, Pen);
@@ -268,10 +287,49 @@ void TBarPainter::PaintBox(const TBox& Box)
 void TBarPainter::Finish()
 {
     std::stable_sort(FBoxes.begin(), FBoxes.end(), [](const TBox& a, const TBox& b) { return a.Distance > b.Distance; });
+    RecordCovers();
     for (const TBox& box : FBoxes)
-        PaintBox(box);
+        if (box.Painted)
+            PaintBox(box);
     FBoxes.clear();
     PaintMarks();
+}
+
+void TBarPainter::RecordCovers()
+{
+    // Boxes are in painting order: a box covers the earlier ones its outline overlaps.
+    // Side-by-side boxes overlap their neighbours only, so the search runs on boxes
+    // sorted by their left edge, as far as the widest box reaches.
+    const size_t n = FBoxes.size();
+    std::vector<QRect> bounds(n);
+    int widest = 0;
+    for (size_t i = 0; i < n; ++i) {
+        bounds[i] = FBoxes[i].Outline.boundingRect();
+        widest = std::max(widest, bounds[i].width());
+    }
+    std::vector<size_t> byLeft(n);
+    for (size_t i = 0; i < n; ++i)
+        byLeft[i] = i;
+    std::sort(byLeft.begin(), byLeft.end(), [&](size_t a, size_t b) { return bounds[a].left() < bounds[b].left(); });
+    std::unordered_map<TBarSeries*, std::vector<std::vector<QPolygon>>> covers;
+    for (size_t i = 0; i < n; ++i) {
+        const TBox& box = FBoxes[i];
+        if (!box.Series || box.Entry < 0)
+            continue;
+        auto from = std::lower_bound(byLeft.begin(), byLeft.end(), bounds[i].left() - widest,
+                                     [&](size_t k, int left) { return bounds[k].left() < left; });
+        for (auto it = from; it != byLeft.end() && bounds[*it].left() <= bounds[i].right(); ++it) {
+            const size_t k = *it;
+            if (k <= i || !FBoxes[k].Painted || !bounds[k].intersects(bounds[i]))
+                continue;
+            std::vector<std::vector<QPolygon>>& list = covers[box.Series];
+            if (list.empty())
+                list.resize(static_cast<size_t>(box.Series->DrawGeometry().Size()));
+            list[static_cast<size_t>(box.Entry)].push_back(FBoxes[k].Outline);
+        }
+    }
+    for (auto& [series, list] : covers)
+        series->SetDrawCovers(std::move(list));
 }
 
 void TBarPainter::PaintMarks()

@@ -3,6 +3,7 @@
 #include "platform/chartui/ChartLayout.h"
 
 #include <QColor>
+#include <QPolygon>
 #include <QRectF>
 
 #include <vector>
@@ -43,6 +44,16 @@ private:
         QColor Color;
         double Distance = 0;
         bool Outlined = false;
+        bool Painted = true;            // false: a null point, hit-tested but not drawn
+        TBarSeries* Series = nullptr;   // the bar's series and geometry entry; none for a
+        int Entry = -1;                 // column of narrow bars painted as one
+        QPolygon Outline;               // as recorded for the hit test
+    };
+    // The bar a box stands for, when it stands for one.
+    struct TBarRef {
+        TBarSeries* Series = nullptr;
+        int Entry = -1;
+        QPolygon Outline;
     };
     struct TMark {
         TBarSeries* Series = nullptr;
@@ -56,7 +67,10 @@ private:
         bool Open = false;
     };
 
-    void AddBar(int X, int Width, int Top, int Bottom, const QColor& Color, bool Outlined, const TChartPen& Pen);
+    void AddBar(int X, int Width, int Top, int Bottom, const QColor& Color, bool Outlined, const TChartPen& Pen,
+                const TBarRef& Bar);
+    // Hands each series the outlines of the boxes painted over its bars.
+    void RecordCovers();
     void FlushColumn(const TChartPen& Pen);
     void PaintBar2D(const QRect& Bar, const QColor& Color, bool Outlined, const TChartPen& Pen);
     void PaintBox(const TBox& Box);

@@ -2,6 +2,8 @@
 // the pixels it painted, and Clicked must answer on the closed rectangle of each bar.
 #include "ChartViewFixture.h"
 
+#include "platform/chartui/ChartCanvas.h"
+
 #include <QColor>
 
 #include <gtest/gtest.h>
@@ -285,12 +287,10 @@ struct TViewCase {
 
 class BarHitTest3D : public ::testing::TestWithParam<TViewCase> {};
 
-TEST_P(BarHitTest3D, AnswersInsideTheProjectedBox)
+void Show3D(TCustomChart& Chart, const TViewCase& v)
 {
-    const TViewCase& v = GetParam();
-    TChartViewFixture f;
-    f.Chart->SetView3D(true);
-    TView3DOptions& o = *f.Chart->View3DOptions();
+    Chart.SetView3D(true);
+    TView3DOptions& o = *Chart.View3DOptions();
     o.SetOrthogonal(v.orthogonal);
     o.SetRotation(v.rotation);
     o.SetElevation(v.elevation);
@@ -298,6 +298,12 @@ TEST_P(BarHitTest3D, AnswersInsideTheProjectedBox)
     o.SetHorizOffset(v.horizOffset);
     o.SetVertOffset(v.vertOffset);
     o.SetPerspective(v.perspective);
+}
+
+TEST_P(BarHitTest3D, AnswersInsideTheProjectedBox)
+{
+    TChartViewFixture f;
+    Show3D(*f.Chart, GetParam());
     TBarSeries* s = f.AddBars({40, 80, 60});
     const QImage image = f.Render();
     const TBarDrawGeometry& g = s->DrawGeometry();
@@ -326,6 +332,73 @@ TEST_P(BarHitTest3D, AnswersInsideTheProjectedBox)
         const QColor painted = image.pixelColor(centre);
         EXPECT_GT(painted.saturation(), 60) << "box " << j << " is coloured where it answers";
     }
+}
+
+// Side-by-side boxes overlap in 3D; the bar that answers is the one painted where the
+// pointer is, told apart here by its series' hue.
+TEST_P(BarHitTest3D, TheBarThatAnswersIsTheOneThatShows)
+{
+    TChartViewFixture f;
+    Show3D(*f.Chart, GetParam());
+    f.Chart->Legend()->SetVisible(false);
+    const TColor colors[] = {0x0000E0, 0x00C000, 0xE00000, 0x00C0E0};  // red, green, blue, yellow
+    for (TColor color : colors) {
+        TBarSeries* s = f.AddBars({40, 80, 60, 70});
+        s->SetSeriesColor(color);
+        s->Pen()->SetVisible(false);
+    }
+    const QImage image = f.Render();
+    // Pixels inside one face only: near an edge, rounding and smoothing blend the colours.
+    auto inside = [&image](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.saturation() < 80)
+            return false;  // an edge line, the wall or the background
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy) {
+                const QColor n = image.pixelColor(x + dx, y + dy);
+                if (n.saturation() < 80 || std::abs(n.hue() - c.hue()) > 8)
+                    return false;
+            }
+        return true;
+    };
+    int hits = 0, wrong = 0;
+    for (int y = 2; y < image.height() - 2; y += 2)
+        for (int x = 2; x < image.width() - 2; x += 2) {
+            const THit hit = HitSearch(*f.Chart, x, y);
+            if (hit.Series < 0 || !inside(x, y))
+                continue;
+            ++hits;
+            const int diff = std::abs(image.pixelColor(x, y).hue() - ChartColor(colors[hit.Series], clGray).hue());
+            if (std::min(diff, 360 - diff) > 20)
+                ++wrong;
+        }
+    ASSERT_GT(hits, 500);
+    EXPECT_EQ(wrong, 0) << wrong << " of " << hits << " hits report a bar that does not show there";
+}
+
+// A point in the outline's bounding box but outside the outline is no hit: the outline
+// is the projected box, not its bounds.
+TEST_P(BarHitTest3D, CornersOfTheBoundsOutsideTheOutlineAreNoHit)
+{
+    TChartViewFixture f;
+    Show3D(*f.Chart, GetParam());
+    TBarSeries* s = f.AddBars({40, 80, 60});
+    f.Render();
+    const TBarDrawGeometry& g = s->DrawGeometry();
+    int probed = 0;
+    for (int j = 0; j < g.Size(); ++j) {
+        const QPolygon& outline = g.Outlines[size_t(j)];
+        const QRect b = outline.boundingRect();
+        for (const QPoint corner : {b.topLeft(), b.topRight(), b.bottomLeft(), b.bottomRight()}) {
+            // Two pixels towards the middle, still outside the slanted edges of the box.
+            const QPoint probe = corner + QPoint(corner.x() < b.center().x() ? 2 : -2, corner.y() < b.center().y() ? 2 : -2);
+            if (outline.containsPoint(probe, Qt::OddEvenFill))
+                continue;
+            ++probed;
+            EXPECT_NE(s->Clicked(probe.x(), probe.y()), j) << "box " << j << " at " << probe.x() << "," << probe.y();
+        }
+    }
+    EXPECT_GE(probed, 2 * g.Size()) << "each box leaves at least two corners of its bounds";
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, BarHitTest3D,
