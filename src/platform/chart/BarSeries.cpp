@@ -1,5 +1,6 @@
 #include "platform/chart/BarSeries.h"
 
+#include "platform/chart/ChartRanges.h"
 #include "platform/chart/CustomAxisPanel.h"
 #include "platform/core/Publish.h"
 
@@ -62,9 +63,11 @@ void TBarSeries::DefineProperties(TMetaClass& meta)
                 {"mbNone", "mbSide", "mbStacked", "mbStacked100", "mbSideAll", "mbSelfStack"}, mbSide);
     Publish(meta, "YOrigin", &TBarSeries::YOrigin, &TBarSeries::SetYOrigin, 0.0);
     Publish(meta, "UseYOrigin", &TBarSeries::UseYOrigin, &TBarSeries::SetUseYOrigin, true);
-    Publish(meta, "BarWidthPercent", &TBarSeries::BarWidthPercent, &TBarSeries::SetBarWidthPercent, 70);
+    Publish(meta, "BarWidthPercent", &TBarSeries::BarWidthPercent, &TBarSeries::SetBarWidthPercent, 70,
+            ChartRanges::BarWidthPercent);
     Publish(meta, "AutoBarSize", &TBarSeries::AutoBarSize, &TBarSeries::SetAutoBarSize, false);
-    Publish(meta, "CustomBarWidth", &TBarSeries::CustomBarWidth, &TBarSeries::SetCustomBarWidth, 0);
+    Publish(meta, "CustomBarWidth", &TBarSeries::CustomBarWidth, &TBarSeries::SetCustomBarWidth, 0,
+            ChartRanges::CustomBarWidth);
 }
 
 namespace {
@@ -104,7 +107,7 @@ void TBarSeries::SetUseYOrigin(bool Value)
 
 void TBarSeries::SetBarWidthPercent(int Value)
 {
-    if (Store(FBarWidthPercent, Value))
+    if (Store(FBarWidthPercent, ChartRanges::BarWidthPercent.Clamp(Value)))
         Repaint();
 }
 
@@ -116,7 +119,7 @@ void TBarSeries::SetAutoBarSize(bool Value)
 
 void TBarSeries::SetCustomBarWidth(int Value)
 {
-    if (Store(FCustomBarWidth, Value))
+    if (Store(FCustomBarWidth, ChartRanges::CustomBarWidth.Clamp(Value)))
         Repaint();
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "ValueRange.h"
+
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -38,6 +41,8 @@ struct TPropertyInfo {
     QStringList EnumNames;
     // A property equal to its default is not written.
     QVariant Default;
+    // Integer kind: the values a stored design may give it; others are refused.
+    std::optional<TIntRange> Range;
 };
 
 // A published method: a handler a stored design can name (the form's "FormCreate").

@@ -251,10 +251,13 @@ private:
                 // Both signed and unsigned 32-bit values are stored (colours are either).
                 if (v.IntegerValue < INT_MIN || v.IntegerValue > static_cast<qint64>(UINT_MAX))
                     return invalid();
+                if (Info.Range && !Info.Range->Contains(v.IntegerValue))
+                    return invalid();
                 return QVariant(static_cast<int>(static_cast<quint32>(v.IntegerValue)));
             }
             int named = 0;
-            if (v.Type == TStreamValue::Ident && IdentToInteger(v.Text, named))
+            if (v.Type == TStreamValue::Ident && IdentToInteger(v.Text, named) &&
+                (!Info.Range || Info.Range->Contains(named)))
                 return QVariant(named);
             return invalid();
         }
