@@ -175,7 +175,7 @@ void TBarPainter::PaintSeries(TBarSeries& Series, int LargestPointCount)
         if (showMarks) {
             const bool down = ys[static_cast<size_t>(j)] < originValue;
             const QPointF anchor = FLayout.Projection.Project(x + width / 2.0 + 0.5, y + (down ? 1 : 0), depth / 2);
-            FMarks.push_back({&Series, j, anchor, down});
+            FMarks.push_back({&Series, j, anchor, down, std::abs(y - origin)});
         }
     }
     FlushColumn(pen);
@@ -284,7 +284,7 @@ void TBarPainter::PaintBox(const TBox& Box)
     }
 }
 
-void TBarPainter::Finish()
+std::vector<TDrawnMark> TBarPainter::Finish()
 {
     std::stable_sort(FBoxes.begin(), FBoxes.end(), [](const TBox& a, const TBox& b) { return a.Distance > b.Distance; });
     RecordCovers();
@@ -292,7 +292,7 @@ void TBarPainter::Finish()
         if (box.Painted)
             PaintBox(box);
     FBoxes.clear();
-    PaintMarks();
+    return PaintMarks();
 }
 
 void TBarPainter::RecordCovers()
@@ -332,12 +332,13 @@ void TBarPainter::RecordCovers()
         series->SetDrawCovers(std::move(list));
 }
 
-void TBarPainter::PaintMarks()
+std::vector<TDrawnMark> TBarPainter::PaintMarks()
 {
-    TMarkSpace placed;
-    const QRectF bounds(FLayout.Bounds);
-    // Flat marks stay between the plot's sides, off the value axes' labels.
-    const QRectF sides = FLayout.Is3D ? bounds : QRectF(FLayout.PlotRect);
+    std::vector<TDrawnMark> drawn;
+    // Collisions go to the taller bar, whatever series comes first.
+    std::stable_sort(FMarks.begin(), FMarks.end(), [](const TMark& a, const TMark& b) { return a.Height > b.Height; });
+    TMarkSpace frames, callouts;
+    const QRectF area = FLayout.MarksArea;
     for (const TMark& mark : FMarks) {
         const TSeriesMarks& marks = *mark.Series->Marks();
         const QString text = mark.Series->GetMarkText(mark.Index);
@@ -347,22 +348,33 @@ void TBarPainter::PaintMarks()
         const QFontMetricsF metrics(font, FPainter.device());
         const QRectF textRect = metrics.boundingRect(QRectF(0, 0, 1000, 1000), Qt::AlignCenter, text);
         const QSizeF size(textRect.width() + 8, textRect.height() + 3);
+        if (size.width() > area.width() || size.height() > area.height())
+            continue;  // no room for it anywhere inside
         const int length = marks.Callout()->Length();
         const double edge = mark.Downwards ? mark.Anchor.y() + length : mark.Anchor.y() - length;
         QRectF rect(mark.Anchor.x() - size.width() / 2, mark.Downwards ? edge : edge - size.height(), size.width(),
                     size.height());
-        // Keep marks inside the chart: a mark pushed against an edge still reads.
-        rect.moveLeft(std::clamp(rect.left(), sides.left(), std::max(sides.left(), sides.right() - rect.width())));
-        rect.moveTop(std::clamp(rect.top(), bounds.top(), std::max(bounds.top(), bounds.bottom() - rect.height())));
+        // Pushed inside the marks area: a mark against an edge still reads, and never
+        // covers an axis label or a title.
+        rect.moveLeft(std::clamp(rect.left(), area.left(), area.right() - rect.width()));
+        rect.moveTop(std::clamp(rect.top(), area.top(), area.bottom() - rect.height()));
         rect = QRectF(std::round(rect.left()) + 0.5, std::round(rect.top()) + 0.5, std::round(rect.width()),
                       std::round(rect.height()));
-        if (placed.Overlaps(rect.adjusted(-1, -1, 1, 1)))
+        if (rect.right() > area.right() || rect.bottom() > area.bottom())
+            rect.translate(-1, -1);
+        const bool withCallout = marks.Callout()->Visible() && length > 0;
+        const QPointF calloutEnd(mark.Anchor.x(), mark.Downwards ? rect.top() : rect.bottom());
+        const QRectF calloutBand = QRectF(mark.Anchor, calloutEnd).normalized().adjusted(-0.5, 0, 0.5, 0);
+        const QRectF spaced = rect.adjusted(-1, -1, 1, 1);
+        if (frames.Overlaps(spaced) || callouts.Overlaps(spaced) || (withCallout && frames.Overlaps(calloutBand)))
             continue;
-        placed.Add(rect);
-
-        if (marks.Callout()->Visible() && length > 0) {
+        frames.Add(rect);
+        TDrawnMark placed{mark.Series, mark.Index, rect, QLineF()};
+        if (withCallout) {
+            callouts.Add(calloutBand);
+            placed.Callout = QLineF(mark.Anchor, calloutEnd);
             FPainter.setPen(ChartQPen(*marks.Callout()->Pen(), clBlack));
-            FPainter.drawLine(mark.Anchor, QPointF(mark.Anchor.x(), mark.Downwards ? rect.top() : rect.bottom()));
+            FPainter.drawLine(placed.Callout);
         }
         if (!marks.Transparent()) {
             FPainter.fillRect(rect.translated(2, 2), QColor(0, 0, 0, 45));
@@ -375,6 +387,8 @@ void TBarPainter::PaintMarks()
         FPainter.setFont(font);
         FPainter.setPen(ChartColor(marks.Font()->Color(), clBlack));
         FPainter.drawText(rect, Qt::AlignCenter, text);
+        drawn.push_back(placed);
     }
     FMarks.clear();
+    return drawn;
 }

@@ -31,11 +31,13 @@ public:
     TBarPainter(QPainter& Painter, const TChartLayout& Layout);
 
     void PaintSeries(TBarSeries& Series, int LargestPointCount);
-    // Draws what waits for the end: the 3D boxes, far ones first, and all marks.
-    void Finish();
+    // Draws what waits for the end: the 3D boxes, far ones first, and all marks, which it
+    // returns as placed.
+    std::vector<TDrawnMark> Finish();
 
     // Series with more bars in view than the plot has pixel columns show no marks: not one
-    // of their texts could be read. Below that, marks that would overlap are left out.
+    // of their texts could be read. Below that, marks stay inside the marks area, and a
+    // mark that would overlap another mark or callout is left out, taller bars first.
     static constexpr int PixelsPerMark = 1;
 
 private:
@@ -60,6 +62,7 @@ private:
         int Index = -1;
         QPointF Anchor;
         bool Downwards = false;
+        int Height = 0;  // of its bar, in pixels: the taller bar's mark wins a collision
     };
     struct TColumn {  // bars waiting to be painted as one pixel column
         int X = 0, Width = 0, Top = 0, Bottom = 0;
@@ -74,7 +77,7 @@ private:
     void FlushColumn(const TChartPen& Pen);
     void PaintBar2D(const QRect& Bar, const QColor& Color, bool Outlined, const TChartPen& Pen);
     void PaintBox(const TBox& Box);
-    void PaintMarks();
+    std::vector<TDrawnMark> PaintMarks();
 
     QPainter& FPainter;
     const TChartLayout& FLayout;

@@ -770,11 +770,25 @@ void TChartPainter::PaintBoxEdges()
 
 void TChartPainter::PaintSeries()
 {
+    // Marks go inside the plot. In 3D that is the projected box, but not left of the value
+    // axis as projected, where its labels are.
+    const QRect& p = FLayout.PlotRect;
+    const QRectF front(p.left(), p.top(), p.width() + 1, p.height() + 1);
+    if (FLayout.Is3D) {
+        const TProjection3D& proj = FLayout.Projection;
+        QRectF box = QRectF(proj.BoxOutline(front, 0, FLayout.Depth).boundingRect()).intersected(QRectF(FBounds));
+        const double axisX = std::max(proj.Project(front.left(), front.top(), 0).x(),
+                                      proj.Project(front.left(), front.bottom(), 0).x());
+        box.setLeft(std::min(std::max(box.left(), axisX), box.right()));
+        FLayout.MarksArea = box;
+    } else {
+        FLayout.MarksArea = front;
+    }
     TBarPainter bars(FPainter, FLayout);
     for (int i = 0; i < FChart.SeriesCount(); ++i) {
         auto* bar = dynamic_cast<TBarSeries*>(FChart.Series(i));
         if (bar && bar->Active())
             bars.PaintSeries(*bar, FLargestCount);
     }
-    bars.Finish();
+    FLayout.Marks = bars.Finish();
 }
