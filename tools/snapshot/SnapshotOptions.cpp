@@ -57,11 +57,23 @@ TSnapshotOptions ParseSnapshotArguments(const QStringList& Arguments)
             if (HasInline)
                 throw Exception(QStringLiteral("Option --timings takes no value"));
             Options.Timings = true;
+        } else if (Name == QLatin1String("--follow")) {
+            const QString Value = TakeValue(Arguments, i, Name, Inline, HasInline);
+            bool Ok = false;
+            const double Seconds = Value.trimmed().toDouble(&Ok);
+            if (!Ok || !(Seconds >= 0) || Seconds > 86400)
+                throw Exception(QStringLiteral("Option --follow expects a number of seconds, not '%1'").arg(Value));
+            Options.FollowSeconds = Seconds;
         } else if (Name == QLatin1String("--png")) {
             const QString File = TakeValue(Arguments, i, Name, Inline, HasInline);
             if (File.isEmpty())
                 throw Exception(QStringLiteral("Option --png needs a file name"));
             Options.PngFile = File;
+        } else if (Name == QLatin1String("--save-chart") || Name == QLatin1String("--open-chart")) {
+            const QString File = TakeValue(Arguments, i, Name, Inline, HasInline);
+            if (File.isEmpty())
+                throw Exception(QStringLiteral("Option %1 needs a file name").arg(Name));
+            (Name == QLatin1String("--save-chart") ? Options.SaveChartFile : Options.OpenChartFile) = File;
         } else if (Name == QLatin1String("--move") || Name == QLatin1String("--hover-bar")) {
             const QString Value = TakeValue(Arguments, i, Name, Inline, HasInline);
             TSnapshotStep Step;
@@ -86,7 +98,8 @@ TSnapshotOptions ParseSnapshotArguments(const QStringList& Arguments)
 QString SnapshotUsage()
 {
     return QStringLiteral(
-        "Usage: crosschart-snapshot [--move X,Y]... [--hover-bar S,J]... [--png FILE] [--json] [--timings]\n"
+        "Usage: crosschart-snapshot [--open-chart FILE] [--move X,Y]... [--hover-bar S,J]... [--follow SECONDS]\n"
+        "                           [--png FILE] [--save-chart FILE] [--json] [--timings]\n"
         "\n"
         "Builds the Crosschart main window as the program does, off screen, lets it paint,\n"
         "then sends the mouse moves in the order given and reports the result.\n"
@@ -94,8 +107,13 @@ QString SnapshotUsage()
         "  --move X,Y       move the mouse to client position X,Y of Chart1\n"
         "  --hover-bar S,J  move the mouse to the centre of bar J of the series at position S\n"
         "                   of Chart1, as last drawn\n"
+        "  --follow SECONDS after the moves, wait until the chart has reloaded because the\n"
+        "                   database changed, or SECONDS have passed\n"
         "  --png FILE       write the whole window as a PNG picture\n"
-        "  --json           print caption, errors, hover state and both charts as JSON\n"
+        "  --save-chart FILE  save Chart1 after the moves as the toolbar's Save does\n"
+        "  --open-chart FILE  show the chart file in the program's chart window instead of\n"
+        "                   the main window; it is reported as Chart1\n"
+        "  --json           print caption, errors, hover state, reloads and both charts as JSON\n"
         "  --timings        print the time of each phase to standard error\n"
         "  --help           show this text\n"
         "\n"
