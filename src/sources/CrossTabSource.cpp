@@ -160,6 +160,21 @@ void TCrossTabSource::SyncGroupIndex(const TCustomSeriesList& List)
     FIndexedLast = last;
 }
 
+void TCrossTabSource::EnterNewGroup(const TCustomSeriesList& List, const QString& Text)
+{
+    // The index knew the list up to the series just appended: that one joins it and the
+    // index stays in step, so a walk never scans the titles again. Anything else (the list
+    // changed behind the walk's back) falls back to a fresh scan.
+    const int count = List.Count();
+    if (FIndexedList == &List && FIndexedCount == count - 1 && FGroupIndex.CaseSensitive() == FCase && count > 0) {
+        FGroupIndex.Add(Text, count - 1);
+        FIndexedCount = count;
+        FIndexedLast = List.Items(count - 1);
+        return;
+    }
+    SyncGroupIndex(List);
+}
+
 TChartSeries* TCrossTabSource::FindGroupSeries(const QString& Text)
 {
     const TCustomSeriesList* list = GroupSeriesList();
@@ -184,12 +199,8 @@ TChartSeries* TCrossTabSource::FindOrAddGroupSeries(const QString& Text)
     TChartSeries* source = Series();
     TChartSeries* taken = (!UseDetail && source->Title().isEmpty()) ? source : NewGroupSeries();
     taken->SetTitle(Text);
-    if (UseDetail) {
-        // The new series is the last of the detail list; enter it without a new scan.
-        const TCustomSeriesList& list = source->Detail();
-        SyncGroupIndex(list);
-        FGroupIndex.Add(Text, list.Count() - 1);
-    }
+    if (UseDetail)
+        EnterNewGroup(source->Detail(), Text);
     return taken;
 }
 

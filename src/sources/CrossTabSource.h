@@ -97,6 +97,8 @@ private:
     // Detail mode only: keeps FGroupIndex in step with the detail list. The list changes
     // through this source alone during a walk, so a cheap check finds the rare other change.
     void SyncGroupIndex(const TCustomSeriesList& List);
+    // Enters the group series just appended to List under Text, in constant time.
+    void EnterNewGroup(const TCustomSeriesList& List, const QString& Text);
 
     bool FCase = true;
     TGroupFormula FFormula = gfSum;
