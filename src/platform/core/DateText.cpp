@@ -209,10 +209,16 @@ QString DateTimeToStr(const QDateTime& DateTime)
 {
     if (!DateTime.isValid())
         return {};
-    const QTime time = DateTime.time();
-    if (time == QTime(0, 0))
-        return DateToStr(DateTime.date());
-    return DateToStr(DateTime.date()) + u' ' + TimeToStr(time);
+    return DateTimeToStr(DateTime.date(), DateTime.time());
+}
+
+QString DateTimeToStr(const QDate& Date, const QTime& Time)
+{
+    if (!Date.isValid())
+        return {};
+    if (Time == QTime(0, 0))
+        return DateToStr(Date);
+    return DateToStr(Date) + u' ' + TimeToStr(Time);
 }
 
 double DateToSerial(const QDate& Date)
@@ -228,12 +234,12 @@ double DateTimeToSerial(const QDateTime& DateTime)
     return days < 0 ? days - fraction : days + fraction;
 }
 
-QDateTime SerialToDateTime(double Serial)
+bool SerialToDateAndTime(double Serial, QDate& Date, QTime& Time)
 {
     // A rough bound that keeps the day count in range; the year is checked once the time
     // has been rounded, which can carry a serial over the first or last day.
     if (!std::isfinite(Serial) || Serial <= -693594.0 || Serial >= 2958466.0)
-        return {};
+        return false;
     double dayPart = std::trunc(Serial);
     qint64 msecs = std::llround(std::fabs(Serial - dayPart) * MsecsPerDay);
     if (msecs >= static_cast<qint64>(MsecsPerDay)) {
@@ -242,8 +248,19 @@ QDateTime SerialToDateTime(double Serial)
     }
     const QDate date = SerialEpoch.addDays(static_cast<qint64>(dayPart));
     if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return false;
+    Date = date;
+    Time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs));
+    return true;
+}
+
+QDateTime SerialToDateTime(double Serial)
+{
+    QDate date;
+    QTime time;
+    if (!SerialToDateAndTime(Serial, date, time))
         return {};
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)));
+    return QDateTime(date, time);
 }
 
 QDate SerialToDate(double Serial)

@@ -18,6 +18,7 @@ QString DateToStr(const QDate& Date);
 QString TimeToStr(const QTime& Time);
 // The date and, when the time is not midnight, the time.
 QString DateTimeToStr(const QDateTime& DateTime);
+QString DateTimeToStr(const QDate& Date, const QTime& Time);
 
 double DateToSerial(const QDate& Date);
 double DateTimeToSerial(const QDateTime& DateTime);
@@ -25,6 +26,11 @@ double DateTimeToSerial(const QDateTime& DateTime);
 // 1 to 9999.
 QDate SerialToDate(double Serial);
 QDateTime SerialToDateTime(double Serial);
+// The calendar date and the time of day of a serial, as SerialToDateTime gives them but
+// with no time zone involved: a serial is a wall-clock reading, not an instant, and
+// building a local QDateTime costs a time-zone look-up. False where SerialToDateTime is
+// invalid.
+bool SerialToDateAndTime(double Serial, QDate& Date, QTime& Time);
 
 // The conversion a desktop applies to typed dates: day, month and year in the order of the
 // locale's short date format, separated by any of "-", "/", "."; a four-digit first part

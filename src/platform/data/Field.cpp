@@ -25,8 +25,10 @@ bool IsTextType(TFieldType Type)
     return Type == ftString || Type == ftBlob || Type == ftUnknown;
 }
 
-// Where the date texts of one field may grow to; far above the distinct dates of a table.
-constexpr qsizetype MaxDateTexts = 8192;
+// Where the date texts of one field may grow to: far above the distinct dates of a table
+// of orders. Past it a text is still made without a time-zone look-up, only not kept, so
+// there is no cliff: the kept ones stay and the rest cost one formatting each.
+constexpr qsizetype MaxDateTexts = 1 << 16;
 
 bool TextToBool(const QString& Text, bool& Value)
 {
@@ -95,15 +97,17 @@ QString TField::DateTimeText(double Serial) const
     if (found != FDateTexts.constEnd())
         return found.value();
     QString text;
-    const QDateTime dt = SerialToDateTime(Serial);
-    switch (FDataType) {
-    case ftDate: text = DateToStr(dt.date()); break;
-    case ftTime: text = TimeToStr(dt.time()); break;
-    default: text = DateTimeToStr(dt); break;
+    QDate date;
+    QTime time;
+    if (SerialToDateAndTime(Serial, date, time)) {
+        switch (FDataType) {
+        case ftDate: text = DateToStr(date); break;
+        case ftTime: text = TimeToStr(time); break;
+        default: text = DateTimeToStr(date, time); break;
+        }
     }
-    if (FDateTexts.size() >= MaxDateTexts)
-        FDateTexts.clear();
-    FDateTexts.insert(Serial, text);
+    if (FDateTexts.size() < MaxDateTexts)
+        FDateTexts.insert(Serial, text);
     return text;
 }
 
