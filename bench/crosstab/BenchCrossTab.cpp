@@ -6,6 +6,9 @@
 //   bench_crosstab --peak-memory --rows=N
 //                                   one filtered and one unfiltered load, then the peak
 //                                   resident size; run once per size to compare sizes
+//   bench_crosstab --file=PATH      an orders file of any shape (thousands of groups, tens
+//                                   of thousands of dates): one load, the start-up's attach
+//                                   (two loads) and the plain loop, unfiltered, best of three
 //
 // After the runs it prints each load's time as a ratio of the plain loop and of GROUP BY.
 #include "CrossTabLoad.h"
@@ -24,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -133,6 +137,29 @@ void PrintRatios()
     }
 }
 
+double SecondsOf(const std::function<void()>& Run)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        Run();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
+int RunOnFile(const std::string& File)
+{
+    TCrossTabLoadResult shape;
+    const double load = SecondsOf([&] { shape = RunCrossTabLoad(File, false); });
+    const double attach = SecondsOf([&] { RunCrossTabAttach(File, false); });
+    const double plain = SecondsOf([&] { RunStepAndSum(File, ProgramFilter(false)); });
+    std::printf("%s: %d groups x %d labels\n  load %.3f s, attach %.3f s, step-and-sum %.3f s, load/(b) %.2f\n",
+                File.c_str(), shape.Groups, shape.Labels, load, attach, plain, load / plain);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -151,6 +178,8 @@ int main(int argc, char** argv)
             peakMemory = true;
         else if (std::strncmp(argv[i], "--rows=", 7) == 0)
             sizes.push_back(std::stoll(argv[i] + 7));
+        else if (std::strncmp(argv[i], "--file=", 7) == 0)
+            return RunOnFile(argv[i] + 7);
         else
             passOn.push_back(argv[i]);
     }

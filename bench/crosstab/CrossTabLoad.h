@@ -14,3 +14,8 @@ struct TCrossTabLoadResult {
 };
 
 TCrossTabLoadResult RunCrossTabLoad(const std::string& DatabaseFile, bool Filtered);
+
+// The same set-up as the program's start-up makes it: the source switched on first and then
+// attached, which loads twice in a row (the second load finds the groups of the first and
+// frees them).
+TCrossTabLoadResult RunCrossTabAttach(const std::string& DatabaseFile, bool Filtered);
