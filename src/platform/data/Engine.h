@@ -62,6 +62,15 @@ public:
     virtual bool SupportsReturning() const = 0;
     // Whether a statement may run while a cursor of the same connection is streaming.
     virtual bool ConcurrentStatements() const = 0;
+    // Two counters that change whenever the database's content may have: the writes made
+    // through this connection and the commits of every other one. False for an engine
+    // that cannot tell cheaply and for sure.
+    virtual bool ContentVersion(qint64& Changes, qint64& Others)
+    {
+        (void)Changes;
+        (void)Others;
+        return false;
+    }
 };
 
 // Connects to the database an alias names. Context lines name the alias.

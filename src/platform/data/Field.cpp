@@ -1,6 +1,7 @@
 #include "Field.h"
 
 #include "DataSet.h"
+#include "RecordScan.h"
 #include "platform/core/DateText.h"
 #include "platform/core/Exception.h"
 #include "platform/core/NumberFormat.h"
@@ -138,15 +139,19 @@ QString TField::TextOfRaw(QByteArrayView Raw) const
 
 QString TField::TextOfCell() const
 {
-    TDataSet* ds = FDataSet;
-    switch (ds->FieldCellKind(FIndex)) {
+    return TextOf(FDataSet->CurrentCell(FIndex));
+}
+
+QString TField::TextOf(const TScanCell& Cell) const
+{
+    switch (Cell.Kind) {
     case ckNull:
         return {};
     case ckText:
     case ckBlob:
-        return TextOfRaw(ds->FieldCellUtf8(FIndex));
+        return TextOfRaw(Cell.Utf8);
     case ckInteger: {
-        const qint64 v = ds->FieldCellInt64(FIndex);
+        const qint64 v = Cell.Int64;
         if (FDataType == ftBoolean)
             return v ? QStringLiteral("True") : QStringLiteral("False");
         if (FDataType == ftFloat || FDataType == ftCurrency)
@@ -154,13 +159,13 @@ QString TField::TextOfCell() const
         return QString::number(v);
     }
     case ckFloat: {
-        const double v = ds->FieldCellDouble(FIndex);
+        const double v = Cell.Double;
         if (FDataType == ftBoolean)
             return v != 0 ? QStringLiteral("True") : QStringLiteral("False");
         return FloatToStr(v);
     }
     case ckDateTime:
-        return DateTimeText(ds->FieldCellDateTime(FIndex));
+        return DateTimeText(Cell.Double);
     }
     return {};
 }
@@ -186,22 +191,25 @@ double TField::AsFloat() const
 {
     if (!FDataSet || !FDataSet->HasRecord())
         return 0;
-    TDataSet* ds = FDataSet;
-    switch (ds->FieldCellKind(FIndex)) {
+    return FloatOf(FDataSet->CurrentCell(FIndex));
+}
+
+double TField::FloatOf(const TScanCell& Cell) const
+{
+    switch (Cell.Kind) {
     case ckNull: return 0;
-    case ckInteger: return static_cast<double>(ds->FieldCellInt64(FIndex));
-    case ckFloat: return ds->FieldCellDouble(FIndex);
-    case ckDateTime: return ds->FieldCellDateTime(FIndex);
+    case ckInteger: return static_cast<double>(Cell.Int64);
+    case ckFloat: return Cell.Double;
+    case ckDateTime: return Cell.Double;
     case ckText:
     case ckBlob:
         if (IsDateType(FDataType)) {
-            const QByteArrayView raw = ds->FieldCellUtf8(FIndex);
             double serial = 0;
-            if (ParseIsoDateTime(raw.data(), static_cast<int>(raw.size()), serial))
+            if (ParseIsoDateTime(Cell.Utf8.data(), static_cast<int>(Cell.Utf8.size()), serial))
                 return serial;
-            return TextToDateSerial(AsString());
+            return TextToDateSerial(TextOf(Cell));
         }
-        return NumberOfText(AsString());
+        return NumberOfText(TextOf(Cell));
     }
     return 0;
 }

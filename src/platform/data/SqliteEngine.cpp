@@ -7,6 +7,7 @@
 #include <QMetaType>
 
 #include <cmath>
+#include <cstring>
 
 #include <sqlite3.h>
 
@@ -73,6 +74,41 @@ void Bind(sqlite3* db, sqlite3_stmt* stmt, int index, const QVariant& value)
     }
     if (rc != SQLITE_OK)
         Fail(db, rc);
+}
+
+// The canonical ISO form of a stored date, "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" (a "T"
+// may stand for the blank), of a real calendar day (years 1 to 9999) and time of day: put into Key as the
+// 19 bytes "YYYY-MM-DD HH:MM:SS", whose byte order is the order of the dates. False for
+// anything else, which is left to the engine's own date function.
+bool CanonicalIsoKey(const char* Text, int Length, char* Key)
+{
+    double serial = 0;
+    if ((Length != 10 && Length != 19) || !ParseIsoDateTime(Text, Length, serial))
+        return false;
+    std::memcpy(Key, Text, 10);
+    if (Length == 10) {
+        std::memcpy(Key + 10, " 00:00:00", 9);
+    } else {
+        Key[10] = ' ';
+        std::memcpy(Key + 11, Text + 11, 8);
+    }
+    return true;
+}
+
+// crosschart_iso_compare(value, literal): -1, 0 or 1 as a stored date in canonical ISO form
+// comes before, at or after the literal (19 bytes, as CanonicalIsoKey makes them); null for
+// every other value. Comparing the texts costs the engine next to nothing, where its date
+// function parses every row; for these values both give the same order.
+void IsoCompare(sqlite3_context* Context, int, sqlite3_value** Args)
+{
+    char key[19];
+    if (sqlite3_value_type(Args[0]) != SQLITE_TEXT || sqlite3_value_bytes(Args[1]) != 19 ||
+        !CanonicalIsoKey(reinterpret_cast<const char*>(sqlite3_value_text(Args[0])), sqlite3_value_bytes(Args[0]), key)) {
+        sqlite3_result_null(Context);
+        return;
+    }
+    const int c = std::memcmp(key, sqlite3_value_text(Args[1]), 19);
+    sqlite3_result_int(Context, c < 0 ? -1 : (c > 0 ? 1 : 0));
 }
 
 // A prepared statement, finalized however the scope is left.
@@ -181,6 +217,8 @@ public:
             throw EDBEngineError(EngineErrorLines(text, rc, context), rc);
         }
         sqlite3_busy_timeout(FDb, 5000);
+        sqlite3_create_function_v2(FDb, "crosschart_iso_compare", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   nullptr, IsoCompare, nullptr, nullptr, nullptr);
         // SQLite reads the file lazily; a file that is no database fails here, with context.
         try {
             TStatement probe(FDb, QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
@@ -252,6 +290,21 @@ public:
         return Serial + JulianOfSerialZero;
     }
     QString ParamSql(TFieldType) const override { return QStringLiteral("?"); }
+    QString DateComparisonSql(const QString& QuotedColumn, TFieldType Type, const QString& Operator, double Serial,
+                              QVariantList& Params) const override
+    {
+        // Stored ISO texts compare as texts; anything else goes through julianday() as
+        // the general form would. A literal with milliseconds has no 19-byte form.
+        QDate date;
+        QTime time;
+        if (Type == ftTime || !SerialToDateAndTime(Serial, date, time) || time.msec() != 0)
+            return {};
+        Params << QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(), time.hour(),
+                                    time.minute(), time.second())
+               << DateParam(Type, Serial);
+        return QStringLiteral("coalesce(crosschart_iso_compare(%1, ?) %2 0, %3 %2 ?)")
+            .arg(QuotedColumn, Operator, ComparableSql(QuotedColumn, Type));
+    }
     QString LowerSql(const QString& Sql) const override { return QStringLiteral("lower(") + Sql + u')'; }
 
     std::unique_ptr<TEngineCursor> Query(const QString& Sql, const QVariantList& Params) override
@@ -267,6 +320,17 @@ public:
     }
     bool SupportsReturning() const override { return false; }
     bool ConcurrentStatements() const override { return true; }
+    bool ContentVersion(qint64& Changes, qint64& Others) override
+    {
+        // data_version moves with every commit of another connection (this process's
+        // other tables included); this connection's own writes show in total_changes.
+        TStatement version(FDb, QStringLiteral("PRAGMA data_version"), {});
+        if (!version.Step())
+            return false;
+        Others = sqlite3_column_int64(version.Handle(), 0);
+        Changes = sqlite3_total_changes64(FDb);
+        return true;
+    }
 
 private:
     sqlite3* FDb = nullptr;

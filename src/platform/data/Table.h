@@ -41,6 +41,16 @@ protected:
                               const std::vector<bool>& Changed) override;
     int InternalRecordCount() override;
     bool InternalRefilter(const QString& Filter, bool Filtered, TFilterOptions Options) override;
+    // A statement of its own over the named columns (where the engine can run it beside
+    // the table's cursor), else the general pass.
+    std::unique_ptr<TRecordScan> InternalScan(const std::vector<TField*>& Fields) override;
+
+public:
+    // SQLite: the connection's own writes and the engine's count of other connections'
+    // commits. Unknown for an engine that cannot tell cheaply.
+    TDataVersion DataVersion() override;
+
+protected:
 
     TCellKind CellKind(int Index) override;
     qint64 CellInt64(int Index) override;
@@ -56,6 +66,10 @@ private:
     // The fields show the last record while Eof; it is fetched again when a field asks.
     void EnsureCurrentRow();
     QString SelectSql(bool FromKey) const;
+    // The statement of a scan over Columns, in key order under the filter; KeyRange, when
+    // not empty, is a further condition on the key (for a scan split into slices).
+    QString ScanSql(const std::vector<int>& Columns, const QString& KeyRange) const;
+    QString OrderBySql() const;
     QString WhereSql(const QString& Extra) const;
     QString WhereKeySql() const { return QStringLiteral(" WHERE ") + KeyConditionSql(QStringLiteral("=")); }
     QString KeyConditionSql(const QString& Operator) const;
@@ -77,6 +91,7 @@ private:
     std::vector<int> FKeyColumns;  // select-list positions of the key, in key order
     QString FRowidSql;             // the engine's row key, selected as the last column, when the
                                    // table has no primary key
+    quint64 FOpening = 0;          // which opening this is, for DataVersion
     bool FCursorOnRow = false;
     bool FHaveKey = false;
     // The stream starts at the first record and has not moved: First keeps it, rather
