@@ -321,7 +321,7 @@ double StrToDateLiteral(const QString& Text)
     return serial;
 }
 
-bool ParseIsoDateTime(const char* Text, int Length, double& Serial)
+bool ParseIsoParts(const char* Text, int Length, TIsoParts& Parts)
 {
     int y, mo, d;
     if (Length < 10 || !Digits(Text, Length, 0, 4, y) || Text[4] != '-' || !Digits(Text, Length, 5, 2, mo) ||
@@ -329,7 +329,7 @@ bool ParseIsoDateTime(const char* Text, int Length, double& Serial)
         return false;
     if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo))
         return false;
-    double fraction = 0;
+    Parts = TIsoParts{y, mo, d, 0, 0, 0, 0};
     if (Length > 10) {
         int h, mi, s = 0;
         if ((Text[10] != ' ' && Text[10] != 'T') || !Digits(Text, Length, 11, 2, h) || Length < 16 || Text[13] != ':' ||
@@ -349,13 +349,28 @@ bool ParseIsoDateTime(const char* Text, int Length, double& Serial)
         }
         if (pos != Length || h > 23 || mi > 59 || s > 59)
             return false;
-        fraction = ((h * 60.0 + mi) * 60.0 + s) * 1000.0 + ms;
+        Parts.Hour = h;
+        Parts.Minute = mi;
+        Parts.Second = s;
+        Parts.Milliseconds = ms;
+    }
+    return true;
+}
+
+bool ParseIsoDateTime(const char* Text, int Length, double& Serial)
+{
+    TIsoParts p;
+    if (!ParseIsoParts(Text, Length, p))
+        return false;
+    double fraction = 0;
+    if (Length > 10) {
+        fraction = ((p.Hour * 60.0 + p.Minute) * 60.0 + p.Second) * 1000.0 + p.Milliseconds;
         fraction = std::round(fraction) / MsecsPerDay;
         // The milliseconds rounded up to midnight: the next day, which the last one has not.
-        if (fraction >= 1.0 && y == 9999 && mo == 12 && d == 31)
+        if (fraction >= 1.0 && p.Year == 9999 && p.Month == 12 && p.Day == 31)
             return false;
     }
-    const double days = static_cast<double>(DaysFromCivil(y, mo, d) + UnixEpochSerial);
+    const double days = static_cast<double>(DaysFromCivil(p.Year, p.Month, p.Day) + UnixEpochSerial);
     Serial = days < 0 ? days - fraction : days + fraction;
     return true;
 }

@@ -51,5 +51,12 @@ bool TryStrToDateLiteral(const QString& Text, double& Serial);
 // Dates as SQL engines store them in text: "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS[.fff]"
 // (a "T" may stand for the blank). False for anything else.
 bool ParseIsoDateTime(const char* Text, int Length, double& Serial);
+// The same forms, read into their parts only (no serial is computed): for readers that
+// check many stored texts and need no arithmetic on them.
+struct TIsoParts {
+    int Year, Month, Day, Hour, Minute, Second;
+    double Milliseconds;
+};
+bool ParseIsoParts(const char* Text, int Length, TIsoParts& Parts);
 QString IsoDateText(double Serial);
 QString IsoDateTimeText(double Serial);

@@ -82,8 +82,8 @@ void Bind(sqlite3* db, sqlite3_stmt* stmt, int index, const QVariant& value)
 // anything else, which is left to the engine's own date function.
 bool CanonicalIsoKey(const char* Text, int Length, char* Key)
 {
-    double serial = 0;
-    if ((Length != 10 && Length != 19) || !ParseIsoDateTime(Text, Length, serial))
+    TIsoParts parts;
+    if ((Length != 10 && Length != 19) || !ParseIsoParts(Text, Length, parts))
         return false;
     std::memcpy(Key, Text, 10);
     if (Length == 10) {
