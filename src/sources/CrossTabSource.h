@@ -93,6 +93,11 @@ protected:
     void ListenToChart(TCustomAxisPanel* AChart);
     void PrepareLoad();
 
+    // In detail mode: the source series' points are the totals a load of this source
+    // wrote, which the next load empties first (points it had before stay, as on a first
+    // load).
+    bool FTotalsFromLoad = false;
+
 private:
     // A configuration write: an equal value does nothing, another closes the source first.
     template <class T>

@@ -2,6 +2,8 @@
 
 #include "platform/data/DataSet.h"
 
+#include <QObject>
+
 #include <memory>
 
 class TEngineConnection;
@@ -9,13 +11,20 @@ class TEngineCursor;
 struct TCompiledFilter;
 
 // A table of a database named by an alias. Records come in the order of the table's
-// primary key (the rowid where it has none) and stream from the engine: a walk keeps one
-// record in memory whatever the table's size, and a bookmark is the record's key, which
-// GotoBookmark seeks again.
+// primary key (the rowid where it has none; the engine's own order for a view) and stream
+// from the engine: a walk keeps one record in memory whatever the table's size.
+//
+// A viewer must never stand in the way of the program that owns the data, so the table
+// holds no statement while it rests: moving to a record (First, a bookmark) fetches that
+// one record and finishes its statement; Next streams from the current record on, and the
+// stream is finished when it ends, when the table seeks elsewhere, or as soon as the event
+// loop runs again. A bookmark is the record's key, which GotoBookmark seeks again; a record
+// without a usable key (a view, a NULL key) is found again by its position.
 //
 // The table name is checked against the engine's list of tables and the filter compiled
 // against the table's columns when the table opens; both reach the engine only as quoted
-// identifiers and bound parameters.
+// identifiers and bound parameters. A SQLite file is opened for reading only until the
+// first write.
 class TTable : public TDataSet {
     CC_CLASS(TTable)
 public:
@@ -28,6 +37,18 @@ public:
     const QString& TableName() const { return FTableName; }
     void SetTableName(const QString& Value);
 
+    // Whether the engine tells cheaply and exactly when another program commits to the
+    // database (SQLite does; a server does not).
+    bool CanSeeChanges();
+    // Whether another connection committed to the database since the table opened or
+    // since the last call; false while closed and where the engine cannot tell.
+    bool ChangedElsewhere();
+    // Whether a statement of the table is running now (a walk that has not ended).
+    bool Streaming() const { return FStream != nullptr; }
+    // SQLite: the connection's own writes and the engine's count of other connections'
+    // commits. Unknown for an engine that cannot tell cheaply.
+    TDataVersion DataVersion() override;
+
     static void DefineProperties(TMetaClass& Meta);
 
 protected:
@@ -35,8 +56,8 @@ protected:
     void InternalClose() override;
     bool InternalFirst() override;
     bool InternalNext() override;
-    QVariantList InternalCurrentKey() const override;
-    bool InternalGotoKey(const QVariantList& Key, bool Exact) override;
+    TBookmark InternalBookmark() const override;
+    bool InternalGotoBookmark(const TBookmark& Bookmark, bool Exact) override;
     QVariantList InternalPost(bool Inserting, const std::vector<QVariant>& Values,
                               const std::vector<bool>& Changed) override;
     int InternalRecordCount() override;
@@ -45,13 +66,6 @@ protected:
     // the table's cursor), else the general pass.
     std::unique_ptr<TRecordScan> InternalScan(const std::vector<TField*>& Fields) override;
 
-public:
-    // SQLite: the connection's own writes and the engine's count of other connections'
-    // commits. Unknown for an engine that cannot tell cheaply.
-    TDataVersion DataVersion() override;
-
-protected:
-
     TCellKind CellKind(int Index) override;
     qint64 CellInt64(int Index) override;
     double CellDouble(int Index) override;
@@ -59,31 +73,47 @@ protected:
     double CellDateTime(int Index) override;
 
 private:
+    // Where a query starts: at the first record, after / at / exactly on a key, or at a
+    // position in the table's order.
+    enum TFrom { frStart, frAfterKey, frFromKey, frKey, frPosition };
+
     std::unique_ptr<TCompiledFilter> Compile(const QString& Filter, bool Filtered, TFilterOptions Options) const;
-    // Starts the stream of records; with a key, from that key on.
-    bool StartStream(const QVariantList* FromKey);
-    bool StepStream();
-    // The fields show the last record while Eof; it is fetched again when a field asks.
-    void EnsureCurrentRow();
-    QString SelectSql(bool FromKey) const;
-    // The statement of a scan over Columns, in key order under the filter; KeyRange, when
-    // not empty, is a further condition on the key (for a scan split into slices).
+    QString SelectSql(TFrom From, bool OneRecord) const;
+    // The statement of a scan over Columns, in the table's order under the filter;
+    // KeyRange, when not empty, is a further condition on the key (for a scan split into
+    // slices).
     QString ScanSql(const std::vector<int>& Columns, const QString& KeyRange) const;
+    // The table's order (empty for a table without a key: the engine's order).
     QString OrderBySql() const;
     QString WhereSql(const QString& Extra) const;
     QString WhereKeySql() const { return QStringLiteral(" WHERE ") + KeyConditionSql(QStringLiteral("=")); }
     QString KeyConditionSql(const QString& Operator) const;
-    void SuspendStream();
-    // Back on the record of the current key, or the next one; errors of this second
-    // attempt give way to the error that caused it.
-    void ResumeStreamQuietly();
+    std::unique_ptr<TEngineCursor> Query(TFrom From, const QVariantList& Seek, bool OneRecord);
+    int SelectedColumns() const;
+
+    // Streams from the seek on; Position is the first record's place, -1 when unknown.
+    bool StartStream(TFrom From, const QVariantList& Seek, qint64 Position);
+    bool StepStream();
+    // Fetches the one record the seek names and finishes the statement; false, with
+    // nothing changed, when there is none.
+    bool FetchOne(TFrom From, const QVariantList& Seek, qint64 Position);
+    // The current record copied and the running statement finished.
+    void Park();
+    void ParkWhenIdle();
+    void TakeKey(TEngineCursor& Cursor);
+    QVariantList CurrentKey() const;
+    // The cells of the current record: the stream's, the copy's, or fetched again (the
+    // fields show the last record while Eof).
+    TEngineCursor& Cells();
 
     QString FDatabaseName;
     QString FTableName;
 
     std::unique_ptr<TEngineConnection> FConnection;
-    std::unique_ptr<TEngineCursor> FCursor;
+    std::unique_ptr<TEngineCursor> FStream;  // the running walk; on the current record while FStreamOnRow
+    std::unique_ptr<TEngineCursor> FRow;     // the current record, copied, while no walk runs
     std::unique_ptr<TCompiledFilter> FCompiledFilter;
+    std::unique_ptr<QObject> FIdleContext;   // ends with the table, and its pending park with it
     QString FQuotedTable;
     QStringList FQuotedColumns;
     QStringList FColumnNames;
@@ -92,11 +122,14 @@ private:
     QString FRowidSql;             // the engine's row key, selected as the last column, when the
                                    // table has no primary key
     quint64 FOpening = 0;          // which opening this is, for DataVersion
-    bool FCursorOnRow = false;
-    bool FHaveKey = false;
-    // The stream starts at the first record and has not moved: First keeps it, rather
-    // than scanning again up to the first record that passes the filter.
-    bool FStreamAtStart = false;
+    bool FKeyed = true;            // false: no key at all, the engine's order and positions
+    bool FStreamOnRow = false;
+    bool FHaveRecord = false;
+    bool FKeyUsable = false;       // the current record's key has no NULL
+    bool FParkPending = false;
+    qint64 FPosition = -1;         // the current record's place in the order; -1 unknown
+    qint64 FStreamPosition = -1;   // the place of the stream's next record
+    qint64 FDataVersion = -1;
     QVariantList FCurrentKey;
     qint64 FCurrentIntKey = 0;
     bool FIntKey = false;          // the key is one integer column: kept without QVariant
