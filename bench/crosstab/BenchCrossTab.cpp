@@ -95,7 +95,11 @@ void RegisterCase(const TCase& Case, const TOrdersFixture& Fixture)
     };
     reg("engine-group-by", [=] { return RunEngineGroupBy(file, ProgramFilter(Case.Filtered)).Rows; });
     reg("step-and-sum", [=] { return RunStepAndSum(file, ProgramFilter(Case.Filtered)).Rows; });
-    reg("load", [=] { return static_cast<std::int64_t>(RunCrossTabLoad(file, Case.Filtered).Labels); });
+    reg("load", [=] {
+        const TCrossTabLoadResult result = RunCrossTabLoad(file, Case.Filtered);
+        Record("opening", Case, result.OpenSeconds);
+        return static_cast<std::int64_t>(result.Labels);
+    });
 }
 
 // The load must give what the plain loop gives, or its time means nothing.
@@ -124,16 +128,18 @@ long PeakResidentKilobytes()
 
 void PrintRatios()
 {
-    std::printf("\n%-22s %12s %12s %12s %10s %10s\n", "case", "group-by s", "step-sum s",
-                "load s", "load/(b)", "load/(a)");
+    std::printf("\n%-22s %12s %12s %12s %10s %10s %10s %14s\n", "case", "group-by s", "step-sum s",
+                "load s", "load/(b)", "load/(a)", "opening s", "rest/(b)");
     for (const auto& [tag, times] : BestSeconds()) {
         auto get = [&](const char* what) {
             auto it = times.find(what);
             return it == times.end() ? std::numeric_limits<double>::quiet_NaN() : it->second;
         };
-        const double a = get("engine-group-by"), b = get("step-and-sum"), load = get("load");
-        std::printf("%-22s %12.3f %12.3f %12.3f %10.2f %10.2f\n", tag.c_str(), a, b, load, load / b,
-                    load / a);
+        const double a = get("engine-group-by"), b = get("step-and-sum"), load = get("load"), open = get("opening");
+        // The opening finds the table's first record under the filter, which the plain
+        // loop does not: the rest is the walk and what the cross-tab builds.
+        std::printf("%-22s %12.3f %12.3f %12.3f %10.2f %10.2f %10.3f %14.2f\n", tag.c_str(), a, b, load, load / b,
+                    load / a, open, (load - open) / b);
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 
+#include <chrono>
+
 namespace {
 
 TCrossTabLoadResult RunLoad(const std::string& DatabaseFile, bool Filtered, bool AttachActive)
@@ -32,7 +34,9 @@ TCrossTabLoadResult RunLoad(const std::string& DatabaseFile, bool Filtered, bool
         source->SetLabelField(QStringLiteral("SaleDate"));
         source->SetValueField(QStringLiteral("AmountPaid"));
         source->SetDataSet(table);
+        const auto opening = std::chrono::steady_clock::now();
         table->Open();
+        result.OpenSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count();
         TChartSeries* parent = chart->AddSeries(TBarSeries::StaticClass());
         if (AttachActive) {
             source->SetActive(true);
