@@ -30,6 +30,7 @@ protected:
     void TearDown() override
     {
         FreeAndNil(Form);
+        Chart = nullptr;  // it went with the form; the fixture's own tear-down must not touch it
         Server.reset();
         TCrossTabFixture::TearDown();
     }
