@@ -1,5 +1,6 @@
 #include "app/ProgramStart.h"
 
+#include "app/ChartFileWindow.h"
 #include "app/LoadProgressWindow.h"
 #include "app/Unit1.h"
 #include "platform/chart/ChartClasses.h"
@@ -22,6 +23,7 @@ void RegisterProgramClasses()
     RegisterSpreadsheetSource();
     InstallSourceCatalog();
     RegisterClass(TForm1::StaticClass());
+    RegisterClass(TChartFileForm::StaticClass());
 }
 
 void CreateMainWindow()
@@ -32,4 +34,12 @@ void CreateMainWindow()
     Application.Initialize();
     Application.SetMainFormOnTaskBar(true);
     Application.CreateForm(Form1);
+}
+
+void CreateChartFileWindow()
+{
+    RegisterProgramClasses();
+    Application.Initialize();
+    Application.SetMainFormOnTaskBar(true);
+    Application.CreateForm(ChartFileForm);
 }

@@ -29,8 +29,8 @@ protected:
     }
     void TearDown() override
     {
-        FreeAndNil(Form);
-        Chart = nullptr;  // it went with the form; the fixture's own tear-down must not touch it
+        // The server first: it puts back the fixture's aliases variable, which the
+        // fixture then restores in turn.
         Server.reset();
         TCrossTabFixture::TearDown();
     }
