@@ -5,6 +5,7 @@
 #include "platform/chartui/ChartFile.h"
 #include "platform/chartui/ChartGridLayout.h"
 #include "platform/chartui/ChartView.h"
+#include "platform/core/CsvText.h"
 #include "platform/core/Exception.h"
 #include "platform/forms/WidgetPeer.h"
 
@@ -42,17 +43,6 @@ QSize SizeFor(const TCustomAxisPanel& Panel, QSize Size)
     throw Exception(message);
 }
 
-QString CsvField(const QString& Text, QChar Separator)
-{
-    const bool quote = Text.contains(Separator) || Text.contains(QLatin1Char('"')) ||
-                       Text.contains(QLatin1Char('\n')) || Text.contains(QLatin1Char('\r')) ||
-                       (!Text.isEmpty() && (Text.front().isSpace() || Text.back().isSpace()));
-    if (!quote)
-        return Text;
-    QString escaped = Text;
-    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
 }  // namespace
 
 void WriteOutputFile(const QString& FileName, const QByteArray& Bytes)
