@@ -264,6 +264,32 @@ TEST_P(RecordsOnEngine, ADoubleClickOnABarOpensExactlyThatCellsRecordsUnderBothC
 INSTANTIATE_TEST_SUITE_P(Engines, RecordsOnEngine, ::testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL),
                          [](const auto& Info) { return Info.param == TDbEngine::SQLite ? "SQLite" : "PostgreSQL"; });
 
+// A group text is a whole value: a trailing star is no prefix search, and the empty group
+// holds the orders without a shipping method as well as those with an empty one.
+TEST_F(Records, AStarIsACharacterAndTheEmptyGroupHoldsTheNullOnes)
+{
+    Open({
+        {QString(), QStringLiteral("1994-12-05 00:00:00"), 1},
+        {QString(), QStringLiteral("1994-12-05 00:00:00"), 2},
+        {QStringLiteral("UPS*"), QStringLiteral("1994-12-05 00:00:00"), 4},
+        {QStringLiteral("UPS-x"), QStringLiteral("1994-12-05 00:00:00"), 8},
+    });
+    SqliteExec(QStringLiteral("UPDATE orders SET ShipVIA = NULL WHERE OrderNo = 2"));
+    Form().RefreshOrders();
+    Paint();
+    const struct {
+        QString Group;
+        QList<qlonglong> Keys;
+    } Cases[] = {{QString(), {1, 2}}, {QStringLiteral("UPS*"), {3}}, {QStringLiteral("UPS-x"), {4}}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Group.toStdString());
+        TRecordsForm* Window = OpenCell(Case.Group, QStringLiteral("12/5/1994"));
+        ASSERT_NE(Window, nullptr);
+        EXPECT_EQ(Keys(*Window), Case.Keys);
+    }
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+}
+
 TEST_F(Records, TheTitleNamesTheCellItsOrdersAndTheirTotal)
 {
     EXPECT_EQ(RecordsCaption({QStringLiteral("UPS"), QStringLiteral("21/12/1994")}, true, 17, 22241.92),
