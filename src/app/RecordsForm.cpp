@@ -95,7 +95,11 @@ void TRecordsForm::BuildWindow()
 {
     QWidget* window = Window();
     FModel = new TDataSetModel(*FTable);
-    FModel->OnError = [this](std::exception_ptr Error) { Application.HandleException(this, Error); };
+    // The model reports from inside the grid's painting and editing: the error box comes
+    // once that is over.
+    FModel->OnError = [this](std::exception_ptr Error) {
+        QTimer::singleShot(0, FLater.get(), [this, Error] { Application.HandleException(this, Error); });
+    };
 
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(4, 4, 4, 4);

@@ -168,6 +168,9 @@ const TDataSetModel::TRow* TDataSetModel::RowAt(int Row) const
         try {
             ReadPage(page);
         } catch (...) {
+            // The page stays empty until the next Reload: a view asks again on every
+            // paint, and the error is told once, not once a paint.
+            FPages[page].LastUse = ++FUseClock;
             if (OnError)
                 OnError(std::current_exception());
             return nullptr;

@@ -56,7 +56,8 @@ public:
     static constexpr int KeptPages = 40;
 
     // Where the model reports an error it cannot raise (an edit of another row whose
-    // pending post failed, a page that could not be read).
+    // pending post failed, a page that could not be read: its rows then show empty until
+    // Reload). It may be called while a view paints.
     std::function<void(std::exception_ptr Error)> OnError;
 
 private:

@@ -162,4 +162,19 @@ TEST_F(DataSetModel, EditsWaitForPostAndARefusedPostKeepsThem)
     EXPECT_EQ(StoredAmount(2), 2.5);
 }
 
+// A view asks for the same cells on every paint: a page the engine cannot give is told
+// once, and its rows show empty until the model reads the records again.
+TEST_F(DataSetModel, APageThatCannotBeReadIsToldOnceAndShowsEmpty)
+{
+    TDataSetModel model(*Table);
+    int errors = 0;
+    model.OnError = [&](std::exception_ptr) { ++errors; };
+    Exec(QStringLiteral("DROP TABLE items"));
+    for (int paint = 0; paint < 3; ++paint) {
+        EXPECT_FALSE(model.data(model.index(5, 0)).isValid());
+        EXPECT_FALSE(model.data(model.index(6, 1)).isValid());
+    }
+    EXPECT_EQ(errors, 1);
+}
+
 }  // namespace
