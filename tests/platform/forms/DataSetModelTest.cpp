@@ -4,6 +4,7 @@
 #include "platform/data/Table.h"
 #include "platform/forms/DataSetModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -175,6 +176,35 @@ TEST_F(DataSetModel, APageThatCannotBeReadIsToldOnceAndShowsEmpty)
         EXPECT_FALSE(model.data(model.index(6, 1)).isValid());
     }
     EXPECT_EQ(errors, 1);
+}
+
+// Qt's own checks of an item model hold while the model is read, edited, posted, cancelled
+// and read again; the tester reports through Qt's warnings, gathered here.
+QStringList* ModelWarnings = nullptr;
+
+TEST_F(DataSetModel, PassesQtsModelChecksThroughEditsAndReloads)
+{
+    QStringList warnings;
+    ModelWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type >= QtWarningMsg && ModelWarnings)
+            *ModelWarnings << text;
+    });
+    {
+        TDataSetModel model(*Table);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+        model.SetReadOnly(false);
+        model.setData(model.index(3, 1), QStringLiteral("renamed"));
+        model.Post();
+        model.setData(model.index(4, 2), 1.0);
+        model.Cancel();
+        model.SetReadOnly(true);
+        model.Reload();
+        EXPECT_EQ(model.data(model.index(3, 1)).toString(), QStringLiteral("renamed"));
+    }
+    qInstallMessageHandler(previous);
+    ModelWarnings = nullptr;
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
 }  // namespace
