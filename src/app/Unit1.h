@@ -14,6 +14,7 @@ class TChartCommander;
 class TChartGrid;
 class TChartSeries;
 class TDBCrossTabSource;
+class TRecordsWindows;
 class TTable;
 
 // The main window: the cross-tab chart of the orders, its toolbar and grids, and the hover
@@ -23,6 +24,7 @@ class TForm1 : public TForm {
     CC_CLASS(TForm1)
 public:
     explicit TForm1(TComponent* AOwner);
+    ~TForm1() override;
 
     // Made by the design, owned by the form, in the design's order.
     TChart* Chart1 = nullptr;
@@ -39,6 +41,11 @@ public:
     // Reports the bar under the pointer in the caption and shows its shipping method's
     // series in Chart2, once per entry onto a bar; over no bar, shows the prompt.
     void Chart1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    // Opens the records behind the bar under the pointer in a window of their own.
+    void Chart1DblClick(TObject* Sender, TShiftState Shift, int X, int Y);
+
+    // The records windows opened from the chart.
+    TRecordsWindows& RecordsWindows() const { return *FRecords; }
 
     // Loads the chart again from the orders as they are now: the table closes and opens
     // again, so the cross-tab source reloads as for any reopening, and the hover state is
@@ -63,6 +70,7 @@ private:
     // Reloads the chart soon after another program commits to the orders' database.
     std::unique_ptr<TChangeFollower> FFollower;
     int FReloadCount = 0;
+    std::unique_ptr<TRecordsWindows> FRecords;
 
     // The marks and bar settings every bar series of Chart1 gets, after each load.
     void StyleBars();

@@ -46,21 +46,6 @@ protected:
         }
     }
 
-    // Every series of Chart1, as text: title, then its points.
-    QStringList Chart1Text() const
-    {
-        QStringList Lines;
-        for (TChartSeries* Series : Form().Chart1->SeriesList()) {
-            QStringList Points;
-            const std::vector<double> Values = ValuesOf(*Series);
-            const QStringList Labels = LabelsOf(*Series);
-            const std::vector<bool> Nulls = NullsOf(*Series);
-            for (size_t i = 0; i < Values.size(); ++i)
-                Points << Labels[static_cast<qsizetype>(i)] + u'=' + (Nulls[i] ? QStringLiteral("null") : QString::number(Values[i]));
-            Lines << Series->Title() + QStringLiteral(": ") + Points.join(u' ');
-        }
-        return Lines;
-    }
 };
 
 TEST_F(Follow, ACommitOfAnotherProgramReloadsTheChartAsAFreshStartWouldShowIt)
