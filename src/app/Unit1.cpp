@@ -137,13 +137,21 @@ void TForm1::FormCreate(TObject* /*Sender*/)
     OrdersTable->SetActive(true);
     OrdersCrossTab->SetActive(true);
 
+    AttachParent();
+    StyleBars();
+    ArmHover();
+}
+
+void TForm1::AttachParent()
+{
     // Attaching the active source loads it; afterwards Chart1 holds the hidden parent
     // followed by one detail series per shipping method.
     TChartSeries* ParentSeries = Chart1->AddSeries(TBarSeries::StaticClass());
     ParentSeries->SetDataSource(OrdersCrossTab);
+}
 
-    StyleBars();
-
+void TForm1::ArmHover()
+{
     HoverSeriesIndex = -1;
     HoverValueIndex = -1;
     Chart1->OnMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
@@ -166,14 +174,26 @@ void TForm1::StyleBars()
 
 void TForm1::RefreshOrders()
 {
-    if (!OrdersTable)
+    if (!OrdersTable || !OrdersCrossTab)
         return;
-    if (OrdersTable->Active())
+    if (OrdersTable->Active() && OrdersCrossTab->Active() && Chart1->OnMouseMove) {
         OrdersTable->Reopen();
-    else
-        OrdersTable->Open();
+        ++FReloadCount;
+        StyleBars();
+        return;
+    }
+    // The start-up was cut short (the server was down, a load failed): the steps that did
+    // not run, run now, each of them as start-up runs it.
     ++FReloadCount;
+    if (!OrdersTable->Active())
+        OrdersTable->SetActive(true);
+    if (!OrdersCrossTab->Active())
+        OrdersCrossTab->SetActive(true);
+    if (Chart1->SeriesCount() == 0)
+        AttachParent();
     StyleBars();
+    if (!Chart1->OnMouseMove)
+        ArmHover();
 }
 
 void TForm1::BarSeriesGetMarkText(TChartSeries* /*Sender*/, int /*ValueIndex*/, QString& MarkText)

@@ -42,7 +42,8 @@ public:
 
     // Loads the chart again from the orders as they are now: the table closes and opens
     // again, so the cross-tab source reloads as for any reopening, and the hover state is
-    // kept. Refresh (F5) calls it, and so does the follower of other programs' commits.
+    // kept. After a start-up that the database cut short, it runs the steps that did not
+    // run. Refresh (F5) calls it, and so does the follower of other programs' commits.
     void RefreshOrders();
     // The loads since start-up that RefreshOrders made.
     int ReloadCount() const { return FReloadCount; }
@@ -66,6 +67,10 @@ private:
 
     // The marks and bar settings every bar series of Chart1 gets, after each load.
     void StyleBars();
+    // The last steps of start-up: the parent series attached to the source (which loads
+    // it), and the hover drill-down armed.
+    void AttachParent();
+    void ArmHover();
 };
 
 // The unit's state. Before FormCreate the objects are empty and the integers 0; when the

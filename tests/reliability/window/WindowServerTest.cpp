@@ -1,0 +1,81 @@
+// The whole window over a PostgreSQL server that does not answer: start-up gives the
+// error box and the window within the alias' bound, and Refresh brings the chart once the
+// server answers again.
+#include "../../app/MainWindowFixture.h"
+#include "../PrivatePostgres.h"
+
+#include "platform/chart/ChartSeries.h"
+#include "platform/chartui/Chart.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+class WindowServer : public MainWindowTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        QString reason;
+        if (!TPrivatePostgres::Available(reason)) {
+            SkipReason = reason;
+            return;
+        }
+        Server = std::make_unique<TPrivatePostgres>();
+        QString error;
+        if (!Server->Create(error) ||
+            !Server->Psql(QStringLiteral("CREATE TABLE orders (\"OrderNo\" integer PRIMARY KEY, \"ShipVIA\" text, "
+                                         "\"SaleDate\" timestamp, \"AmountPaid\" double precision);"
+                                         "INSERT INTO orders VALUES (1, 'UPS', '1994-12-05', 10), (2, 'DHL', '1994-12-06', 20), "
+                                         "(3, 'UPS', '1994-12-06', 5);"),
+                          &error)) {
+            SetUpError = error;
+            Server.reset();
+        }
+    }
+    static void TearDownTestSuite() { Server.reset(); }
+
+    void SetUp() override
+    {
+        if (!SetUpError.isEmpty())
+            FAIL() << "the private PostgreSQL server: " << SetUpError.toStdString();
+        if (!Server)
+            GTEST_SKIP() << SkipReason.toStdString();
+        Database = std::make_unique<TOrdersDatabase>(StandardOrders());
+        Database->WriteAliases((Server->AliasSection(QStringLiteral("SALESDEMO")) + QStringLiteral("timeout=1\n")).toUtf8());
+    }
+
+    static inline std::unique_ptr<TPrivatePostgres> Server;
+    static inline QString SkipReason;
+    static inline QString SetUpError;
+};
+
+struct TThawGuard {
+    qint64 Pid = 0;
+    ~TThawGuard() { TPrivatePostgres::Thaw(Pid); }
+};
+
+TEST_F(WindowServer, AStoppedServerGivesTheErrorBoxAndTheWindowWithinTheBound)
+{
+    TThawGuard thaw{Server->PostmasterPid()};
+    ASSERT_TRUE(TPrivatePostgres::Freeze(thaw.Pid));
+    CreateMainWindowAndPaint();
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_EQ(Errors[0].toStdString(), "The database server did not answer within 1 s\nAlias: SALESDEMO.");
+    EXPECT_TRUE(Form().Window()->isVisible());
+    EXPECT_EQ(Form().Chart1->SeriesCount(), 0);
+
+    // Once the server answers, Refresh runs what start-up could not.
+    ASSERT_TRUE(TPrivatePostgres::Thaw(thaw.Pid));
+    Form().RefreshOrders();
+    Paint();
+    EXPECT_EQ(Errors.size(), 1);
+    ASSERT_EQ(Form().Chart1->SeriesCount(), 3);
+    EXPECT_EQ(Form().Chart1->Series(1)->Title(), QStringLiteral("UPS"));
+    EXPECT_EQ(ValuesOf(*Form().Chart1->Series(0)), (std::vector<double>{15, 20}));
+    MoveTo(BarCentre(1, 0));
+    EXPECT_EQ(HoverSeriesIndex, 1);
+}
+
+}  // namespace
