@@ -140,6 +140,7 @@ void TTable::InternalClose()
     FCompiledFilter.reset();
     FConnection.reset();
     FStreamOnRow = false;
+    FFirstIsFresh = false;
     FHaveRecord = false;
     FKeyUsable = false;
     FPosition = -1;
@@ -283,6 +284,7 @@ bool TTable::StepStream()
     FStreamOnRow = true;
     FRow.reset();
     FHaveRecord = true;
+    FFirstIsFresh = false;
     TakeKey(*FStream);
     FPosition = FStreamPosition;
     if (FStreamPosition >= 0)
@@ -301,6 +303,9 @@ bool TTable::FetchOne(TFrom From, const QVariantList& Seek, qint64 Position)
     FRow = CopyCurrentRow(*cursor, SelectedColumns());
     FHaveRecord = true;
     FPosition = Position;
+    FFirstIsFresh = Position == 0;
+    if (FFirstIsFresh)
+        ParkWhenIdle();
     return true;
 }
 
@@ -325,6 +330,7 @@ void TTable::ParkWhenIdle()
     FParkPending = true;
     QTimer::singleShot(0, FIdleContext.get(), [this] {
         FParkPending = false;
+        FFirstIsFresh = false;
         Park();
     });
 }
@@ -350,6 +356,8 @@ TEngineCursor& TTable::Cells()
 
 bool TTable::InternalFirst()
 {
+    if (FFirstIsFresh && FHaveRecord && FPosition == 0)
+        return true;
     return Named(this, [&] {
         if (FetchOne(frStart, {}, 0))
             return true;
@@ -401,6 +409,7 @@ QVariantList TTable::InternalPost(bool Inserting, const std::vector<QVariant>& V
             return IsDateType(FTypes[i]) || FTypes[i] == ftBoolean ? FConnection->ParamSql(FTypes[i]) : QStringLiteral("?");
         };
         Park();
+        FFirstIsFresh = false;
         FConnection->PrepareForWriting();
         QVariantList key = CurrentKey();
         QStringList names, marks;
@@ -473,6 +482,7 @@ bool TTable::InternalRefilter(const QString& Filter, bool Filtered, TFilterOptio
     return Named(this, [&] {
         std::unique_ptr<TCompiledFilter> compiled = Compile(Filter, Filtered, Options);
         std::swap(FCompiledFilter, compiled);
+        FFirstIsFresh = false;
         try {
             if (FetchOne(frStart, {}, 0))
                 return true;

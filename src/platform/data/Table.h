@@ -114,6 +114,10 @@ private:
     bool FHaveRecord = false;
     bool FKeyUsable = false;       // the current record's key has no NULL
     bool FParkPending = false;
+    // The current record was fetched as the first since the event loop last ran: First
+    // keeps it rather than asking the engine again (an attach walks twice in a row, and a
+    // filtered table would scan twice up to its first record).
+    bool FFirstIsFresh = false;
     qint64 FPosition = -1;         // the current record's place in the order; -1 unknown
     qint64 FStreamPosition = -1;   // the place of the stream's next record
     qint64 FDataVersion = -1;
