@@ -303,9 +303,7 @@ bool TTable::FetchOne(TFrom From, const QVariantList& Seek, qint64 Position)
     FRow = CopyCurrentRow(*cursor, SelectedColumns());
     FHaveRecord = true;
     FPosition = Position;
-    FFirstIsFresh = Position == 0;
-    if (FFirstIsFresh)
-        ParkWhenIdle();
+    FFirstIsFresh = false;
     return true;
 }
 
@@ -356,11 +354,19 @@ TEngineCursor& TTable::Cells()
 
 bool TTable::InternalFirst()
 {
-    if (FFirstIsFresh && FHaveRecord && FPosition == 0)
+    if (FFirstIsFresh && FHaveRecord && FPosition == 0) {
+        FFirstIsFresh = false;
         return true;
+    }
     return Named(this, [&] {
-        if (FetchOne(frStart, {}, 0))
+        if (FetchOne(frStart, {}, 0)) {
+            // Fetched by the opening: the First that usually follows keeps it, unless
+            // the event loop runs first.
+            FFirstIsFresh = !Active();
+            if (FFirstIsFresh)
+                ParkWhenIdle();
             return true;
+        }
         FRow.reset();
         FHaveRecord = false;
         FKeyUsable = false;

@@ -114,9 +114,9 @@ private:
     bool FHaveRecord = false;
     bool FKeyUsable = false;       // the current record's key has no NULL
     bool FParkPending = false;
-    // The current record was fetched as the first since the event loop last ran: First
-    // keeps it rather than asking the engine again (an attach walks twice in a row, and a
-    // filtered table would scan twice up to its first record).
+    // The opening fetched the first record and nothing happened since: the First that
+    // follows keeps it rather than asking the engine again (a filtered table would scan
+    // twice up to its first record), unless the event loop ran in between.
     bool FFirstIsFresh = false;
     qint64 FPosition = -1;         // the current record's place in the order; -1 unknown
     qint64 FStreamPosition = -1;   // the place of the stream's next record
