@@ -193,4 +193,38 @@ TEST_F(SampleDatabase, TheBuildsOwnDatabaseOpensAndDrillsDown)
     qputenv("CROSSCHART_ALIASES", Saved);
 }
 
+TEST_F(SnapshotTool, TheSampleOrdersOnClickHouseShardsShowTheSameWindowAsOnSQLite)
+{
+    if (qEnvironmentVariableIsEmpty("CROSSCHART_CH_HOST")) {
+        if (!qEnvironmentVariableIsEmpty("CROSSCHART_REQUIRE_CH"))
+            FAIL() << "the ClickHouse test servers are required but CROSSCHART_CH_HOST is unset";
+        GTEST_SKIP() << "no ClickHouse test servers (tools/run-tests starts them)";
+    }
+    // The build's sample orders, once from its SQLite file and once from the Distributed
+    // table over two shards that the test run loaded with the same rows.
+    QTemporaryDir Folder;
+    const QString Aliases = Folder.filePath(QStringLiteral("aliases.ini"));
+    QFile Empty(Aliases);
+    ASSERT_TRUE(Empty.open(QIODevice::WriteOnly));
+    Empty.close();
+    const QByteArray Saved = qgetenv("CROSSCHART_ALIASES");
+    qputenv("CROSSCHART_ALIASES", Aliases.toUtf8());
+    const QStringList Arguments{QStringLiteral("--hover-bar"), QStringLiteral("2,3"), QStringLiteral("--json")};
+    const TRun OnSqlite = Run(Arguments);
+    QFile File(Aliases);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(QStringLiteral("[SALESDEMO]\ndriver=clickhouse\nhost=%1\nport=%2\ndatabase=%3\n")
+                   .arg(qEnvironmentVariable("CROSSCHART_CH_HOST"), qEnvironmentVariable("CROSSCHART_CH_PORT"),
+                        qEnvironmentVariable("CROSSCHART_CH_DB"))
+                   .toUtf8());
+    File.close();
+    const TRun OnClickHouse = Run(Arguments);
+    qputenv("CROSSCHART_ALIASES", Saved);
+    ASSERT_EQ(OnSqlite.ExitCode, 0) << OnSqlite.Err.toStdString();
+    ASSERT_EQ(OnClickHouse.ExitCode, 0) << OnClickHouse.Err.toStdString();
+    const QJsonObject Expected = Parse(OnSqlite.Out);
+    EXPECT_EQ(Expected.value(QStringLiteral("errors")).toArray(), QJsonArray());
+    EXPECT_EQ(Parse(OnClickHouse.Out), Expected);
+}
+
 }  // namespace

@@ -85,8 +85,11 @@ TDatabaseAlias FromSection(const QString& Name, const TSection& Section, const Q
         alias.Driver = TDatabaseAlias::drSqlite;
     else if (driver == u"postgresql" || driver == u"postgres" || driver == u"pgsql" || driver == u"qpsql")
         alias.Driver = TDatabaseAlias::drPostgreSQL;
+    else if (driver == u"clickhouse")
+        alias.Driver = TDatabaseAlias::drClickHouse;
     else
-        throw EDatabaseError(QStringLiteral("Alias %1: unknown driver '%2' (use sqlite or postgresql)").arg(Name, driver));
+        throw EDatabaseError(
+            QStringLiteral("Alias %1: unknown driver '%2' (use sqlite, postgresql or clickhouse)").arg(Name, driver));
 
     alias.Database = Value(Section, QStringLiteral("database"));
     if (alias.Database.isEmpty())

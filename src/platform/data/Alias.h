@@ -19,11 +19,11 @@
 // $XDG_CONFIG_HOME/crosschart/aliases.ini ($HOME/.config when XDG_CONFIG_HOME is unset).
 // Relative database and password file paths count from the aliases file's folder.
 struct TDatabaseAlias {
-    enum TDriver { drSqlite, drPostgreSQL };
+    enum TDriver { drSqlite, drPostgreSQL, drClickHouse };
 
     QString Name;
     TDriver Driver = drSqlite;
-    QString Database;  // the file for SQLite, the database name for PostgreSQL
+    QString Database;  // the file for SQLite, the database name for PostgreSQL and ClickHouse
     QString Host;
     int Port = 0;      // 0: the driver's default
     QString User;
