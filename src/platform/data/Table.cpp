@@ -359,20 +359,26 @@ bool TTable::InternalFirst()
         return true;
     }
     return Named(this, [&] {
-        if (FetchOne(frStart, {}, 0)) {
-            // Fetched by the opening: the First that usually follows keeps it, unless
-            // the event loop runs first.
-            FFirstIsFresh = !Active();
-            if (FFirstIsFresh)
-                ParkWhenIdle();
-            return true;
-        }
-        FRow.reset();
-        FHaveRecord = false;
-        FKeyUsable = false;
-        FPosition = -1;
-        return false;
+        if (!FetchFirst())
+            return false;
+        // Fetched by the opening: the First that usually follows keeps it, unless the
+        // event loop runs first.
+        FFirstIsFresh = !Active();
+        if (FFirstIsFresh)
+            ParkWhenIdle();
+        return true;
     });
+}
+
+bool TTable::FetchFirst()
+{
+    if (FetchOne(frStart, {}, 0))
+        return true;
+    FRow.reset();
+    FHaveRecord = false;
+    FKeyUsable = false;
+    FPosition = -1;
+    return false;
 }
 
 bool TTable::InternalNext()
@@ -490,13 +496,7 @@ bool TTable::InternalRefilter(const QString& Filter, bool Filtered, TFilterOptio
         std::swap(FCompiledFilter, compiled);
         FFirstIsFresh = false;
         try {
-            if (FetchOne(frStart, {}, 0))
-                return true;
-            FRow.reset();
-            FHaveRecord = false;
-            FKeyUsable = false;
-            FPosition = -1;
-            return false;
+            return FetchFirst();
         } catch (...) {
             // The engine refused what the compiler accepted (too many terms for it, say):
             // the former filter stays in force, as for a filter that does not compile.

@@ -85,6 +85,8 @@ private:
     // Fetches the one record the seek names and finishes the statement; false, with
     // nothing changed, when there is none.
     bool FetchOne(TFrom From, const QVariantList& Seek, qint64 Position);
+    // The first record, or none: the table is empty (under its filter).
+    bool FetchFirst();
     // The current record copied and the running statement finished.
     void Park();
     void ParkWhenIdle();

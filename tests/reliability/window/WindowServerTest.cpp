@@ -17,22 +17,15 @@ class WindowServer : public MainWindowTest {
 protected:
     static void SetUpTestSuite()
     {
-        QString reason;
-        if (!TPrivatePostgres::Available(reason)) {
-            SkipReason = reason;
-            return;
-        }
-        Server = std::make_unique<TPrivatePostgres>();
         QString error;
-        if (!Server->Create(error) ||
-            !Server->Psql(QStringLiteral("CREATE TABLE orders (\"OrderNo\" integer PRIMARY KEY, \"ShipVIA\" text, "
-                                         "\"SaleDate\" timestamp, \"AmountPaid\" double precision);"
-                                         "INSERT INTO orders VALUES (1, 'UPS', '1994-12-05', 10), (2, 'DHL', '1994-12-06', 20), "
-                                         "(3, 'UPS', '1994-12-06', 5);"),
-                          &error)) {
+        Server = TPrivatePostgres::CreateWith(
+            QStringLiteral("CREATE TABLE orders (\"OrderNo\" integer PRIMARY KEY, \"ShipVIA\" text, "
+                           "\"SaleDate\" timestamp, \"AmountPaid\" double precision);"
+                           "INSERT INTO orders VALUES (1, 'UPS', '1994-12-05', 10), (2, 'DHL', '1994-12-06', 20), "
+                           "(3, 'UPS', '1994-12-06', 5);"),
+            SkipReason, error);
+        if (!Server && SkipReason.isEmpty())
             SetUpError = error;
-            Server.reset();
-        }
     }
     static void TearDownTestSuite() { Server.reset(); }
 
@@ -49,11 +42,6 @@ protected:
     static inline std::unique_ptr<TPrivatePostgres> Server;
     static inline QString SkipReason;
     static inline QString SetUpError;
-};
-
-struct TThawGuard {
-    qint64 Pid = 0;
-    ~TThawGuard() { TPrivatePostgres::Thaw(Pid); }
 };
 
 TEST_F(WindowServer, AStoppedServerGivesTheErrorBoxAndTheWindowWithinTheBound)
