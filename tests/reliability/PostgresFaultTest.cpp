@@ -229,6 +229,8 @@ TEST_F(PostgresFault, ABackendStoppedMidWalkIsAClearErrorWithinTheBound)
         ExpectTimeoutMessage(e.Message());
     }
     EXPECT_LT(walked, RowCount);
+    // The walk that failed does not end later as if it had read every row.
+    EXPECT_THROW(Table->Next(), EDatabaseError);
 
     ASSERT_TRUE(TPrivatePostgres::Thaw(thaw.Pid));
     Table->Close();
