@@ -15,6 +15,11 @@
 #include "series/SeriesDetail.h"
 #include "sources/CrossTabSource.h"
 
+#include <QAction>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QWidget>
+
 TForm1* Form1 = nullptr;
 TTable* OrdersTable = nullptr;
 TDBCrossTabSource* OrdersCrossTab = nullptr;
@@ -119,14 +124,9 @@ void TForm1::FormCreate(TObject* /*Sender*/)
     OrdersTable->SetTableName(QStringLiteral("orders"));
     OrdersTable->SetFilter(QStringLiteral("SaleDate > 01-12-1994"));
     OrdersTable->SetFiltered(true);
-    FFollower = std::make_unique<TChangeFollower>(*OrdersTable, [this] {
-        try {
-            RefreshOrders();
-        } catch (...) {
-            Application.HandleException(this);
-        }
-    });
+    FFollower = std::make_unique<TChangeFollower>(*OrdersTable, [this] { RefreshOrdersShowingErrors(); });
     FFollower->Start(FollowIntervalMs);
+    BindRefreshKey();
 
     OrdersCrossTab = new TDBCrossTabSource(this);
     OrdersCrossTab->SetGroupField(QStringLiteral("ShipVIA"));
@@ -157,6 +157,32 @@ void TForm1::ArmHover()
     Chart1->OnMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
         Chart1MouseMove(Sender, Shift, X, Y);
     };
+}
+
+void TForm1::BindRefreshKey()
+{
+    // Bound before anything is opened, so F5 also works after a start-up that the database
+    // cut short. A toolbar that brings its own Refresh key keeps it: two bindings of one
+    // key would leave it doing nothing.
+    QWidget* Window = this->Window();
+    if (!Window)
+        return;
+    const QKeySequence Key(QKeySequence::Refresh);
+    for (const QAction* Action : Window->findChildren<QAction*>())
+        if (Action->shortcuts().contains(Key))
+            return;
+    auto* Shortcut = new QShortcut(Key, Window);
+    Shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(Shortcut, &QShortcut::activated, Window, [this] { RefreshOrdersShowingErrors(); });
+}
+
+void TForm1::RefreshOrdersShowingErrors()
+{
+    try {
+        RefreshOrders();
+    } catch (...) {
+        Application.HandleException(this);
+    }
 }
 
 void TForm1::StyleBars()

@@ -71,6 +71,10 @@ private:
     // it), and the hover drill-down armed.
     void AttachParent();
     void ArmHover();
+    // F5 (Refresh) calls RefreshOrders, unless the window has that key already.
+    void BindRefreshKey();
+    // RefreshOrders from a key or a timer: a failure goes to the error box.
+    void RefreshOrdersShowingErrors();
 };
 
 // The unit's state. Before FormCreate the objects are empty and the integers 0; when the
