@@ -15,10 +15,6 @@
 #include "series/SeriesDetail.h"
 #include "sources/CrossTabSource.h"
 
-#include <QAction>
-#include <QKeySequence>
-#include <QShortcut>
-#include <QWidget>
 
 TForm1* Form1 = nullptr;
 TTable* OrdersTable = nullptr;
@@ -161,19 +157,9 @@ void TForm1::ArmHover()
 
 void TForm1::BindRefreshKey()
 {
-    // Bound before anything is opened, so F5 also works after a start-up that the database
-    // cut short. A toolbar that brings its own Refresh key keeps it: two bindings of one
-    // key would leave it doing nothing.
-    QWidget* Window = this->Window();
-    if (!Window)
-        return;
-    const QKeySequence Key(QKeySequence::Refresh);
-    for (const QAction* Action : Window->findChildren<QAction*>())
-        if (Action->shortcuts().contains(Key))
-            return;
-    auto* Shortcut = new QShortcut(Key, Window);
-    Shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(Shortcut, &QShortcut::activated, Window, [this] { RefreshOrdersShowingErrors(); });
+    // Set before anything is opened, so F5 also works after a start-up that the database
+    // cut short.
+    ChartCommander1->OnRefreshData = [this] { RefreshOrdersShowingErrors(); };
 }
 
 void TForm1::RefreshOrdersShowingErrors()

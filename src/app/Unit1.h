@@ -71,7 +71,7 @@ private:
     // it), and the hover drill-down armed.
     void AttachParent();
     void ArmHover();
-    // F5 (Refresh) calls RefreshOrders, unless the window has that key already.
+    // The toolbar's Refresh (F5) calls RefreshOrders.
     void BindRefreshKey();
     // RefreshOrders from a key or a timer: a failure goes to the error box.
     void RefreshOrdersShowingErrors();
