@@ -626,11 +626,10 @@ bool TPgCursor::Step()
         FRow = std::move(result);
         return true;
     case PGRES_FATAL_ERROR: {
-        FDone = true;
+        // What follows the error (the end of the answers) is read off first, so the
+        // connection is ready for the next statement.
         TPgConnection* connection = FConnection;
         Abandon();
-        // What came before the error (nothing, in single-row mode) is read off first so
-        // the connection is ready for the next statement.
         connection->FailWith(result.get());
     }
     default:
