@@ -66,4 +66,23 @@ TEST_F(WindowServer, AStoppedServerGivesTheErrorBoxAndTheWindowWithinTheBound)
     EXPECT_EQ(HoverSeriesIndex, 1);
 }
 
+TEST_F(WindowServer, AViewInTheTablesPlaceLoadsWithoutAnErrorAndHovers)
+{
+    ASSERT_TRUE(Server->Psql(QStringLiteral("ALTER TABLE orders RENAME TO order_rows; "
+                                            "CREATE VIEW orders AS SELECT * FROM order_rows;")));
+    struct TPutBack {
+        TPrivatePostgres& Server;
+        ~TPutBack() { Server.Psql(QStringLiteral("DROP VIEW orders; ALTER TABLE order_rows RENAME TO orders;")); }
+    } putBack{*Server};
+    CreateMainWindowAndPaint();
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+    ASSERT_EQ(Form().Chart1->SeriesCount(), 3);
+    EXPECT_EQ(ValuesOf(*Form().Chart1->Series(0)), (std::vector<double>{15, 20}));
+    MoveTo(BarCentre(1, 0));
+    EXPECT_EQ(HoverSeriesIndex, 1);
+    // Nothing holds the view's table after start-up.
+    EXPECT_TRUE(Server->Psql(QStringLiteral("SET lock_timeout = '1s'; BEGIN; LOCK TABLE order_rows IN ACCESS EXCLUSIVE MODE; "
+                                            "COMMIT;")));
+}
+
 }  // namespace
