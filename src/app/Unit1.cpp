@@ -129,14 +129,9 @@ void TForm1::FormCreate(TObject* /*Sender*/)
     OrdersTable->SetTableName(QStringLiteral("orders"));
     OrdersTable->SetFilter(QStringLiteral("SaleDate > 01-12-1994"));
     OrdersTable->SetFiltered(true);
-    FFollower = std::make_unique<TChangeFollower>(*OrdersTable, [this] {
-        try {
-            RefreshOrders();
-        } catch (...) {
-            Application.HandleException(this);
-        }
-    });
+    FFollower = std::make_unique<TChangeFollower>(*OrdersTable, [this] { RefreshOrdersShowingErrors(); });
     FFollower->Start(FollowIntervalMs);
+    BindRefreshKey();
 
     OrdersCrossTab = new TDBCrossTabSource(this);
     OrdersCrossTab->SetGroupField(QStringLiteral("ShipVIA"));
@@ -147,13 +142,21 @@ void TForm1::FormCreate(TObject* /*Sender*/)
     OrdersTable->SetActive(true);
     OrdersCrossTab->SetActive(true);
 
+    AttachParent();
+    StyleBars();
+    ArmHover();
+}
+
+void TForm1::AttachParent()
+{
     // Attaching the active source loads it; afterwards Chart1 holds the hidden parent
     // followed by one detail series per shipping method.
     TChartSeries* ParentSeries = Chart1->AddSeries(TBarSeries::StaticClass());
     ParentSeries->SetDataSource(OrdersCrossTab);
+}
 
-    StyleBars();
-
+void TForm1::ArmHover()
+{
     HoverSeriesIndex = -1;
     HoverValueIndex = -1;
     Chart1->OnMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
@@ -165,6 +168,22 @@ void TForm1::FormCreate(TObject* /*Sender*/)
     // Enter opens the records of the bar the hover made current.
     if (QWidget* chart = Chart1->Widget())
         FRecords->OpenOnEnter(*chart);
+}
+
+void TForm1::BindRefreshKey()
+{
+    // Set before anything is opened, so F5 also works after a start-up that the database
+    // cut short.
+    ChartCommander1->OnRefreshData = [this] { RefreshOrdersShowingErrors(); };
+}
+
+void TForm1::RefreshOrdersShowingErrors()
+{
+    try {
+        RefreshOrders();
+    } catch (...) {
+        Application.HandleException(this);
+    }
 }
 
 void TForm1::StyleBars()
@@ -182,14 +201,27 @@ void TForm1::StyleBars()
 
 void TForm1::RefreshOrders()
 {
-    if (!OrdersTable)
+    if (!OrdersTable || !OrdersCrossTab)
         return;
-    if (OrdersTable->Active())
+    if (OrdersTable->Active() && OrdersCrossTab->Active() && Chart1->OnMouseMove) {
         OrdersTable->Reopen();
-    else
-        OrdersTable->Open();
+        ++FReloadCount;
+        StyleBars();
+        FRecords->RefreshAll();
+        return;
+    }
+    // The start-up was cut short (the server was down, a load failed): the steps that did
+    // not run, run now, each of them as start-up runs it.
     ++FReloadCount;
+    if (!OrdersTable->Active())
+        OrdersTable->SetActive(true);
+    if (!OrdersCrossTab->Active())
+        OrdersCrossTab->SetActive(true);
+    if (Chart1->SeriesCount() == 0)
+        AttachParent();
     StyleBars();
+    if (!Chart1->OnMouseMove)
+        ArmHover();
     FRecords->RefreshAll();
 }
 

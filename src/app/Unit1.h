@@ -49,7 +49,8 @@ public:
 
     // Loads the chart again from the orders as they are now: the table closes and opens
     // again, so the cross-tab source reloads as for any reopening, and the hover state is
-    // kept. Refresh (F5) calls it, and so does the follower of other programs' commits.
+    // kept. After a start-up that the database cut short, it runs the steps that did not
+    // run. Refresh (F5) calls it, and so does the follower of other programs' commits.
     void RefreshOrders();
     // The loads since start-up that RefreshOrders made.
     int ReloadCount() const { return FReloadCount; }
@@ -74,6 +75,14 @@ private:
 
     // The marks and bar settings every bar series of Chart1 gets, after each load.
     void StyleBars();
+    // The last steps of start-up: the parent series attached to the source (which loads
+    // it), and the hover drill-down armed.
+    void AttachParent();
+    void ArmHover();
+    // The toolbar's Refresh (F5) calls RefreshOrders.
+    void BindRefreshKey();
+    // RefreshOrders from a key or a timer: a failure goes to the error box.
+    void RefreshOrdersShowingErrors();
 };
 
 // The unit's state. Before FormCreate the objects are empty and the integers 0; when the

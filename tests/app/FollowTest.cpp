@@ -7,7 +7,10 @@
 #include "platform/chartui/Chart.h"
 #include "platform/forms/Application.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QTest>
+#include <QWidget>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -97,6 +100,21 @@ TEST_F(Follow, RefreshReloadsOnDemandAndNothingReloadsWithoutAChange)
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
     // The writer gets through right after the reload.
     EXPECT_EQ(OtherProgram(QStringLiteral("BEGIN IMMEDIATE; UPDATE orders SET AmountPaid = AmountPaid; COMMIT")), QString());
+}
+
+TEST_F(Follow, F5ReadsWhatTheDatabaseSays)
+{
+    Open();
+    QWidget* Window = Form().Window();
+    Window->activateWindow();
+    QApplication::setActiveWindow(Window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    TChartSeries& Ups = *Form().Chart1->Series(1);
+    ASSERT_EQ(Ups.YValues()->Value(0), 1234.5);
+    Ups.YValues()->SetValue(0, 5);  // the series only, not the orders
+    QTest::keyClick(Window, Qt::Key_F5);
+    ASSERT_GT(Form().Chart1->SeriesCount(), 1);
+    EXPECT_EQ(Form().Chart1->Series(1)->YValues()->Value(0), 1234.5);
 }
 
 TEST_F(Follow, AViewInTheTablesPlaceLoadsWithoutAnErrorAndHovers)
