@@ -9,6 +9,7 @@
 #include "platform/data/Field.h"
 #include "series/SeriesDetail.h"
 #include "series/TryFinally.h"
+#include "sources/CrossTabPushdown.h"
 #include "sources/DBChartDataSource.h"
 #include "sources/SeriesSourceClasses.h"
 
@@ -448,6 +449,7 @@ void TDBCrossTabSource::LoadRecords()
 
 void TDBCrossTabSource::WalkRecords()
 {
+    FLastLoadAggregated = false;
     TChartSeries* source = Series();
     // Outside detail mode the groups live in the chart; without one there is nowhere to
     // put them, and the source series stays as the load's start left it.
@@ -465,6 +467,11 @@ void TDBCrossTabSource::WalkRecords()
         groupField = FDataSet->FieldByName(GroupField());
     }
     TField* valueField = FDataSet->FieldByName(ValueField());
+
+    FLastLoadAggregated =
+        EngineAggregates && TCrossTabPushdown::Load(*this, groupField, labelField, valueField, singleGroup);
+    if (FLastLoadAggregated)
+        return;
 
     const bool countOnly = Formula() == gfCount;
     const bool caseSensitive = CaseSensitive();

@@ -91,6 +91,9 @@ protected:
     void PrepareLoad();
 
 private:
+    // Rebuilds a load from the engine's aggregate with the walk's own steps.
+    friend class TCrossTabPushdown;
+
     // A configuration write: an equal value does nothing, another closes the source first.
     template <class T>
     void ChangeSetting(T& Field, const T& Value);
@@ -149,6 +152,12 @@ public:
     bool IsLoading() const { return LoadingDS; }
     TDBChartDataSource* Link() const { return ISource; }
 
+    // Lets the database engine aggregate a load wherever that gives exactly what the walk
+    // gives (a table on PostgreSQL); off, every load walks the records.
+    bool EngineAggregates = true;
+    // Whether the last load was built from the engine's aggregate instead of a walk.
+    bool LastLoadAggregated() const { return FLastLoadAggregated; }
+
     static void DefineProperties(TMetaClass& Meta);
 
 protected:
@@ -160,6 +169,7 @@ private:
 
     TDataSet* FDataSet = nullptr;
     bool LoadingDS = false;
+    bool FLastLoadAggregated = false;
     TDBChartDataSource* ISource = nullptr;
 };
 

@@ -11,6 +11,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 
@@ -167,6 +169,248 @@ TEST_F(CrossTabPostgreSQL, GivesTheSameSeriesAsSQLite)
     }
     // The labels are the data set's date texts, not the stored ones.
     EXPECT_FALSE(Detail()[0]->Labels().Label(0).contains(QStringLiteral("00:00")));
+}
+
+
+// ---------------------------------------------------------------- the engine's aggregate
+
+// Both roads over the same server tables: each load once built from the engine's aggregate
+// and once by walking the records, which is the definition the aggregate must meet.
+class CrossTabEngineAggregate : public CrossTabPostgreSQL {
+protected:
+    // Keys in an order of their own (gaps, not the order of insertion), group texts that
+    // differ in the case of a to z and of letters beyond, NULLs and empty texts in the group
+    // and label columns, timestamps that differ below what their text shows, and a column
+    // of each number type.
+    void MakeRandomTable(int Rows, int Groups, std::uint32_t Seed)
+    {
+        std::mt19937 random(Seed);
+        auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+        QStringList methods;
+        for (int g = 0; g < Groups; ++g) {
+            const QString name = g == 0 ? QStringLiteral("UPS") : QStringLiteral("Ship%1").arg(g);
+            methods << name;
+            if (Groups > 1)
+                methods << name.toLower();
+        }
+        if (Groups > 1)
+            methods << QStringLiteral("Émery") << QStringLiteral("émery") << QString() << QStringLiteral("<null>");
+        static const QStringList tags = {QStringLiteral("Jan"), QStringLiteral("JAN"), QStringLiteral("jan"),
+                                         QStringLiteral("Feb"), QStringLiteral("Été"), QStringLiteral("été"),
+                                         QString(), QStringLiteral("<null>")};
+        std::vector<int> keys;
+        for (int i = 0; i < Rows; ++i)
+            keys.push_back(i * 3 + pick(3));
+        std::shuffle(keys.begin(), keys.end(), random);
+
+        const QString table = Server->QuoteIdentifier(ServerTable);
+        Server->Execute(QStringLiteral("CREATE TABLE ") + table +
+                            QStringLiteral(" (\"OrderNo\" integer PRIMARY KEY, \"Method\" varchar(20), \"Day\" date, "
+                                           "\"Stamp\" timestamp(3), \"Tag\" text, \"Qty\" integer, "
+                                           "\"Amount\" double precision, \"Price\" numeric(10,2), \"Ratio\" real, "
+                                           "\"Note\" text)"),
+                        {});
+        auto orNull = [](const QString& Text) { return Text == u"<null>" ? QVariant() : QVariant(Text); };
+        Server->Execute(QStringLiteral("BEGIN"), {});
+        for (int key : keys) {
+            const QDate day = QDate(1994, 11, 1).addDays(pick(60));
+            static const int stampMs[] = {0, 43200100, 43200200, 3600000};
+            const QDateTime stamp(day, QTime::fromMSecsSinceStartOfDay(stampMs[pick(4)]));
+            const QVariant qty = pick(10) == 0 ? QVariant() : QVariant(pick(26) - 5);
+            const QVariant amount = pick(10) == 0 ? QVariant() : QVariant((pick(110000) - 20000) / 100.0);
+            const QVariant price = QString::number((pick(200000) - 50000) / 100.0, 'f', 2);
+            const QVariant ratio = pick(12) == 0 ? QVariant() : QVariant(pick(100) / 10.0);
+            const QVariant note = key % 7 == 0 ? QStringLiteral("abc") : QString::number(pick(100) / 4.0);
+            Server->Execute(QStringLiteral("INSERT INTO ") + table +
+                                QStringLiteral(" VALUES (?, ?, CAST(? AS date), CAST(? AS timestamp), ?, ?, ?, "
+                                               "CAST(? AS numeric), CAST(? AS real), ?)"),
+                            {key, orNull(methods[pick(static_cast<int>(methods.size()))]),
+                             day.toString(QStringLiteral("yyyy-MM-dd")),
+                             stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
+                             orNull(tags[pick(static_cast<int>(tags.size()))]), qty, amount, price, ratio, note});
+        }
+        Server->Execute(QStringLiteral("COMMIT"), {});
+    }
+
+    // The table and the two sources over it, each on a chart of its own.
+    void MakeRoads()
+    {
+        ServerDataSet = new TTable(Form);
+        ServerDataSet->SetDatabaseName(QStringLiteral("CROSSTABPG"));
+        ServerDataSet->SetTableName(ServerTable);
+        ServerDataSet->Open();
+        for (int road = 0; road < 2; ++road) {
+            auto* chart = new TCustomChart(Form);
+            Roads[road] = new TDBCrossTabSource(Form);
+            Roads[road]->EngineAggregates = road == 0;
+            Roads[road]->SetDataSet(ServerDataSet);
+            RoadParents[road] = chart->AddSeries(TBarSeries::StaticClass());
+            RoadParents[road]->SetDataSource(Roads[road]);
+        }
+    }
+
+    void FreeRoads()
+    {
+        for (int road = 0; road < 2; ++road) {
+            TCustomAxisPanel* chart = RoadParents[road]->ParentChart();
+            FreeAndNil(Roads[road]);
+            RoadParents[road] = nullptr;
+            chart->Free();
+        }
+        FreeAndNil(ServerDataSet);
+    }
+
+    struct TRoadConfig {
+        QString Group, Label, Value;
+        TGroupFormula Formula;
+        bool CaseSensitive;
+    };
+
+    // Loads both roads with Config.
+    void LoadBoth(const TRoadConfig& Config)
+    {
+        for (TDBCrossTabSource* source : Roads) {
+            source->SetActive(false);
+            source->SetGroupField(Config.Group);
+            source->SetLabelField(Config.Label);
+            source->SetValueField(Config.Value);
+            source->SetFormula(Config.Formula);
+            source->SetCaseSensitive(Config.CaseSensitive);
+            source->SetActive(true);
+        }
+    }
+
+    void ExpectSameSeries(TGroupFormula Formula)
+    {
+        const std::vector<TSeriesPicture> walked = Picture(*RoadParents[1]);
+        const std::vector<TSeriesPicture> aggregated = Picture(*RoadParents[0]);
+        ASSERT_EQ(aggregated.size(), walked.size());
+        for (size_t i = 0; i < walked.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "series " << i << " " << walked[i].Title.toStdString());
+            EXPECT_EQ(aggregated[i].Title, walked[i].Title);
+            EXPECT_EQ(aggregated[i].Labels, walked[i].Labels);
+            EXPECT_EQ(aggregated[i].Nulls, walked[i].Nulls);
+            ASSERT_EQ(aggregated[i].Values.size(), walked[i].Values.size());
+            // The server adds in an order of its own; a count, minimum or maximum is exact.
+            // The parent adds its groups' values, so it follows the same rule.
+            for (size_t j = 0; j < walked[i].Values.size(); ++j) {
+                if (Formula == gfSum)
+                    EXPECT_NEAR(aggregated[i].Values[j], walked[i].Values[j], 1e-12 * (1 + std::abs(walked[i].Values[j])))
+                        << "point " << j;
+                else
+                    EXPECT_EQ(aggregated[i].Values[j], walked[i].Values[j]) << "point " << j;
+            }
+        }
+    }
+
+    TTable* ServerDataSet = nullptr;
+    TDBCrossTabSource* Roads[2] = {nullptr, nullptr};  // the engine's aggregate, the walk
+    TChartSeries* RoadParents[2] = {nullptr, nullptr};
+};
+
+TEST_F(CrossTabEngineAggregate, BuildsWhatTheWalkBuilds)
+{
+    struct TFields {
+        const char* Group;
+        const char* Label;
+        const char* Value;
+    };
+    static const TFields fieldSets[] = {
+        {"Method", "Day", "Amount"}, {"Method", "Tag", "Price"},  {"Method", "Stamp", "Qty"},
+        {"Tag", "Method", "Ratio"},  {"", "Day", "Amount"},       {"Method", "", "Amount"},
+        {"", "", "Qty"},             {"Qty", "Ratio", "Price"},
+    };
+    struct TTableCase {
+        int Rows, Groups;
+        std::uint32_t Seed;
+    };
+    for (const TTableCase& tableCase : {TTableCase{1200, 12, 5}, TTableCase{300, 1, 9}}) {
+        SCOPED_TRACE(::testing::Message() << tableCase.Groups << " groups");
+        if (ServerDataSet) {
+            FreeRoads();
+            Server->Execute(QStringLiteral("DROP TABLE ") + Server->QuoteIdentifier(ServerTable), {});
+        }
+        MakeRandomTable(tableCase.Rows, tableCase.Groups, tableCase.Seed);
+        MakeRoads();
+        for (const char* filter : {"", "Amount > 100", "Amount > 100000"}) {
+            ServerDataSet->SetFilter(QString::fromLatin1(filter));
+            ServerDataSet->SetFiltered(*filter != 0);
+            for (const TFields& fields : fieldSets) {
+                for (TGroupFormula formula : {gfCount, gfSum, gfMin, gfMax}) {
+                    for (bool caseSensitive : {true, false}) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << "filter '" << filter << "' group " << fields.Group << " label " << fields.Label
+                                     << " value " << fields.Value << " formula " << int(formula) << " case sensitive "
+                                     << caseSensitive);
+                        LoadBoth({QString::fromLatin1(fields.Group), QString::fromLatin1(fields.Label),
+                                  QString::fromLatin1(fields.Value), formula, caseSensitive});
+                        EXPECT_TRUE(Roads[0]->LastLoadAggregated());
+                        EXPECT_FALSE(Roads[1]->LastLoadAggregated());
+                        ExpectSameSeries(formula);
+                        if (HasFailure())
+                            return;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A value column of texts can hold one that is no number: only the walk reads each of them,
+// so such a load walks, and fails as the walk fails; counting reads no value and aggregates.
+TEST_F(CrossTabEngineAggregate, TextValuesAreWalkedAndRefusedAsTheWalkRefusesThem)
+{
+    MakeRandomTable(200, 3, 3);
+    MakeRoads();
+    std::string messages[2];
+    for (int road = 0; road < 2; ++road) {
+        try {
+            Roads[road]->SetGroupField(QStringLiteral("Method"));
+            Roads[road]->SetLabelField(QStringLiteral("Day"));
+            Roads[road]->SetValueField(QStringLiteral("Note"));
+            Roads[road]->SetActive(true);
+            ADD_FAILURE() << "the load of road " << road << " did not fail";
+        } catch (const std::exception& e) {
+            messages[road] = e.what();
+        }
+        EXPECT_FALSE(Roads[road]->LastLoadAggregated());
+        EXPECT_FALSE(Roads[road]->Active());
+    }
+    EXPECT_EQ(messages[0], messages[1]);
+    EXPECT_NE(messages[0].find("'abc' is not a valid floating point value"), std::string::npos) << messages[0];
+    EXPECT_EQ(Picture(*RoadParents[0]).size(), Picture(*RoadParents[1]).size());
+
+    LoadBoth({QStringLiteral("Method"), QStringLiteral("Day"), QStringLiteral("Note"), gfCount, true});
+    EXPECT_TRUE(Roads[0]->LastLoadAggregated());
+    ExpectSameSeries(gfCount);
+}
+
+// After an aggregated load the table goes on from its current record: the stream it held
+// was put aside for the aggregate, not lost.
+TEST_F(CrossTabEngineAggregate, TheTableWalksOnAfterAnAggregatedLoad)
+{
+    MakeRandomTable(50, 3, 4);
+    MakeRoads();
+    TField* key = ServerDataSet->FieldByName(QStringLiteral("OrderNo"));
+    ServerDataSet->First();
+    ServerDataSet->Next();
+    const qint64 second = key->AsInteger();
+    LoadBoth({QStringLiteral("Method"), QStringLiteral("Day"), QStringLiteral("Amount"), gfSum, true});
+    ASSERT_TRUE(Roads[0]->LastLoadAggregated());
+    EXPECT_EQ(key->AsInteger(), second);
+    auto* rows = ServerDataSet->Aggregate({QStringLiteral("Method")}, afCount, QString()).release();
+    ASSERT_NE(rows, nullptr);
+    int records = 0;
+    for (rows->First(); !rows->Eof(); rows->Next())
+        records += static_cast<int>(rows->Fields()[1]->AsInteger());
+    rows->Free();
+    EXPECT_EQ(records, 50);
+    ServerDataSet->Next();
+    EXPECT_GT(key->AsInteger(), second);
+    int left = 0;
+    for (; !ServerDataSet->Eof(); ServerDataSet->Next())
+        ++left;
+    EXPECT_EQ(left, 50 - 2);
 }
 
 }  // namespace

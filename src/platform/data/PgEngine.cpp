@@ -2,6 +2,7 @@
 
 #include "Alias.h"
 #include "DBError.h"
+#include "PgAggregate.h"
 #include "platform/core/DateText.h"
 
 #include <QAtomicInt>
@@ -22,6 +23,8 @@ namespace {
 const QString DriverName = QStringLiteral("QPSQL");
 // The code of the database layer's own failure to start an engine.
 constexpr int EngineInitError = 0x2108;
+// The catalogue's type of a 32-bit float ("real").
+constexpr int Float4Oid = 700;
 
 QAtomicInt ConnectionCounter;
 
@@ -187,6 +190,7 @@ public:
             c.Type = FieldTypeOf(record.field(i).metaType());
             const int keyIndex = key.indexOf(c.Name);
             c.KeyPosition = keyIndex >= 0 ? keyIndex + 1 : 0;
+            c.NumberFromText = record.field(i).typeID() == Float4Oid;
             columns.push_back(c);
         }
         return columns;
@@ -233,6 +237,8 @@ public:
             return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS.MS')").arg(QuotedColumn);
         return QuotedColumn;
     }
+
+    QString AggregateSql(const TAggregateStatement& Statement) const override { return PgAggregateSql(Statement); }
 
     std::unique_ptr<TEngineCursor> Query(const QString& Sql, const QVariantList& Params) override
     {

@@ -85,6 +85,7 @@ std::vector<TDataSet::TColumn> TTable::InternalOpen()
                                  0);
 
         const std::vector<TEngineColumn> engineColumns = connection->Columns(actual);
+        FEngineColumns = engineColumns;
         std::vector<TColumn> columns;
         std::vector<std::pair<int, int>> keys;  // (key position, column index)
         FTypes.clear();
@@ -241,7 +242,17 @@ bool TTable::InternalFirst()
 
 bool TTable::InternalNext()
 {
-    return Named(this, [&] { return StepStream(); });
+    return Named(this, [&] {
+        // A stream suspended for another statement goes on after the current record.
+        if (!FCursor && FHaveKey) {
+            const QVariantList key = InternalCurrentKey();
+            if (!StartStream(&key))
+                return false;
+            if (InternalCurrentKey() != key)
+                return true;  // the current record has gone: the one after it is next
+        }
+        return StepStream();
+    });
 }
 
 QVariantList TTable::InternalCurrentKey() const

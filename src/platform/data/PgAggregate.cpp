@@ -1,0 +1,47 @@
+#include "PgAggregate.h"
+
+namespace {
+
+QString AggregateOf(const TAggregateStatement& Statement)
+{
+    const QString& value = Statement.ValueColumn;
+    switch (Statement.Function) {
+    case afCount:
+        return QStringLiteral("count(*)");
+    case afSum:
+        // Summed as doubles, as the program adds them; the server's own numeric sum would
+        // keep digits the program never sees.
+        if (Statement.ValueFromText)
+            return QStringLiteral("sum(CAST(CAST(%1 AS text) AS double precision))").arg(value);
+        return QStringLiteral("sum(CAST(%1 AS double precision))").arg(value);
+    case afMin:
+    case afMax:
+        // The extreme comes in the column's own type, so the driver turns it into a number
+        // exactly as it turns each record's value; null counts as 0, as it reads.
+        return QStringLiteral("%1(COALESCE(%2, 0))")
+            .arg(Statement.Function == afMin ? QStringLiteral("min") : QStringLiteral("max"), value);
+    }
+    return {};
+}
+
+}  // namespace
+
+QString PgAggregateSql(const TAggregateStatement& Statement)
+{
+    if (Statement.KeyColumns.size() != 1 || Statement.Table.isEmpty())
+        return {};
+    if (Statement.Function != afCount && Statement.ValueColumn.isEmpty())
+        return {};
+    QStringList select = Statement.GroupSelect;
+    select << AggregateOf(Statement);
+    QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                  Statement.Table;
+    if (!Statement.Condition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + Statement.Condition;
+    if (Statement.GroupColumns.isEmpty())
+        // Without groups an aggregate still gives a row over no records; no records, no row.
+        sql += QStringLiteral(" HAVING count(*) > 0");
+    else
+        sql += QStringLiteral(" GROUP BY ") + Statement.GroupColumns.join(QStringLiteral(", "));
+    return sql + QStringLiteral(" ORDER BY min(") + Statement.KeyColumns.front() + u')';
+}

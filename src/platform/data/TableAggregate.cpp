@@ -1,0 +1,71 @@
+// The table's side of an aggregate on the engine: the parts of the statement come from the
+// table's own checked names and compiled filter, never from outside text.
+#include "Table.h"
+
+#include "AggregateRows.h"
+#include "DBError.h"
+#include "Engine.h"
+#include "FilterCompiler.h"
+
+namespace {
+
+QString AggregateColumnName(TAggregateFunction Function)
+{
+    switch (Function) {
+    case afCount: return QStringLiteral("count");
+    case afSum: return QStringLiteral("sum");
+    case afMin: return QStringLiteral("min");
+    case afMax: return QStringLiteral("max");
+    }
+    return {};
+}
+
+}  // namespace
+
+TAggregateRowsPtr TTable::Aggregate(const QStringList& GroupFields, TAggregateFunction Function,
+                                    const QString& ValueField)
+{
+    CheckActive();
+    CheckBrowseMode();
+    try {
+        TAggregateStatement statement;
+        statement.Table = FQuotedTable;
+        statement.Function = Function;
+        std::vector<TAggregateRows::TColumnType> columns;
+        for (const QString& name : GroupFields) {
+            const int i = FieldByName(name)->Index();
+            statement.GroupColumns << FQuotedColumns[i];
+            statement.GroupSelect << FConnection->SelectSql(FQuotedColumns[i], FTypes[static_cast<size_t>(i)]);
+            columns.push_back({FColumnNames[i], FTypes[static_cast<size_t>(i)]});
+        }
+        TFieldType aggregateType = Function == afCount ? ftInteger : ftFloat;
+        if (Function != afCount) {
+            const int v = FieldByName(ValueField)->Index();
+            statement.ValueColumn = FQuotedColumns[v];
+            statement.ValueFromText = FEngineColumns[static_cast<size_t>(v)].NumberFromText;
+            // An extreme comes in the column's own type.
+            if (Function != afSum)
+                aggregateType = FTypes[static_cast<size_t>(v)];
+        }
+        columns.push_back({AggregateColumnName(Function), aggregateType});
+        if (FRowidSql.isEmpty())
+            for (int k : FKeyColumns)
+                statement.KeyColumns << FQuotedColumns[k];
+        if (FCompiledFilter)
+            statement.Condition = FCompiledFilter->Sql;
+
+        const QString sql = FConnection->AggregateSql(statement);
+        if (sql.isEmpty())
+            return {};
+        if (!FConnection->ConcurrentStatements())
+            SuspendStream();
+        TAggregateRowsPtr rows(new TAggregateRows(nullptr));
+        // The rows are read whole and the statement finished here, also when reading fails.
+        std::unique_ptr<TEngineCursor> cursor =
+            FConnection->Query(sql, FCompiledFilter ? FCompiledFilter->Params : QVariantList());
+        rows->Fill(*cursor, columns);
+        return rows;
+    } catch (...) {
+        RethrowForComponent(this);
+    }
+}
