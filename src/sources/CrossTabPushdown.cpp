@@ -130,6 +130,13 @@ bool TCrossTabPushdown::Load(TDBCrossTabSource& Source, TField* GroupField, TFie
     }
     rows.reset();
 
+    // Outside detail mode an untitled source series is the series of the empty group text
+    // until the first other group names it: the empty group's records then split between
+    // two series by where they stand among the others, which one cell per group cannot
+    // tell. Only the walk knows, and it is needed only when the empty text comes first.
+    if (!Source.UseDetail && GroupField && !cells.empty() && groups.FirstText(0).isEmpty())
+        return false;
+
     // Each cell enters as its first record did, carrying the whole cell's formula: groups
     // and labels then appear in the walk's order, and every point starts as the walk found
     // it (new, a zero point or a filler point) before it takes the cell's value.

@@ -249,6 +249,15 @@ protected:
         }
     }
 
+    // Whether the column is empty or NULL in the first record by key.
+    bool FirstTextIsEmpty(const QString& Column)
+    {
+        auto cursor = Server->Query(QStringLiteral("SELECT COALESCE(CAST(%1 AS text), '') FROM %2 ORDER BY \"OrderNo\" LIMIT 1")
+                                        .arg(Server->QuoteIdentifier(Column), Server->QuoteIdentifier(ServerTable)),
+                                    {});
+        return cursor->Step() && cursor->Utf8(0).isEmpty();
+    }
+
     void FreeRoads()
     {
         for (int road = 0; road < 2; ++road) {
@@ -264,6 +273,7 @@ protected:
         QString Group, Label, Value;
         TGroupFormula Formula;
         bool CaseSensitive;
+        bool UseDetail = true;
     };
 
     // Loads both roads with Config.
@@ -271,6 +281,7 @@ protected:
     {
         for (TDBCrossTabSource* source : Roads) {
             source->SetActive(false);
+            source->UseDetail = Config.UseDetail;
             source->SetGroupField(Config.Group);
             source->SetLabelField(Config.Label);
             source->SetValueField(Config.Value);
@@ -280,10 +291,27 @@ protected:
         }
     }
 
+    // Every series of the chart, first to last: the parent, and the group series wherever
+    // they are (in detail mode also in the parent's detail list, which Picture shows).
+    static std::vector<TSeriesPicture> ChartPicture(TChartSeries& Parent)
+    {
+        std::vector<TSeriesPicture> picture = Picture(Parent);
+        for (TChartSeries* s : Parent.ParentChart()->SeriesList()) {
+            TSeriesPicture p{s->Title(), {}, {}, {}};
+            for (int i = 0; i < s->Count(); ++i) {
+                p.Labels << s->Labels().Label(i);
+                p.Values.push_back(s->MandatoryValueList()->Value(i));
+                p.Nulls.push_back(s->IsNull(i));
+            }
+            picture.push_back(p);
+        }
+        return picture;
+    }
+
     void ExpectSameSeries(TGroupFormula Formula)
     {
-        const std::vector<TSeriesPicture> walked = Picture(*RoadParents[1]);
-        const std::vector<TSeriesPicture> aggregated = Picture(*RoadParents[0]);
+        const std::vector<TSeriesPicture> walked = ChartPicture(*RoadParents[1]);
+        const std::vector<TSeriesPicture> aggregated = ChartPicture(*RoadParents[0]);
         ASSERT_EQ(aggregated.size(), walked.size());
         for (size_t i = 0; i < walked.size(); ++i) {
             SCOPED_TRACE(::testing::Message() << "series " << i << " " << walked[i].Title.toStdString());
@@ -338,17 +366,25 @@ TEST_F(CrossTabEngineAggregate, BuildsWhatTheWalkBuilds)
             for (const TFields& fields : fieldSets) {
                 for (TGroupFormula formula : {gfCount, gfSum, gfMin, gfMax}) {
                     for (bool caseSensitive : {true, false}) {
-                        SCOPED_TRACE(::testing::Message()
-                                     << "filter '" << filter << "' group " << fields.Group << " label " << fields.Label
-                                     << " value " << fields.Value << " formula " << int(formula) << " case sensitive "
-                                     << caseSensitive);
-                        LoadBoth({QString::fromLatin1(fields.Group), QString::fromLatin1(fields.Label),
-                                  QString::fromLatin1(fields.Value), formula, caseSensitive});
-                        EXPECT_TRUE(Roads[0]->LastLoadAggregated());
-                        EXPECT_FALSE(Roads[1]->LastLoadAggregated());
-                        ExpectSameSeries(formula);
-                        if (HasFailure())
-                            return;
+                        // Outside detail mode the groups are series of the chart; once is enough.
+                        for (bool useDetail : {true, false}) {
+                            if (!useDetail && *filter)
+                                continue;
+                            SCOPED_TRACE(::testing::Message()
+                                         << "filter '" << filter << "' group " << fields.Group << " label "
+                                         << fields.Label << " value " << fields.Value << " formula " << int(formula)
+                                         << " case sensitive " << caseSensitive << " detail " << useDetail);
+                            LoadBoth({QString::fromLatin1(fields.Group), QString::fromLatin1(fields.Label),
+                                      QString::fromLatin1(fields.Value), formula, caseSensitive, useDetail});
+                            // Outside detail mode an empty first group text is the walk's alone.
+                            const bool walkOnly = !useDetail && *fields.Group && *filter == 0 &&
+                                                  FirstTextIsEmpty(QString::fromLatin1(fields.Group));
+                            EXPECT_EQ(Roads[0]->LastLoadAggregated(), !walkOnly);
+                            EXPECT_FALSE(Roads[1]->LastLoadAggregated());
+                            ExpectSameSeries(formula);
+                            if (HasFailure())
+                                return;
+                        }
                     }
                 }
             }
