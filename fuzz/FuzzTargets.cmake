@@ -2,9 +2,11 @@
 # builds) and by tests/reliability (the seed corpora and past crashes replayed in every
 # build).
 set(CROSSCHART_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
-set(CROSSCHART_FUZZ_TARGETS filter chartfile stream numberformat datetext csv alias)
+set(CROSSCHART_FUZZ_TARGETS filter clickhousefilter chartfile stream numberformat datetext csv alias)
 set(CROSSCHART_FUZZ_filter_SOURCES FilterFuzz.cpp)
 set(CROSSCHART_FUZZ_filter_LIBS cc_data SQLite::SQLite3)
+set(CROSSCHART_FUZZ_clickhousefilter_SOURCES ClickHouseFilterFuzz.cpp)
+set(CROSSCHART_FUZZ_clickhousefilter_LIBS cc_data)
 set(CROSSCHART_FUZZ_chartfile_SOURCES ChartFileFuzz.cpp FuzzApplication.cpp)
 set(CROSSCHART_FUZZ_chartfile_LIBS cc_chartui Qt6::Widgets)
 set(CROSSCHART_FUZZ_stream_SOURCES StreamFuzz.cpp FuzzApplication.cpp)

@@ -9,7 +9,9 @@
 # seed 7, as the other start-up benchmark), points SALESDEMO at it and times the snapshot
 # tool (the program's own window, painted once) best of three, with its peak resident
 # memory; then psql's GROUP BY of the same cells (best of three, wall time of the whole
-# psql process, and the server's own figure from \timing). The cluster goes at the end.
+# psql process, and the server's own figure from \timing). A last run of the window with
+# the server logging every statement splits the server's time into the cross-tab's
+# aggregate statements and the table's own statements. The cluster goes at the end.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 rows_list=("$@")
@@ -57,8 +59,14 @@ group_by='SELECT "ShipVIA", "SaleDate", sum("AmountPaid") FROM orders WHERE "Sal
 best() { sort -g | head -n 1; }
 calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
 
-printf '| orders | start to first window | peak memory (client) | psql GROUP BY (process) | server GROUP BY (\\timing) | ratio window / psql |\n'
-printf '|---|---|---|---|---|---|\n'
+window() {
+  CROSSCHART_ALIASES="$dir/aliases.ini" QT_QPA_PLATFORM=offscreen LC_ALL=en_GB.UTF-8 \
+    /usr/bin/time -f '%M' -o "$dir/rss" "$here/crosschart-snapshot" --png "$dir/window.png" >/dev/null 2>"$dir/snapshot.err" ||
+    { cat "$dir/snapshot.err" >&2; exit 1; }
+}
+
+printf '| orders | start to first window | peak memory (client) | psql GROUP BY (process) | server GROUP BY (\\timing) | ratio window / psql | server time in the window: aggregates / table statements |\n'
+printf '|---|---|---|---|---|---|---|\n'
 for rows in "${rows_list[@]}"; do
   "$here/crosschart-sampledb" --rows "$rows" --dates 3300 --seed 7 --pg-sql - |
     PGOPTIONS="-c client_min_messages=warning" psql_ -d "$db" >/dev/null
@@ -69,9 +77,7 @@ for rows in "${rows_list[@]}"; do
   windows=() memories=()
   for _ in 1 2 3; do
     start=$(date +%s.%N)
-    CROSSCHART_ALIASES="$dir/aliases.ini" QT_QPA_PLATFORM=offscreen LC_ALL=en_GB.UTF-8 \
-      /usr/bin/time -f '%M' -o "$dir/rss" "$here/crosschart-snapshot" --png "$dir/window.png" >/dev/null 2>"$dir/snapshot.err" ||
-      { cat "$dir/snapshot.err" >&2; exit 1; }
+    window
     end=$(date +%s.%N)
     windows+=("$(calc "$end - $start")")
     memories+=("$(cat "$dir/rss")")
@@ -89,6 +95,17 @@ for rows in "${rows_list[@]}"; do
   done
   proc=$(printf '%s\n' "${procs[@]}" | best)
   server=$(printf '%s\n' "${servers[@]}" | best)
-  printf '| %s | %.3f s | %.1f MB | %.3f s | %.1f ms | %.2fx |\n' "$rows" "$window" "$(calc "$memory / 1024")" \
-    "$proc" "$server" "$(calc "$window / $proc")"
+  # Every statement of one more window, with its server time; an aggregate names GROUP BY
+  # on its own line or on the detail line after it.
+  psql_ -d "$db" -c 'ALTER SYSTEM SET log_min_duration_statement = 0' -c 'SELECT pg_reload_conf()' >/dev/null
+  from=$(wc -l <"$dir/server.log")
+  window
+  psql_ -d "$db" -c 'ALTER SYSTEM RESET log_min_duration_statement' -c 'SELECT pg_reload_conf()' >/dev/null
+  split=$(tail -n +"$((from + 1))" "$dir/server.log" | grep -v 'log_min_duration_statement\|pg_reload_conf' | awk '
+    function flush() { if (pending != "") { if (grouped) agg += pending; else other += pending }; pending = ""; grouped = 0 }
+    /duration: [0-9.]+ ms/ { flush(); match($0, /duration: [0-9.]+/); pending = substr($0, RSTART + 10, RLENGTH - 10) + 0 }
+    /GROUP BY/ { grouped = 1 }
+    END { flush(); printf "%.0f ms / %.0f ms", agg, other }')
+  printf '| %s | %.3f s | %.1f MB | %.3f s | %.1f ms | %.2fx | %s |\n' "$rows" "$window" "$(calc "$memory / 1024")" \
+    "$proc" "$server" "$(calc "$window / $proc")" "$split"
 done

@@ -11,6 +11,7 @@
 #include "platform/core/Publish.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/data/Table.h"
+#include "platform/forms/Application.h"
 #include "series/SeriesDetail.h"
 #include "sources/CrossTabSource.h"
 
@@ -51,6 +52,10 @@ void TForm1::DefineProperties(TMetaClass& Meta)
     PublishMethod(Meta, QStringLiteral("FormCreate"), &TForm1::FormCreate);
 }
 
+// How often the follower asks whether another program committed: a change shows within
+// about a second.
+constexpr int FollowIntervalMs = 500;
+
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {}
 
 QString TForm1::DesignText() const
@@ -84,6 +89,7 @@ void TForm1::Destroy()
         HoverValueIndex = 0;
     }
     FChart2Copy = nullptr;
+    FFollower.reset();
     TForm::Destroy();
 }
 
@@ -94,8 +100,10 @@ void TForm1::Notification(TComponent* AComponent, TOperation Operation)
         return;
     if (AComponent == FChart2Copy)
         FChart2Copy = nullptr;
-    if (AComponent == OrdersTable)
+    if (AComponent == OrdersTable) {
+        FFollower.reset();
         OrdersTable = nullptr;
+    }
     if (AComponent == OrdersCrossTab)
         OrdersCrossTab = nullptr;
 }
@@ -111,6 +119,14 @@ void TForm1::FormCreate(TObject* /*Sender*/)
     OrdersTable->SetTableName(QStringLiteral("orders"));
     OrdersTable->SetFilter(QStringLiteral("SaleDate > 01-12-1994"));
     OrdersTable->SetFiltered(true);
+    FFollower = std::make_unique<TChangeFollower>(*OrdersTable, [this] {
+        try {
+            RefreshOrders();
+        } catch (...) {
+            Application.HandleException(this);
+        }
+    });
+    FFollower->Start(FollowIntervalMs);
 
     OrdersCrossTab = new TDBCrossTabSource(this);
     OrdersCrossTab->SetGroupField(QStringLiteral("ShipVIA"));
@@ -126,6 +142,17 @@ void TForm1::FormCreate(TObject* /*Sender*/)
     TChartSeries* ParentSeries = Chart1->AddSeries(TBarSeries::StaticClass());
     ParentSeries->SetDataSource(OrdersCrossTab);
 
+    StyleBars();
+
+    HoverSeriesIndex = -1;
+    HoverValueIndex = -1;
+    Chart1->OnMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
+        Chart1MouseMove(Sender, Shift, X, Y);
+    };
+}
+
+void TForm1::StyleBars()
+{
     const int Count = Chart1->SeriesCount();
     for (int i = 0; i < Count; ++i) {
         auto* Bar = CheckedCast<TBarSeries>(Chart1->Series(i));
@@ -135,12 +162,18 @@ void TForm1::FormCreate(TObject* /*Sender*/)
             BarSeriesGetMarkText(Sender, ValueIndex, MarkText);
         };
     }
+}
 
-    HoverSeriesIndex = -1;
-    HoverValueIndex = -1;
-    Chart1->OnMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
-        Chart1MouseMove(Sender, Shift, X, Y);
-    };
+void TForm1::RefreshOrders()
+{
+    if (!OrdersTable)
+        return;
+    if (OrdersTable->Active())
+        OrdersTable->Reopen();
+    else
+        OrdersTable->Open();
+    ++FReloadCount;
+    StyleBars();
 }
 
 void TForm1::BarSeriesGetMarkText(TChartSeries* /*Sender*/, int /*ValueIndex*/, QString& MarkText)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/chart/ChartEvents.h"
+#include "platform/data/ChangeFollower.h"
 #include "platform/forms/Form.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class TChart;
 class TChartCommander;
@@ -38,6 +40,13 @@ public:
     // series in Chart2, once per entry onto a bar; over no bar, shows the prompt.
     void Chart1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
 
+    // Loads the chart again from the orders as they are now: the table closes and opens
+    // again, so the cross-tab source reloads as for any reopening, and the hover state is
+    // kept. Refresh (F5) calls it, and so does the follower of other programs' commits.
+    void RefreshOrders();
+    // The loads since start-up that RefreshOrders made.
+    int ReloadCount() const { return FReloadCount; }
+
     static void DefineProperties(TMetaClass& Meta);
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -51,6 +60,12 @@ private:
     // The copy made for Chart2 by the last hover; freed once Chart2 lets go of it, so a
     // long session does not pile copies up under the parent series.
     TChartSeries* FChart2Copy = nullptr;
+    // Reloads the chart soon after another program commits to the orders' database.
+    std::unique_ptr<TChangeFollower> FFollower;
+    int FReloadCount = 0;
+
+    // The marks and bar settings every bar series of Chart1 gets, after each load.
+    void StyleBars();
 };
 
 // The unit's state. Before FormCreate the objects are empty and the integers 0; when the

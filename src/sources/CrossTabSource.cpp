@@ -109,6 +109,7 @@ void TCrossTabSource::SetValueField(const QString& Value)
 
 void TCrossTabSource::SetSeries(TChartSeries* Value)
 {
+    FTotalsFromLoad = false;
     TSeriesDBSource::SetSeries(Value);
     ListenToChart(nullptr);
 }
@@ -315,6 +316,12 @@ void TCrossTabSource::PrepareLoad()
 {
     ListenToChart(Series() ? Series()->ParentChart() : nullptr);
     ClearGroupSeries();
+    // In detail mode the source series holds one total per group; a reload starting from
+    // the last load's totals would leave them under the wrong names when the groups
+    // changed. Starting from none makes every reload equal a fresh load.
+    if (UseDetail && FTotalsFromLoad && Series() && !Series()->HasState(csDestroying))
+        Series()->Clear();
+    FTotalsFromLoad = false;
 }
 
 // ---------------------------------------------------------------- TDBCrossTabSource
@@ -434,8 +441,10 @@ void TDBCrossTabSource::LoadRecords()
                                        chart->BroadcastSeriesEvent(seAdd, source);
                                },
                                [&] {
-                                   if (UseDetail)
+                                   if (UseDetail) {
                                        DetailOf(*source).ReCalculate();
+                                       FTotalsFromLoad = DetailOf(*source).Count() > 0;
+                                   }
                                },
                                [&] {
                                    if (UseDetail)

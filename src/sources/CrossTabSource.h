@@ -90,6 +90,11 @@ protected:
     void ListenToChart(TCustomAxisPanel* AChart);
     void PrepareLoad();
 
+    // In detail mode: the source series' points are the totals a load of this source
+    // wrote, which the next load empties first (points it had before stay, as on a first
+    // load).
+    bool FTotalsFromLoad = false;
+
 private:
     // Rebuilds a load from the engine's aggregate with the walk's own steps.
     friend class TCrossTabPushdown;

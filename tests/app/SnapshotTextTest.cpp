@@ -139,7 +139,7 @@ TEST(SnapshotJson, ReportHasTheDocumentedShapeAndKeyOrder)
     const QString Text = SnapshotToJson(SampleReport());
     const QString Expected = QStringLiteral(
         "{\"caption\": \"Series 1, ValueIndex: 0, Value: 1,234.5, Label: %1 \\\"x\\\"\", "
-        "\"errors\": [\"Field 'ShipVIA' not found.\"], \"hover\": [1, 0], \"charts\": {"
+        "\"errors\": [\"Field 'ShipVIA' not found.\"], \"hover\": [1, 0], \"reloads\": 0, \"charts\": {"
         "\"Chart1\": {\"title\": \"TChart\", \"view3d\": false, \"legend\": true, \"series\": ["
         "{\"title\": \"UPS\", \"class\": \"TBarSeries\", \"active\": false, \"color\": \"#4466a3\", "
         "\"points\": [{\"label\": \"01/12/1994\", \"value\": 1234.5, \"null\": false}, "

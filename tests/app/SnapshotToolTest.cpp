@@ -65,7 +65,7 @@ TEST_F(SnapshotTool, HoversAWindowAndReportsItAsJsonAndPng)
 
     const QJsonObject Root = Parse(Result.Out);
     EXPECT_EQ(Root.keys(), (QStringList{QStringLiteral("caption"), QStringLiteral("charts"), QStringLiteral("errors"),
-                                         QStringLiteral("hover")}));
+                                         QStringLiteral("hover"), QStringLiteral("reloads")}));
     EXPECT_TRUE(Root.value(QStringLiteral("caption")).toString().startsWith(QStringLiteral("Series 1, ValueIndex: 0, Value: 1,234.5, Label: ")));
     EXPECT_EQ(Root.value(QStringLiteral("errors")).toArray().size(), 0);
     EXPECT_EQ(Root.value(QStringLiteral("hover")).toArray(), (QJsonArray{1, 0}));
@@ -152,6 +152,40 @@ TEST_F(SampleDatabase, TheBuildsOwnDatabaseOpensAndDrillsDown)
     ASSERT_EQ(Form().Chart2->SeriesCount(), 1);
     EXPECT_EQ(Form().Chart2->Series(0)->Title(), Chart1.Series(1)->Title());
     qputenv("CROSSCHART_ALIASES", Saved);
+}
+
+TEST_F(SnapshotTool, TheSampleOrdersOnClickHouseShardsShowTheSameWindowAsOnSQLite)
+{
+    if (qEnvironmentVariableIsEmpty("CROSSCHART_CH_HOST")) {
+        if (!qEnvironmentVariableIsEmpty("CROSSCHART_REQUIRE_CH"))
+            FAIL() << "the ClickHouse test servers are required but CROSSCHART_CH_HOST is unset";
+        GTEST_SKIP() << "no ClickHouse test servers (tools/run-tests starts them)";
+    }
+    // The build's sample orders, once from its SQLite file and once from the Distributed
+    // table over two shards that the test run loaded with the same rows.
+    QTemporaryDir Folder;
+    const QString Aliases = Folder.filePath(QStringLiteral("aliases.ini"));
+    QFile Empty(Aliases);
+    ASSERT_TRUE(Empty.open(QIODevice::WriteOnly));
+    Empty.close();
+    const QByteArray Saved = qgetenv("CROSSCHART_ALIASES");
+    qputenv("CROSSCHART_ALIASES", Aliases.toUtf8());
+    const QStringList Arguments{QStringLiteral("--hover-bar"), QStringLiteral("2,3"), QStringLiteral("--json")};
+    const TRun OnSqlite = Run(Arguments);
+    QFile File(Aliases);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(QStringLiteral("[SALESDEMO]\ndriver=clickhouse\nhost=%1\nport=%2\ndatabase=%3\n")
+                   .arg(qEnvironmentVariable("CROSSCHART_CH_HOST"), qEnvironmentVariable("CROSSCHART_CH_PORT"),
+                        qEnvironmentVariable("CROSSCHART_CH_DB"))
+                   .toUtf8());
+    File.close();
+    const TRun OnClickHouse = Run(Arguments);
+    qputenv("CROSSCHART_ALIASES", Saved);
+    ASSERT_EQ(OnSqlite.ExitCode, 0) << OnSqlite.Err.toStdString();
+    ASSERT_EQ(OnClickHouse.ExitCode, 0) << OnClickHouse.Err.toStdString();
+    const QJsonObject Expected = Parse(OnSqlite.Out);
+    EXPECT_EQ(Expected.value(QStringLiteral("errors")).toArray(), QJsonArray());
+    EXPECT_EQ(Parse(OnClickHouse.Out), Expected);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "FaultWorld.h"
 #include "PrivatePostgres.h"
 
+#include "platform/chart/ChartEvents.h"
 #include "platform/core/Exception.h"
 #include "platform/data/DBError.h"
 #include "series/SeriesDetail.h"
@@ -20,6 +21,20 @@ namespace {
 // the engine streams them, it does not hold them all.
 constexpr int RowCount = 200000;
 const char* const Groups[] = {"FedEx", "UPS", "DHL"};
+constexpr int TimeoutSeconds = 2;
+
+// A stopped server process goes on again however the test ends.
+struct TThawGuard {
+    qint64 Pid = 0;
+    ~TThawGuard() { TPrivatePostgres::Thaw(Pid); }
+};
+
+void ExpectTimeoutMessage(const QString& Message)
+{
+    EXPECT_TRUE(Message.contains(QStringLiteral("The database server did not answer within %1 s").arg(TimeoutSeconds)))
+        << Message.toStdString();
+    EXPECT_TRUE(Message.contains(QStringLiteral("Alias: FAULTDB"))) << Message.toStdString();
+}
 
 // Row i (from 1): group i % 3, amount i % 100.
 std::map<QString, double> ExpectedTotals()
@@ -63,7 +78,8 @@ protected:
             FAIL() << "the private PostgreSQL server: " << SetUpError.toStdString();
         if (!Server)
             GTEST_SKIP() << SkipReason.toStdString();
-        WriteAliases(Server->AliasSection(QLatin1String(Alias)).toUtf8());
+        // A short bound keeps the tests of a server that does not answer quick.
+        WriteAliases((Server->AliasSection(QLatin1String(Alias)) + QStringLiteral("timeout=%1\n").arg(TimeoutSeconds)).toUtf8());
         ASSERT_TRUE(Server->Start() || ServerAnswers());
     }
     void TearDown() override
@@ -147,7 +163,21 @@ TEST_F(PostgresFault, ServerStoppedInTheMiddleOfACrossTabLoad)
     MakePipeline();
     Table->Open();
     Parent->SetDataSource(Source);  // inactive: bound, nothing loaded
-    ASSERT_TRUE(Server->Kill());
+    // The table holds nothing open between loads, so the server dies under the walk
+    // itself: when the walk has made its third group series.
+    struct TKiller : IChartEventListener {
+        TPrivatePostgres* Server = nullptr;
+        int Added = 0;
+        bool Killed = false;
+        void ChartEvent(const TChartEvent& AEvent) override
+        {
+            if (AEvent.InheritsFrom(TSeriesEvent::StaticClass()) &&
+                static_cast<const TSeriesEvent&>(AEvent).Event == seAdd && ++Added == 3)
+                Killed = Server->Kill();
+        }
+    } killer;
+    killer.Server = Server.get();
+    Chart->AddListener(&killer);
 
     try {
         Source->SetActive(true);
@@ -155,6 +185,8 @@ TEST_F(PostgresFault, ServerStoppedInTheMiddleOfACrossTabLoad)
     } catch (const EDatabaseError& e) {
         EXPECT_FALSE(e.Message().trimmed().isEmpty());
     }
+    Chart->RemoveListener(&killer);
+    ASSERT_TRUE(killer.Killed);
     EXPECT_FALSE(Table->ControlsDisabled());
     EXPECT_FALSE(Source->IsLoading());
     EXPECT_FALSE(Source->Active());
@@ -171,6 +203,94 @@ TEST_F(PostgresFault, ServerStoppedInTheMiddleOfACrossTabLoad)
     EXPECT_EQ(LoadedTotals(), ExpectedTotals());
     EXPECT_TRUE(Source->Active());
     Draw();
+}
+
+TEST_F(PostgresFault, AStoppedPostmasterIsAClearErrorWithinTheBound)
+{
+    TThawGuard thaw{Server->PostmasterPid()};
+    ASSERT_TRUE(TPrivatePostgres::Freeze(thaw.Pid));
+    MakePipeline();
+    try {
+        Table->Open();
+        ADD_FAILURE() << "opened with the server stopped";
+    } catch (const EDatabaseError& e) {
+        ExpectTimeoutMessage(e.Message());
+    }
+    EXPECT_FALSE(Table->Active());
+
+    ASSERT_TRUE(TPrivatePostgres::Thaw(thaw.Pid));
+    OpenAndAttach();
+    EXPECT_EQ(LoadedTotals(), ExpectedTotals());
+}
+
+TEST_F(PostgresFault, ABackendStoppedMidWalkIsAClearErrorWithinTheBound)
+{
+    MakePipeline();
+    Table->Open();
+    for (int i = 0; i < 1000; ++i)
+        Table->Next();
+    const QList<qint64> backends = Server->ProgramBackends();
+    ASSERT_EQ(backends.size(), 1);
+    TThawGuard thaw{backends.front()};
+    ASSERT_TRUE(TPrivatePostgres::Freeze(thaw.Pid));
+
+    int walked = 1000;
+    try {
+        for (; !Table->Eof() && walked <= RowCount; ++walked)
+            Table->Next();
+        ADD_FAILURE() << "walked to the end with the server process stopped";
+    } catch (const EDatabaseError& e) {
+        ExpectTimeoutMessage(e.Message());
+    }
+    EXPECT_LT(walked, RowCount);
+
+    ASSERT_TRUE(TPrivatePostgres::Thaw(thaw.Pid));
+    Table->Close();
+    Table->Open();
+    int all = 0;
+    for (; !Table->Eof(); Table->Next())
+        ++all;
+    EXPECT_EQ(all, RowCount);
+}
+
+TEST_F(PostgresFault, ABackendEndedBetweenStatementsReportsTheServersWords)
+{
+    MakePipeline();
+    OpenAndAttach();
+    ASSERT_EQ(LoadedTotals(), ExpectedTotals());
+    ASSERT_TRUE(Server->Psql(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                            "WHERE application_name = 'crosschart';")));
+    try {
+        Source->Refresh();
+        ADD_FAILURE() << "loaded over a connection that was ended";
+    } catch (const EDatabaseError& e) {
+        const QString message = e.Message();
+        EXPECT_FALSE(message.contains(QStringLiteral("Engine error"))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("()"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("terminating connection")) ||
+                    message.contains(QStringLiteral("server closed the connection")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("Alias: FAULTDB"))) << message.toStdString();
+    }
+    // The next statement connects afresh.
+    Source->Refresh();
+    EXPECT_EQ(LoadedTotals(), ExpectedTotals());
+}
+
+TEST_F(PostgresFault, AfterStartUpNothingHoldsTheTable)
+{
+    MakePipeline();
+    OpenAndAttach();
+    ASSERT_EQ(LoadedTotals(), ExpectedTotals());
+    QString error;
+    EXPECT_TRUE(Server->Psql(QStringLiteral("SET lock_timeout = '1s'; BEGIN; LOCK TABLE orders IN ACCESS EXCLUSIVE MODE; "
+                                            "COMMIT;"),
+                             &error))
+        << error.toStdString();
+    QString state;
+    ASSERT_TRUE(Server->Psql(QStringLiteral("SELECT state FROM pg_stat_activity WHERE application_name = 'crosschart';"),
+                             &state));
+    EXPECT_EQ(state.trimmed(), QStringLiteral("idle"));
 }
 
 }  // namespace

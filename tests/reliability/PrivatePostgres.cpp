@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QVersionNumber>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -140,4 +142,34 @@ QString TPrivatePostgres::AliasSection(const QString& Alias) const
         .arg(Alias, SocketFolder())
         .arg(FPort)
         .arg(Database(), User());
+}
+
+qint64 TPrivatePostgres::PostmasterPid() const
+{
+    QFile file(FDir.filePath(QStringLiteral("data/postmaster.pid")));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readLine().trimmed().toLongLong();
+}
+
+QList<qint64> TPrivatePostgres::ProgramBackends()
+{
+    QString out;
+    QList<qint64> pids;
+    if (!Psql(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE application_name = 'crosschart';"), &out))
+        return pids;
+    for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts))
+        if (const qint64 pid = line.trimmed().toLongLong(); pid > 0)
+            pids << pid;
+    return pids;
+}
+
+bool TPrivatePostgres::Freeze(qint64 Pid)
+{
+    return Pid > 0 && ::kill(static_cast<pid_t>(Pid), SIGSTOP) == 0;
+}
+
+bool TPrivatePostgres::Thaw(qint64 Pid)
+{
+    return Pid > 0 && ::kill(static_cast<pid_t>(Pid), SIGCONT) == 0;
 }

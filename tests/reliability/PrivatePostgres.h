@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -24,6 +25,13 @@ public:
     bool Start();
     // Runs SQL through psql; false when psql reports an error.
     bool Psql(const QString& Sql, QString* Output = nullptr);
+    // The postmaster's process id (0 when it is not running), and the process ids of the
+    // server processes that serve the program (its sessions name themselves crosschart).
+    qint64 PostmasterPid() const;
+    QList<qint64> ProgramBackends();
+    // Stops (SIGSTOP) or continues (SIGCONT) a server process, as a hung machine would.
+    static bool Freeze(qint64 Pid);
+    static bool Thaw(qint64 Pid);
 
     QString SocketFolder() const { return FDir.path(); }
     int Port() const { return FPort; }

@@ -41,6 +41,58 @@ TEST_F(CrossTabReload, SecondLoadReplacesTheFirstAndListensOnce)
     ExpectCells(*Detail()[0], {{"d1", 10, TPointKind::Value}, {"d2", 7, TPointKind::Value}});
 }
 
+// Everything a load shows, as text: the parent's points, then each group series.
+QString DescribeLoad(TChartSeries& Parent)
+{
+    auto points = [](const TChartSeries& s) {
+        QStringList texts;
+        for (int i = 0; i < s.Count(); ++i)
+            texts << s.Labels().Label(i) + u'=' + (s.IsNull(i) ? QStringLiteral("null") : QString::number(s.MandatoryValueList()->Value(i)));
+        return texts.join(u' ');
+    };
+    QStringList lines{QStringLiteral("parent: ") + points(Parent)};
+    const TSeriesDetail& detail = DetailOf(Parent);
+    for (int i = 0; i < detail.Count(); ++i)
+        lines << detail[i]->Title() + QStringLiteral(": ") + points(*detail[i]);
+    return lines.join(u'\n');
+}
+
+TEST_F(CrossTabReload, AReloadGivesWhatAFreshLoadGives)
+{
+    const std::vector<TOrderRow> before = {{"UPS", "d1", 10}, {"DHL", "d2", 5}, {"UPS", "d2", 7}, {"FedEx", "d3", 1}};
+    struct TCase {
+        const char* Name;
+        std::vector<TOrderRow> After;
+    };
+    const TCase cases[] = {
+        {"groups swapped their records", {{"DHL", "d1", 10}, {"UPS", "d2", 5}, {"DHL", "d2", 7}, {"FedEx", "d3", 1}}},
+        {"a group lost all its records", {{"UPS", "d1", 10}, {"UPS", "d2", 7}, {"FedEx", "d3", 1}}},
+        {"amounts changed", {{"UPS", "d1", 11}, {"DHL", "d2", 50}, {"UPS", "d2", 0.5}, {"FedEx", "d3", 2}}},
+    };
+    for (const TCase& c : cases) {
+        for (const bool reopen : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (reopen ? ", the table reopened" : ", the source refreshed"));
+            MakeTable(before);
+            Attach();
+            MakeTable(c.After);
+            if (reopen)
+                Table->Reopen();
+            else
+                Source->Refresh();
+            const QString reloaded = DescribeLoad(*Parent);
+
+            Source->SetActive(false);  // closing empties the parent: what follows is a fresh load
+            ASSERT_EQ(Parent->Count(), 0);
+            Source->SetActive(true);
+            EXPECT_EQ(reloaded.toStdString(), DescribeLoad(*Parent).toStdString());
+            FreeAndNil(Source);
+            FreeAndNil(Table);
+            Parent->Free();
+            Parent = nullptr;
+        }
+    }
+}
+
 TEST_F(CrossTabReload, EveryLoadPutsTheCurrentRecordBack)
 {
     MakeTable(UpsDhlRows);

@@ -162,7 +162,7 @@ TEST_F(CrossTabWithoutFields, NoGroupFieldGivesOneSeriesTitledWithTheValueField)
     EXPECT_DOUBLE_EQ(Parent->MandatoryValueList()->Value(0), 22);
 }
 
-TEST_F(CrossTabWithoutFields, NoRecordsLeavesNoGroupsAndTheParentsPoints)
+TEST_F(CrossTabWithoutFields, NoRecordsOnReloadLeavesNoGroupsAndNoTotals)
 {
     MakeTable(UpsDhlRows);
     Attach();
@@ -176,7 +176,8 @@ TEST_F(CrossTabWithoutFields, NoRecordsLeavesNoGroupsAndTheParentsPoints)
 
     EXPECT_EQ(Detail().Count(), 0);
     EXPECT_EQ(Chart->SeriesCount(), 1);
-    EXPECT_EQ(Parent->Count(), 2);
+    // A reload gives what a fresh load gives: the totals of the former groups go too.
+    EXPECT_EQ(Parent->Count(), 0);
     EXPECT_FALSE(Parent->Active());
     EXPECT_EQ(Events.Count(seAdd, Parent), seAddBefore + 1);
 }

@@ -3,6 +3,7 @@
 // and case rule. The server is the private one the test run starts; a plain run of this
 // binary without it skips, unless the run demands the server.
 #include "CrossTabFixture.h"
+#include "ServerCrossTab.h"
 
 #include "platform/data/Alias.h"
 #include "platform/data/Engine.h"
@@ -17,56 +18,6 @@
 #include <random>
 
 namespace {
-
-struct TSeriesPicture {
-    QString Title;
-    QStringList Labels;
-    std::vector<double> Values;
-    std::vector<bool> Nulls;
-};
-
-TSeriesPicture PictureOf(const TChartSeries& Series)
-{
-    TSeriesPicture p{Series.Title(), {}, {}, {}};
-    for (int i = 0; i < Series.Count(); ++i) {
-        p.Labels << Series.Labels().Label(i);
-        p.Values.push_back(Series.MandatoryValueList()->Value(i));
-        p.Nulls.push_back(Series.IsNull(i));
-    }
-    return p;
-}
-
-// The parent first, then its detail series in list order.
-std::vector<TSeriesPicture> Picture(TChartSeries& Parent)
-{
-    std::vector<TSeriesPicture> picture{PictureOf(Parent)};
-    TSeriesDetail& detail = DetailOf(Parent);
-    for (int i = 0; i < detail.Count(); ++i)
-        picture.push_back(PictureOf(*detail[i]));
-    return picture;
-}
-
-struct TServerRow {
-    int OrderNo;
-    QString ShipVIA;
-    QDate SaleDate;
-    double AmountPaid;
-};
-
-std::vector<TServerRow> RandomServerRows(int Count)
-{
-    static const QStringList methods = {QStringLiteral("UPS"), QStringLiteral("ups"), QStringLiteral("DHL"),
-                                        QStringLiteral("FedEx"), QStringLiteral("Émery"), QStringLiteral("émery")};
-    std::mt19937 random(11);
-    std::uniform_int_distribution<int> pickMethod(0, static_cast<int>(methods.size()) - 1);
-    std::uniform_int_distribution<int> pickDay(0, 120);
-    std::uniform_int_distribution<int> pickCents(-20000, 90000);
-    std::vector<TServerRow> rows;
-    for (int i = 0; i < Count; ++i)
-        rows.push_back({i + 1, methods[pickMethod(random)], QDate(1994, 9, 1).addDays(pickDay(random)),
-                        pickCents(random) / 100.0});
-    return rows;
-}
 
 class CrossTabPostgreSQL : public TCrossTabFixture {
 protected:
@@ -123,51 +74,9 @@ TEST_F(CrossTabPostgreSQL, GivesTheSameSeriesAsSQLite)
 {
     const std::vector<TServerRow> rows = RandomServerRows(1500);
     MakeServerTable(rows);
-    std::vector<TOrderRow> localRows;
-    for (const TServerRow& r : rows)
-        localRows.push_back({r.ShipVIA, r.SaleDate.toString(QStringLiteral("yyyy-MM-dd 00:00:00")), r.AmountPaid});
-    MakeTable(localRows, TValueColumn::Number, QStringLiteral("DATETIME"));
+    MakeTable(LocalRows(rows), TValueColumn::Number, QStringLiteral("DATETIME"));
     Attach({}, TAttach::Inactive);
-
-    auto* serverTable = new TTable(Form);
-    serverTable->SetDatabaseName(QStringLiteral("CROSSTABPG"));
-    serverTable->SetTableName(ServerTable);
-    serverTable->Open();
-    auto* serverChart = new TCustomChart(Form);
-    auto* serverSource = new TDBCrossTabSource(Form);
-    serverSource->SetGroupField(QStringLiteral("ShipVIA"));
-    serverSource->SetLabelField(QStringLiteral("SaleDate"));
-    serverSource->SetValueField(QStringLiteral("AmountPaid"));
-    serverSource->SetDataSet(serverTable);
-    TChartSeries* serverParent = serverChart->AddSeries(TBarSeries::StaticClass());
-    serverParent->SetDataSource(serverSource);
-
-    for (TGroupFormula formula : {gfCount, gfSum, gfMin, gfMax}) {
-        for (bool caseSensitive : {true, false}) {
-            SCOPED_TRACE(::testing::Message() << "formula " << int(formula) << " case sensitive " << caseSensitive);
-            for (TDBCrossTabSource* s : {Source, serverSource}) {
-                s->SetFormula(formula);
-                s->SetCaseSensitive(caseSensitive);
-                s->SetActive(false);
-                s->SetActive(true);
-            }
-            const std::vector<TSeriesPicture> local = Picture(*Parent);
-            const std::vector<TSeriesPicture> server = Picture(*serverParent);
-            ASSERT_GT(local.size(), 2u);
-            ASSERT_EQ(server.size(), local.size());
-            for (size_t i = 0; i < local.size(); ++i) {
-                SCOPED_TRACE(local[i].Title.toStdString());
-                EXPECT_EQ(server[i].Title, local[i].Title);
-                EXPECT_EQ(server[i].Labels, local[i].Labels);
-                EXPECT_EQ(server[i].Nulls, local[i].Nulls);
-                ASSERT_EQ(server[i].Values.size(), local[i].Values.size());
-                for (size_t j = 0; j < local[i].Values.size(); ++j)
-                    EXPECT_NEAR(server[i].Values[j], local[i].Values[j], 1e-9 * (1 + std::abs(local[i].Values[j])));
-            }
-            if (HasFailure())
-                return;
-        }
-    }
+    ExpectSameUnderEveryFormula(*Source, *Parent, MakeServerCrossTab(Form, QStringLiteral("CROSSTABPG"), ServerTable));
     // The labels are the data set's date texts, not the stored ones.
     EXPECT_FALSE(Detail()[0]->Labels().Label(0).contains(QStringLiteral("00:00")));
 }

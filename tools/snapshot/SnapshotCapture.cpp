@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -79,6 +81,24 @@ QPoint BarCentre(TChart& Chart, int SeriesIndex, int ValueIndex)
     return QPoint((Bar->Left + Bar->Right) / 2, (Bar->Top + Bar->Bottom) / 2);
 }
 
+// Runs the event loop, as the program would while the user looks, until the window has
+// reloaded or the time is up.
+void FollowChanges(double Seconds)
+{
+    QEventLoop Loop;
+    QTimer Deadline;
+    Deadline.setSingleShot(true);
+    QObject::connect(&Deadline, &QTimer::timeout, &Loop, &QEventLoop::quit);
+    QTimer Watch;
+    QObject::connect(&Watch, &QTimer::timeout, &Loop, [&Loop] {
+        if (!Form1 || Form1->ReloadCount() > 0)
+            Loop.quit();
+    });
+    Deadline.start(static_cast<int>(Seconds * 1000));
+    Watch.start(20);
+    Loop.exec();
+}
+
 }  // namespace
 
 void SendMouseMove(QWidget* Widget, int X, int Y)
@@ -119,6 +139,12 @@ TSnapshotResult RunSnapshot(const TSnapshotOptions& Options)
     if (!Options.Steps.empty())
         Clock.Mark("mouse moves");
 
+    if (Options.FollowSeconds >= 0) {
+        FollowChanges(Options.FollowSeconds);
+        LetWindowPaint(Window);
+        Clock.Mark("follow");
+    }
+
     if (!Options.PngFile.isEmpty()) {
         Result.Picture = WithTitleBar(Window->grab().toImage(), Form1->Caption());
         Clock.Mark("picture");
@@ -128,6 +154,7 @@ TSnapshotResult RunSnapshot(const TSnapshotOptions& Options)
     Report.Caption = Form1->Caption();
     Report.HoverSeriesIndex = HoverSeriesIndex;
     Report.HoverValueIndex = HoverValueIndex;
+    Report.Reloads = Form1->ReloadCount();
     Report.Charts = {{QStringLiteral("Chart1"), DescribeChart(*Form1->Chart1)},
                      {QStringLiteral("Chart2"), DescribeChart(*Form1->Chart2)}};
     return Result;

@@ -92,8 +92,8 @@ QString SnapshotToJson(const TSnapshotReport& Report)
     for (const auto& [Name, Chart] : Report.Charts)
         Charts << JsonString(Name) + QStringLiteral(": ") + ChartToJson(Chart);
     // One multi-argument arg() call: a caption holding "%1" must come out as it is.
-    return QStringLiteral("{\"caption\": %1, \"errors\": [%2], \"hover\": [%3, %4], \"charts\": {%5}}")
+    return QStringLiteral("{\"caption\": %1, \"errors\": [%2], \"hover\": [%3, %4], \"reloads\": %5, \"charts\": {%6}}")
         .arg(JsonString(Report.Caption), Errors.join(QLatin1String(", ")),
              QString::number(Report.HoverSeriesIndex), QString::number(Report.HoverValueIndex),
-             Charts.join(QLatin1String(", ")));
+             QString::number(Report.Reloads), Charts.join(QLatin1String(", ")));
 }

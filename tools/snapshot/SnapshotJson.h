@@ -45,11 +45,12 @@ struct TSnapshotReport {
     QStringList Errors;
     int HoverSeriesIndex = 0;
     int HoverValueIndex = 0;
+    int Reloads = 0;  // loads after start-up (the database changed, or Refresh)
     std::vector<std::pair<QString, TSnapshotChart>> Charts;  // by name, in this order
 };
 
 // The report as one JSON object, keys in the documented order:
-//   {"caption": ..., "errors": [...], "hover": [i, j], "charts": {"Chart1": ..., ...}}
+//   {"caption": ..., "errors": [...], "hover": [i, j], "reloads": n, "charts": {"Chart1": ..., ...}}
 QString SnapshotToJson(const TSnapshotReport& Report);
 
 // A JSON string literal, quotes included.

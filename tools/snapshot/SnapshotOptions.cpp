@@ -57,6 +57,13 @@ TSnapshotOptions ParseSnapshotArguments(const QStringList& Arguments)
             if (HasInline)
                 throw Exception(QStringLiteral("Option --timings takes no value"));
             Options.Timings = true;
+        } else if (Name == QLatin1String("--follow")) {
+            const QString Value = TakeValue(Arguments, i, Name, Inline, HasInline);
+            bool Ok = false;
+            const double Seconds = Value.trimmed().toDouble(&Ok);
+            if (!Ok || !(Seconds >= 0) || Seconds > 86400)
+                throw Exception(QStringLiteral("Option --follow expects a number of seconds, not '%1'").arg(Value));
+            Options.FollowSeconds = Seconds;
         } else if (Name == QLatin1String("--png")) {
             const QString File = TakeValue(Arguments, i, Name, Inline, HasInline);
             if (File.isEmpty())
@@ -86,7 +93,8 @@ TSnapshotOptions ParseSnapshotArguments(const QStringList& Arguments)
 QString SnapshotUsage()
 {
     return QStringLiteral(
-        "Usage: crosschart-snapshot [--move X,Y]... [--hover-bar S,J]... [--png FILE] [--json] [--timings]\n"
+        "Usage: crosschart-snapshot [--move X,Y]... [--hover-bar S,J]... [--follow SECONDS] [--png FILE] [--json]\n"
+        "                           [--timings]\n"
         "\n"
         "Builds the Crosschart main window as the program does, off screen, lets it paint,\n"
         "then sends the mouse moves in the order given and reports the result.\n"
@@ -94,8 +102,10 @@ QString SnapshotUsage()
         "  --move X,Y       move the mouse to client position X,Y of Chart1\n"
         "  --hover-bar S,J  move the mouse to the centre of bar J of the series at position S\n"
         "                   of Chart1, as last drawn\n"
+        "  --follow SECONDS after the moves, wait until the chart has reloaded because the\n"
+        "                   database changed, or SECONDS have passed\n"
         "  --png FILE       write the whole window as a PNG picture\n"
-        "  --json           print caption, errors, hover state and both charts as JSON\n"
+        "  --json           print caption, errors, hover state, reloads and both charts as JSON\n"
         "  --timings        print the time of each phase to standard error\n"
         "  --help           show this text\n"
         "\n"

@@ -23,6 +23,9 @@ struct TSnapshotOptions {
     QString PngFile;  // empty: no picture
     bool Json = false;
     bool Timings = false;  // phase times to standard error
+    // After the moves, keep the event loop running until the chart reloads because the
+    // database changed, or this many seconds have passed; negative: not at all.
+    double FollowSeconds = -1;
     bool Help = false;
 };
 

@@ -70,23 +70,24 @@ bool TAggregateRows::InternalNext()
     return true;
 }
 
-QVariantList TAggregateRows::InternalCurrentKey() const
+TBookmark TAggregateRows::InternalBookmark() const
 {
-    if (FRowCount == 0)
-        return {};
-    return {FRow};
+    TBookmark bookmark;
+    if (FRowCount > 0)
+        bookmark.Position = FRow;
+    return bookmark;
 }
 
-bool TAggregateRows::InternalGotoKey(const QVariantList& Key, bool Exact)
+bool TAggregateRows::InternalGotoBookmark(const TBookmark& Bookmark, bool Exact)
 {
-    const int row = Key.isEmpty() ? -1 : Key.front().toInt();
+    const qint64 row = Bookmark.Position;
     if (row >= 0 && row < FRowCount) {
-        FRow = row;
+        FRow = static_cast<int>(row);
         return true;
     }
-    if (!Exact && row < FRowCount) {
+    if (!Exact && row < 0 && FRowCount > 0) {
         FRow = 0;
-        return FRowCount > 0;
+        return true;
     }
     return false;
 }

@@ -31,9 +31,9 @@ protected:
     void InternalClose() override;
     bool InternalFirst() override;
     bool InternalNext() override;
-    // A record's key is its row number.
-    QVariantList InternalCurrentKey() const override;
-    bool InternalGotoKey(const QVariantList& Key, bool Exact) override;
+    // A row is found again by its position.
+    TBookmark InternalBookmark() const override;
+    bool InternalGotoBookmark(const TBookmark& Bookmark, bool Exact) override;
     // Raise: what the engine computed cannot be written back.
     QVariantList InternalPost(bool Inserting, const std::vector<QVariant>& Values,
                               const std::vector<bool>& Changed) override;

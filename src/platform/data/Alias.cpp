@@ -85,8 +85,11 @@ TDatabaseAlias FromSection(const QString& Name, const TSection& Section, const Q
         alias.Driver = TDatabaseAlias::drSqlite;
     else if (driver == u"postgresql" || driver == u"postgres" || driver == u"pgsql" || driver == u"qpsql")
         alias.Driver = TDatabaseAlias::drPostgreSQL;
+    else if (driver == u"clickhouse")
+        alias.Driver = TDatabaseAlias::drClickHouse;
     else
-        throw EDatabaseError(QStringLiteral("Alias %1: unknown driver '%2' (use sqlite or postgresql)").arg(Name, driver));
+        throw EDatabaseError(
+            QStringLiteral("Alias %1: unknown driver '%2' (use sqlite, postgresql or clickhouse)").arg(Name, driver));
 
     alias.Database = Value(Section, QStringLiteral("database"));
     if (alias.Database.isEmpty())
@@ -103,6 +106,13 @@ TDatabaseAlias FromSection(const QString& Name, const TSection& Section, const Q
         alias.Port = port.toInt(&ok);
         if (!ok || alias.Port <= 0 || alias.Port > 65535)
             throw EDatabaseError(QStringLiteral("Alias %1: '%2' is not a valid port").arg(Name, port));
+    }
+    const QString timeout = Value(Section, QStringLiteral("timeout"));
+    if (!timeout.isEmpty()) {
+        bool ok = false;
+        alias.Timeout = timeout.toInt(&ok);
+        if (!ok || alias.Timeout <= 0 || alias.Timeout > 86400)
+            throw EDatabaseError(QStringLiteral("Alias %1: '%2' is not a valid timeout in seconds").arg(Name, timeout));
     }
     alias.User = Value(Section, QStringLiteral("user"));
     alias.Password = Value(Section, QStringLiteral("password"));

@@ -13,20 +13,22 @@
 //                            database=sales
 //                            user=reader
 //                            password_file=/home/me/.sales-password
+//                            timeout=30             (seconds; bounds every wait)
 //
 // The aliases file is the one named by CROSSCHART_ALIASES, else
 // $XDG_CONFIG_HOME/crosschart/aliases.ini ($HOME/.config when XDG_CONFIG_HOME is unset).
 // Relative database and password file paths count from the aliases file's folder.
 struct TDatabaseAlias {
-    enum TDriver { drSqlite, drPostgreSQL };
+    enum TDriver { drSqlite, drPostgreSQL, drClickHouse };
 
     QString Name;
     TDriver Driver = drSqlite;
-    QString Database;  // the file for SQLite, the database name for PostgreSQL
+    QString Database;  // the file for SQLite, the database name for PostgreSQL and ClickHouse
     QString Host;
     int Port = 0;      // 0: the driver's default
     QString User;
     QString Password;  // never shown, logged or put into a message
+    int Timeout = 30;  // seconds that any wait for a server may last (key "timeout")
 };
 
 // Raises EDatabaseError for an unknown alias, an unreadable aliases file, an unknown

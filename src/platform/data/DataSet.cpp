@@ -76,6 +76,14 @@ void TDataSet::SetActive(bool Value)
     }
 }
 
+void TDataSet::Reopen()
+{
+    if (!Active() || FOpening)
+        return;
+    Close();
+    Open();
+}
+
 void TDataSet::Loaded()
 {
     TComponent::Loaded();
@@ -194,7 +202,7 @@ TBookmark TDataSet::GetBookmark() const
 {
     if (!Active() || !FHasRecord)
         return {};
-    return TBookmark{InternalCurrentKey()};
+    return InternalBookmark();
 }
 
 void TDataSet::GotoBookmark(const TBookmark& Bookmark)
@@ -203,7 +211,11 @@ void TDataSet::GotoBookmark(const TBookmark& Bookmark)
     if (Bookmark.IsEmpty())
         return;
     CheckBrowseMode();
-    if (!InternalGotoKey(Bookmark.Key, true)) {
+    if (!InternalGotoBookmark(Bookmark, true)) {
+        // A record known only by its position cannot be told from another one: when
+        // that position holds no record any more there is nothing to report.
+        if (Bookmark.Key.isEmpty())
+            return;
         ++FRecordStamp;
         DatabaseError(QStringLiteral("Record not found"));
     }
@@ -214,6 +226,7 @@ void TDataSet::GotoBookmark(const TBookmark& Bookmark)
 void TDataSet::FreeBookmark(TBookmark& Bookmark)
 {
     Bookmark.Key.clear();
+    Bookmark.Position = -1;
 }
 
 void TDataSet::DisableControls()
@@ -343,7 +356,7 @@ void TDataSet::Post()
     // A failed write leaves the record in edit with every change kept.
     const QVariantList key = InternalPost(FState == dsInsert, FEditValues, FEditChanged);
     EndEditBuffer();
-    bool has = InternalGotoKey(key, false);
+    bool has = !key.isEmpty() && InternalGotoBookmark(TBookmark{key}, false);
     if (!has)
         has = InternalFirst();
     FHasRecord = has;

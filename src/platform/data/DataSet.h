@@ -32,10 +32,14 @@ enum TFilterOption : unsigned {
 using TFilterOptions = unsigned;
 
 // A place in a data set: the key of a record (its primary key, or its rowid where the
-// table has none). Empty when taken on an empty data set.
+// table has none), and its position in the data set's order (from 0; -1 when unknown).
+// A record without a usable key (a view, a NULL key) is found again by its position
+// alone, and when that cannot be done the bookmark is quietly not followed. Empty when
+// taken on an empty data set.
 struct TBookmark {
     QVariantList Key;
-    bool IsEmpty() const { return Key.isEmpty(); }
+    qint64 Position = -1;
+    bool IsEmpty() const { return Key.isEmpty() && Position < 0; }
 };
 
 // A cursor over records, in a repeatable order, with fields for the current record.
@@ -53,6 +57,9 @@ public:
     void SetActive(bool Value);
     void Open() { SetActive(true); }
     void Close() { SetActive(false); }
+    // Closes and opens again, so that every data source hears an ordinary close and open
+    // (and reloads what it showed); does nothing while closed.
+    void Reopen();
     TDataSetState State() const { return FState; }
 
     // Posts a pending edit first (or cancels it when nothing changed).
@@ -67,8 +74,8 @@ public:
     int RecordCount();
 
     TBookmark GetBookmark() const;
-    // Seeks back to the record; raises "Record not found" when it has gone. An empty
-    // bookmark does nothing.
+    // Seeks back to the record; raises "Record not found" when a record with a key has
+    // gone. An empty bookmark does nothing, nor does one by position that leads nowhere.
     void GotoBookmark(const TBookmark& Bookmark);
     void FreeBookmark(TBookmark& Bookmark);
 
@@ -130,10 +137,11 @@ protected:
     virtual void InternalClose() = 0;
     virtual bool InternalFirst() = 0;
     virtual bool InternalNext() = 0;
-    virtual QVariantList InternalCurrentKey() const = 0;
-    // Seeks the record of Key. Exact: false when it has gone, and the cursor stays where
-    // it was. Not exact: lands on the first record from Key on; false when there is none.
-    virtual bool InternalGotoKey(const QVariantList& Key, bool Exact) = 0;
+    virtual TBookmark InternalBookmark() const = 0;
+    // Seeks the record of the bookmark (by its key, else by its position). Exact: false
+    // when it has gone, and the cursor stays where it was. Not exact: lands on the first
+    // record from the key on; false when there is none.
+    virtual bool InternalGotoBookmark(const TBookmark& Bookmark, bool Exact) = 0;
     // Writes the edit buffer (Values[i] for field i; Changed[i] when it was set). Returns
     // the key of the written record, which becomes current afterwards.
     virtual QVariantList InternalPost(bool Inserting, const std::vector<QVariant>& Values,

@@ -1,6 +1,7 @@
 #include "Engine.h"
 
 #include "Alias.h"
+#include "ClickHouseEngine.h"
 #include "PgEngine.h"
 #include "SqliteEngine.h"
 
@@ -8,7 +9,67 @@ std::unique_ptr<TEngineConnection> ConnectDatabase(const TDatabaseAlias& Alias)
 {
     switch (Alias.Driver) {
     case TDatabaseAlias::drPostgreSQL: return ConnectPostgreSQL(Alias);
+    case TDatabaseAlias::drClickHouse: return ConnectClickHouse(Alias);
     case TDatabaseAlias::drSqlite: break;
     }
     return ConnectSqlite(Alias);
+}
+
+namespace {
+
+class TRowCopy : public TEngineCursor {
+public:
+    struct TCell {
+        TCellKind Kind = ckNull;
+        qint64 Int = 0;
+        double Float = 0;
+        double Serial = 0;
+        QByteArray Utf8;
+        QVariant Value;
+    };
+
+    explicit TRowCopy(std::vector<TCell> Cells) : FCells(std::move(Cells)) {}
+
+    bool Step() override { return false; }
+    TCellKind CellKindOf(int Column) override { return Cell(Column).Kind; }
+    qint64 Int64(int Column) override { return Cell(Column).Int; }
+    double Double(int Column) override { return Cell(Column).Float; }
+    QByteArrayView Utf8(int Column) override { return Cell(Column).Utf8; }
+    double DateTimeSerial(int Column) override { return Cell(Column).Serial; }
+    QVariant Value(int Column) override { return Cell(Column).Value; }
+
+private:
+    const TCell& Cell(int Column) const
+    {
+        static const TCell Empty;
+        return Column >= 0 && Column < static_cast<int>(FCells.size()) ? FCells[static_cast<size_t>(Column)] : Empty;
+    }
+
+    std::vector<TCell> FCells;
+};
+
+}  // namespace
+
+std::unique_ptr<TEngineCursor> CopyCurrentRow(TEngineCursor& From, int ColumnCount)
+{
+    std::vector<TRowCopy::TCell> cells(static_cast<size_t>(ColumnCount));
+    for (int c = 0; c < ColumnCount; ++c) {
+        TRowCopy::TCell& cell = cells[static_cast<size_t>(c)];
+        // The kind first: SQLite's answer about a cell's type is only sure before any
+        // conversion of it.
+        cell.Kind = From.CellKindOf(c);
+        if (cell.Kind == ckNull)
+            continue;
+        cell.Value = From.Value(c);
+        cell.Int = From.Int64(c);
+        cell.Float = From.Double(c);
+        cell.Serial = From.DateTimeSerial(c);
+        cell.Utf8 = From.Utf8(c).toByteArray();
+    }
+    return std::make_unique<TRowCopy>(std::move(cells));
+}
+
+std::unique_ptr<TEngineCursor> NullRow(int ColumnCount)
+{
+    return std::make_unique<TRowCopy>(std::vector<TRowCopy::TCell>(static_cast<size_t>(ColumnCount)));
 }

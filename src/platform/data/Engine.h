@@ -42,6 +42,13 @@ public:
     virtual QVariant Value(int Column) = 0;
 };
 
+// The current row of a cursor, copied, so the statement behind it can finish: a table at
+// rest keeps its record this way instead of a live statement (which would hold the
+// engine's read lock or the server's snapshot). Step answers false.
+std::unique_ptr<TEngineCursor> CopyCurrentRow(TEngineCursor& From, int ColumnCount);
+// A row of ColumnCount null cells: what a record that has gone shows.
+std::unique_ptr<TEngineCursor> NullRow(int ColumnCount);
+
 class TEngineConnection : public TSqlDialect {
 public:
     // Tables and views, by their names in the catalogue.
@@ -75,6 +82,15 @@ public:
     virtual bool SupportsReturning() const = 0;
     // Whether a statement may run while a cursor of the same connection is streaming.
     virtual bool ConcurrentStatements() const = 0;
+    // The clause that skips the first rows, with one parameter for their number, where
+    // no LIMIT comes before it.
+    virtual QString OffsetSql() const { return QStringLiteral(" OFFSET ?"); }
+    // Called before the first write: a connection opened for reading only gets ready to
+    // write, or raises why it cannot.
+    virtual void PrepareForWriting() {}
+    // A number that changes whenever another connection commits to the database, where
+    // the engine has one that is cheap and exact; -1 where it has none.
+    virtual qint64 DataVersion() { return -1; }
 };
 
 // Connects to the database an alias names. Context lines name the alias.

@@ -5,198 +5,327 @@
 #include "PgAggregate.h"
 #include "platform/core/DateText.h"
 
-#include <QAtomicInt>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QMetaType>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlIndex>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
+#include <cerrno>
+#include <algorithm>
 #include <cmath>
-#include <optional>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <libpq-fe.h>
+#include <poll.h>
+
+// PostgreSQL through libpq itself, so that no wait for the server is without a bound: the
+// connection is made without blocking and every wait for an answer is a poll on the socket
+// with the alias' timeout. A server that does not answer in time gives a clear error and
+// the connection is dropped; the next statement connects afresh, so the program works
+// again once the server is back.
 
 namespace {
 
-const QString DriverName = QStringLiteral("QPSQL");
-// The code of the database layer's own failure to start an engine.
-constexpr int EngineInitError = 0x2108;
-// The catalogue's type of a 32-bit float ("real").
-constexpr int Float4Oid = 700;
+// The type identifiers of the built-in types the cells are read by.
+constexpr Oid BoolOid = 16;
+constexpr Oid ByteaOid = 17;
+constexpr Oid Int8Oid = 20;
+constexpr Oid Int2Oid = 21;
+constexpr Oid Int4Oid = 23;
+constexpr Oid OidOid = 26;
+constexpr Oid Float4Oid = 700;
+constexpr Oid Float8Oid = 701;
+constexpr Oid NumericOid = 1700;
+constexpr Oid DateOid = 1082;
+constexpr Oid TimeOid = 1083;
+constexpr Oid TimestampOid = 1114;
+constexpr Oid TimestamptzOid = 1184;
+constexpr Oid TimetzOid = 1266;
 
-QAtomicInt ConnectionCounter;
+// Rows an abandoned stream may still read to reach its end; past that the connection is
+// dropped rather than the rest of a large result carried to the client in vain.
+constexpr int DrainLimit = 256;
 
-[[noreturn]] void Fail(const QSqlError& error, const QStringList& context = {})
+TFieldType FieldTypeOf(Oid Type)
 {
-    QString text = error.databaseText();
-    if (text.trimmed().isEmpty())
-        text = error.driverText();
-    bool numeric = false;
-    const int code = error.nativeErrorCode().toInt(&numeric, 16);
-    throw EDBEngineError(EngineErrorLines(text, numeric ? code : 0, context), numeric ? code : 0);
-}
-
-QVariant ForBinding(const QVariant& value)
-{
-    // Dates go as ISO texts with an explicit cast in the SQL, so the driver's way of
-    // writing a QDateTime (with a time zone) never shifts them.
-    switch (value.metaType().id()) {
-    case QMetaType::QDate: return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime: return IsoDateTimeText(DateTimeToSerial(value.toDateTime()));
-    case QMetaType::QTime: return value.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
-    default: return value;
-    }
-}
-
-TFieldType FieldTypeOf(const QMetaType& type)
-{
-    switch (type.id()) {
-    case QMetaType::Bool: return ftBoolean;
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: return ftInteger;
-    case QMetaType::Float:
-    case QMetaType::Double: return ftFloat;
-    case QMetaType::QDate: return ftDate;
-    case QMetaType::QTime: return ftTime;
-    case QMetaType::QDateTime: return ftDateTime;
-    case QMetaType::QByteArray: return ftBlob;
+    switch (Type) {
+    case BoolOid: return ftBoolean;
+    case Int2Oid:
+    case Int4Oid:
+    case Int8Oid:
+    case OidOid: return ftInteger;
+    case Float4Oid:
+    case Float8Oid:
+    case NumericOid: return ftFloat;
+    case DateOid: return ftDate;
+    case TimeOid:
+    case TimetzOid: return ftTime;
+    case TimestampOid:
+    case TimestamptzOid: return ftDateTime;
+    case ByteaOid: return ftBlob;
     default: return ftString;
     }
 }
 
+struct TResultFree {
+    void operator()(PGresult* Result) const { PQclear(Result); }
+};
+using TResult = std::unique_ptr<PGresult, TResultFree>;
+
+QString Trimmed(const char* Text)
+{
+    return Text ? QString::fromUtf8(Text).trimmed() : QString();
+}
+
+// The engine's code of a failure: its SQLSTATE read as hexadecimal where it is one.
+int CodeOf(const PGresult* Result)
+{
+    if (!Result)
+        return 0;
+    bool numeric = false;
+    const int code = QString::fromLatin1(PQresultErrorField(Result, PG_DIAG_SQLSTATE)).toInt(&numeric, 16);
+    return numeric ? code : 0;
+}
+
+// The "?" marks of the program's SQL as libpq's numbered ones, outside quoted texts and
+// names.
+QByteArray NumberedMarks(const QString& Sql)
+{
+    const QByteArray in = Sql.toUtf8();
+    QByteArray out;
+    out.reserve(in.size() + 16);
+    int number = 0;
+    char quote = 0;
+    for (const char c : in) {
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            out += c;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+            out += c;
+        } else if (c == '?') {
+            out += '$';
+            out += QByteArray::number(++number);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QByteArray ParamText(const QVariant& Value)
+{
+    // Dates go as ISO texts (the SQL casts them where the type is not clear from the
+    // column), so no time zone of the client ever shifts them.
+    switch (Value.metaType().id()) {
+    case QMetaType::Bool: return Value.toBool() ? "t" : "f";
+    case QMetaType::Double:
+    case QMetaType::Float: return QByteArray::number(Value.toDouble(), 'g', 17);
+    case QMetaType::QDate: return Value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+    case QMetaType::QDateTime: return IsoDateTimeText(DateTimeToSerial(Value.toDateTime())).toUtf8();
+    case QMetaType::QTime: return Value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toUtf8();
+    case QMetaType::QByteArray: return "\\x" + Value.toByteArray().toHex();
+    default: return Value.toString().toUtf8();
+    }
+}
+
+// A time of day as a fraction of a day, from "HH:MM:SS[.ffffff][+zone]".
+double TimeFraction(const char* Text)
+{
+    int h = 0, m = 0;
+    double s = 0;
+    if (std::sscanf(Text, "%d:%d:%lf", &h, &m, &s) < 2)
+        return 0;
+    return (h * 3600.0 + m * 60.0 + s) / 86400.0;
+}
+
+class TPgConnection;
+
 class TPgCursor : public TEngineCursor {
 public:
-    explicit TPgCursor(QSqlQuery&& query) : FQuery(std::move(query))
-    {
-        const int count = FQuery.record().count();
-        FRow.resize(static_cast<size_t>(count));
-        FFetched.assign(static_cast<size_t>(count), false);
-        FUtf8.resize(static_cast<size_t>(count));
-    }
+    TPgCursor(TPgConnection& Connection, TResult First);
+    ~TPgCursor() override;
 
-    bool Step() override
-    {
-        if (!FQuery.next()) {
-            if (FQuery.lastError().isValid())
-                Fail(FQuery.lastError());
-            return false;
-        }
-        FFetched.assign(FFetched.size(), false);
-        return true;
-    }
+    bool Step() override;
+    // The connection runs another statement: this one is given up.
+    void Abandon();
 
     TCellKind CellKindOf(int Column) override
     {
-        const QVariant& v = Cell(Column);
-        if (v.isNull())
+        if (!FRow || PQgetisnull(FRow.get(), 0, Column))
             return ckNull;
-        switch (FieldTypeOf(v.metaType())) {
-        case ftBoolean:
-        case ftInteger: return ckInteger;
-        case ftFloat:
-        case ftCurrency: return ckFloat;
-        case ftDate:
-        case ftTime:
-        case ftDateTime: return ckDateTime;
-        case ftBlob: return ckBlob;
+        switch (PQftype(FRow.get(), Column)) {
+        case BoolOid:
+        case Int2Oid:
+        case Int4Oid:
+        case Int8Oid:
+        case OidOid: return ckInteger;
+        case Float4Oid:
+        case Float8Oid:
+        case NumericOid: return ckFloat;
+        case DateOid:
+        case TimeOid:
+        case TimetzOid:
+        case TimestampOid:
+        case TimestamptzOid: return ckDateTime;
+        case ByteaOid: return ckBlob;
         default: return ckText;
         }
     }
-    qint64 Int64(int Column) override { return Cell(Column).toLongLong(); }
-    double Double(int Column) override { return Cell(Column).toDouble(); }
+    qint64 Int64(int Column) override
+    {
+        const char* text = Text(Column);
+        if (PQftype(FRow.get(), Column) == BoolOid)
+            return *text == 't' ? 1 : 0;
+        if (CellKindOf(Column) == ckFloat)
+            return std::llround(std::strtod(text, nullptr));
+        return std::strtoll(text, nullptr, 10);
+    }
+    double Double(int Column) override
+    {
+        if (CellKindOf(Column) == ckInteger)
+            return static_cast<double>(Int64(Column));
+        return std::strtod(Text(Column), nullptr);
+    }
     QByteArrayView Utf8(int Column) override
     {
-        const QVariant& v = Cell(Column);
-        QByteArray& bytes = FUtf8[static_cast<size_t>(Column)];
-        bytes = v.metaType().id() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
-        return bytes;
+        if (!FRow)
+            return {};
+        if (PQftype(FRow.get(), Column) == ByteaOid) {
+            FBytes = Bytes(Column);
+            return FBytes;
+        }
+        return QByteArrayView(PQgetvalue(FRow.get(), 0, Column), PQgetlength(FRow.get(), 0, Column));
     }
     double DateTimeSerial(int Column) override
     {
-        const QVariant& v = Cell(Column);
-        switch (v.metaType().id()) {
-        case QMetaType::QDate: return DateToSerial(v.toDate());
-        case QMetaType::QTime: return v.toTime().msecsSinceStartOfDay() / 86400000.0;
-        default: return DateTimeToSerial(QDateTime(v.toDateTime().date(), v.toDateTime().time()));
+        const char* text = Text(Column);
+        const Oid type = FRow ? PQftype(FRow.get(), Column) : 0;
+        if (type == TimeOid || type == TimetzOid)
+            return TimeFraction(text);
+        int length = static_cast<int>(std::strlen(text));
+        // The zone after a timestamptz's time ("+02", "-05:30") is not part of what the
+        // walk shows.
+        if (type == TimestamptzOid)
+            for (int i = 19; i < length; ++i)
+                if (text[i] == '+' || text[i] == '-') {
+                    length = i;
+                    break;
+                }
+        double serial = 0;
+        return ParseIsoDateTime(text, length, serial) ? serial : 0;
+    }
+    QVariant Value(int Column) override
+    {
+        if (CellKindOf(Column) == ckNull)
+            return {};
+        switch (PQftype(FRow.get(), Column)) {
+        case BoolOid: return Int64(Column) != 0;
+        case Int2Oid:
+        case Int4Oid:
+        case Int8Oid:
+        case OidOid: return QVariant::fromValue<qlonglong>(Int64(Column));
+        case Float4Oid:
+        case Float8Oid:
+        case NumericOid: return Double(Column);
+        case DateOid: return SerialToDateTime(DateTimeSerial(Column)).date();
+        case TimeOid:
+        case TimetzOid: return QTime::fromMSecsSinceStartOfDay(static_cast<int>(std::llround(TimeFraction(Text(Column)) * 86400000.0)));
+        case TimestampOid:
+        case TimestamptzOid: return SerialToDateTime(DateTimeSerial(Column));
+        case ByteaOid: return Bytes(Column);
+        default: return QString::fromUtf8(PQgetvalue(FRow.get(), 0, Column), PQgetlength(FRow.get(), 0, Column));
         }
     }
-    QVariant Value(int Column) override { return Cell(Column); }
 
 private:
-    const QVariant& Cell(int Column)
+    const char* Text(int Column) const { return FRow ? PQgetvalue(FRow.get(), 0, Column) : ""; }
+    QByteArray Bytes(int Column) const
     {
-        const auto i = static_cast<size_t>(Column);
-        if (!FFetched[i]) {
-            FRow[i] = FQuery.value(Column);
-            FFetched[i] = true;
-        }
-        return FRow[i];
+        size_t length = 0;
+        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(Text(Column)), &length);
+        if (!raw)
+            return {};
+        QByteArray bytes(reinterpret_cast<const char*>(raw), static_cast<qsizetype>(length));
+        PQfreemem(raw);
+        return bytes;
     }
 
-    QSqlQuery FQuery;
-    std::vector<QVariant> FRow;
-    std::vector<bool> FFetched;
-    std::vector<QByteArray> FUtf8;
+    TPgConnection* FConnection;
+    TResult FPending;  // the first answer, read when the query was sent
+    TResult FRow;      // the current row (one row per result, or row 0 of a whole result)
+    bool FDone = false;
+    QByteArray FBytes;
 };
 
 class TPgConnection : public TEngineConnection {
 public:
     explicit TPgConnection(const TDatabaseAlias& alias)
-        : FName(QStringLiteral("crosschart-pg-%1").arg(ConnectionCounter.fetchAndAddRelaxed(1)))
+        : FAlias(alias), FContext{QStringLiteral("Alias: ") + alias.Name}
     {
-        const QStringList context = {QStringLiteral("Alias: ") + alias.Name};
-        if (!QSqlDatabase::isDriverAvailable(DriverName)) {
-            QStringList lines{QString::asprintf("An error occurred while attempting to initialize the database engine "
-                                                "(error $%.4x): the PostgreSQL driver is not installed",
-                                                static_cast<unsigned>(EngineInitError))};
-            throw EDBEngineError(lines + context, EngineInitError);
-        }
-        FDb = QSqlDatabase::addDatabase(DriverName, FName);
-        FDb->setHostName(alias.Host);
-        if (alias.Port > 0)
-            FDb->setPort(alias.Port);
-        FDb->setDatabaseName(alias.Database);
-        FDb->setUserName(alias.User);
-        FDb->setPassword(alias.Password);
-        if (!FDb->open()) {
-            const QSqlError error = FDb->lastError();
-            Release();
-            Fail(error, context);
-        }
+        Connect();
     }
-    ~TPgConnection() override { Release(); }
+    ~TPgConnection() override
+    {
+        if (FStreaming)
+            FStreaming->Abandon();
+        Drop();
+    }
 
     QStringList Tables() override
     {
-        return FDb->tables(QSql::Tables) + FDb->tables(QSql::Views);
+        QStringList names;
+        auto q = Query(QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c "
+                                      "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                      "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND pg_catalog.pg_table_is_visible(c.oid) "
+                                      "AND n.nspname NOT IN ('pg_catalog', 'information_schema') ORDER BY 1"),
+                       {});
+        while (q->Step())
+            names << q->Value(0).toString();
+        return names;
     }
 
     std::vector<TEngineColumn> Columns(const QString& Table) override
     {
-        const QString escaped = FDb->driver()->escapeIdentifier(Table, QSqlDriver::TableName);
-        const QSqlRecord record = FDb->record(escaped);
-        const QSqlIndex key = FDb->primaryIndex(escaped);
+        // Domains count as their base type; a key position counts from 1.
+        auto q = Query(QStringLiteral(
+                           "SELECT a.attname, CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE t.oid END::int, "
+                           "COALESCE((SELECT array_position(i.indkey::int2[], a.attnum) - array_lower(i.indkey::int2[], 1) + 1 "
+                           "FROM pg_catalog.pg_index i WHERE i.indrelid = a.attrelid AND i.indisprimary), 0) "
+                           "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
+                           "WHERE a.attrelid = (SELECT c.oid FROM pg_catalog.pg_class c WHERE c.relname = ? "
+                           "AND pg_catalog.pg_table_is_visible(c.oid) LIMIT 1) AND a.attnum > 0 AND NOT a.attisdropped "
+                           "ORDER BY a.attnum"),
+                       {Table});
         std::vector<TEngineColumn> columns;
-        for (int i = 0; i < record.count(); ++i) {
+        while (q->Step()) {
             TEngineColumn c;
-            c.Name = record.fieldName(i);
-            c.Type = FieldTypeOf(record.field(i).metaType());
-            const int keyIndex = key.indexOf(c.Name);
-            c.KeyPosition = keyIndex >= 0 ? keyIndex + 1 : 0;
-            c.NumberFromText = record.field(i).typeID() == Float4Oid;
+            c.Name = q->Value(0).toString();
+            c.Type = FieldTypeOf(static_cast<Oid>(q->Int64(1)));
+            c.KeyPosition = static_cast<int>(q->Int64(2));
+            c.NumberFromText = q->Int64(1) == Float4Oid;
             columns.push_back(c);
         }
         return columns;
     }
 
-    QString RowidSql(const QString&) override { return QStringLiteral("ctid"); }
+    QString RowidSql(const QString& Table) override
+    {
+        // A plain table's row address orders and finds its rows; views, partitioned and
+        // foreign tables have none that is unique.
+        auto q = Query(QStringLiteral("SELECT c.relkind::text FROM pg_catalog.pg_class c WHERE c.relname = ? "
+                                      "AND pg_catalog.pg_table_is_visible(c.oid) LIMIT 1"),
+                       {Table});
+        if (q->Step()) {
+            const QString kind = q->Value(0).toString();
+            if (kind == u"r" || kind == u"m")
+                return QStringLiteral("ctid");
+        }
+        return {};
+    }
 
     QString QuoteIdentifier(const QString& Name) const override
     {
@@ -229,8 +358,7 @@ public:
     QString LowerSql(const QString& Sql) const override { return QStringLiteral("lower(") + Sql + u')'; }
     QString SelectSql(const QString& QuotedColumn, TFieldType Type) const override
     {
-        // Dates come as ISO texts, whatever the server's DateStyle: turning each into a
-        // local QDateTime costs the driver a time zone look-up per value.
+        // Dates come as ISO texts, the form the walk reads fastest.
         if (Type == ftDate)
             return QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(QuotedColumn);
         if (Type == ftDateTime)
@@ -242,49 +370,273 @@ public:
 
     std::unique_ptr<TEngineCursor> Query(const QString& Sql, const QVariantList& Params) override
     {
-        return std::make_unique<TPgCursor>(Run(Sql, Params));
+        // One row at a time, as the walk reads them: the client never holds more than
+        // the row it is on.
+        Send(Sql, Params, true);
+        TResult first = Await();
+        if (first && PQresultStatus(first.get()) == PGRES_FATAL_ERROR) {
+            const TResult error = std::move(first);
+            Finish();
+            FailWith(error.get());
+        }
+        auto cursor = std::make_unique<TPgCursor>(*this, std::move(first));
+        FStreaming = cursor.get();
+        return cursor;
     }
     qint64 Execute(const QString& Sql, const QVariantList& Params) override
     {
-        Run(Sql, Params);
+        Send(Sql, Params, false);
+        TResult error;
+        while (TResult result = Await())
+            if (PQresultStatus(result.get()) == PGRES_FATAL_ERROR && !error)
+                error = std::move(result);
+        if (error)
+            FailWith(error.get());
         return 0;
     }
     bool SupportsReturning() const override { return true; }
     bool ConcurrentStatements() const override { return false; }
 
-private:
-    QSqlQuery Run(const QString& Sql, const QVariantList& Params)
+    // The next answer of the running statement within the bound; null when it has no more.
+    TResult Await()
     {
-        QSqlQuery query(*FDb);
-        query.setForwardOnly(true);
-        // The driver prepares on the server, which takes no statements other than queries
-        // and changes of rows; without parameters there is nothing to prepare.
-        if (Params.isEmpty()) {
-            if (!query.exec(Sql))
-                Fail(query.lastError());
-            return query;
+        QElapsedTimer waited;
+        waited.start();
+        while (PQisBusy(FConn)) {
+            WaitFor(POLLIN, waited);
+            if (!PQconsumeInput(FConn))
+                LostConnection();
         }
-        if (!query.prepare(Sql))
-            Fail(query.lastError());
-        for (const QVariant& p : Params)
-            query.addBindValue(ForBinding(p));
-        if (!query.exec())
-            Fail(query.lastError());
-        return query;
+        TResult result(PQgetResult(FConn));
+        if (!result && PQstatus(FConn) == CONNECTION_BAD)
+            LostConnection();
+        return result;
     }
 
-    void Release()
+    // Reads what the statement still sends; a long rest drops the connection instead.
+    void Drain()
     {
-        if (!FDb)
+        if (!FConn)
             return;
-        FDb->close();
-        FDb.reset();
-        QSqlDatabase::removeDatabase(FName);
+        try {
+            for (int i = 0; i < DrainLimit; ++i)
+                if (!Await())
+                    return;
+        } catch (const Exception&) {
+            return;  // the connection is gone already; the next statement connects again
+        }
+        Drop();
+    }
+    void StreamEnded(TPgCursor* Cursor)
+    {
+        if (FStreaming == Cursor)
+            FStreaming = nullptr;
+    }
+    // A failure of the statement: the server's own words, else the connection's.
+    [[noreturn]] void FailWith(const PGresult* Result)
+    {
+        QString text = Trimmed(PQresultErrorField(Result, PG_DIAG_MESSAGE_PRIMARY));
+        if (text.isEmpty())
+            text = Trimmed(PQresultErrorMessage(Result));
+        if (text.isEmpty() || PQstatus(FConn) == CONNECTION_BAD)
+            LostConnection(text);
+        throw EDBEngineError(EngineErrorLines(text, CodeOf(Result)), CodeOf(Result));
     }
 
-    QString FName;
-    std::optional<QSqlDatabase> FDb;
+private:
+    void Finish()
+    {
+        while (FConn && Await()) {
+        }
+    }
+
+    void Connect()
+    {
+        const QByteArray timeout = QByteArray::number(FAlias.Timeout);
+        const QByteArray idle = QByteArray::number(std::max(1, FAlias.Timeout / 3));
+        const QByteArray userTimeout = QByteArray::number(qint64(FAlias.Timeout) * 1000);
+        std::vector<std::pair<QByteArray, QByteArray>> settings = {
+            {"dbname", FAlias.Database.toUtf8()},
+            {"connect_timeout", timeout},
+            {"keepalives", "1"},
+            {"keepalives_idle", idle},
+            {"keepalives_interval", idle},
+            {"keepalives_count", "3"},
+            {"tcp_user_timeout", userTimeout},
+            {"client_encoding", "UTF8"},
+            {"application_name", "crosschart"},
+            {"options", "-c datestyle=ISO,YMD"},
+        };
+        if (!FAlias.Host.isEmpty())
+            settings.emplace_back("host", FAlias.Host.toUtf8());
+        if (FAlias.Port > 0)
+            settings.emplace_back("port", QByteArray::number(FAlias.Port));
+        if (!FAlias.User.isEmpty())
+            settings.emplace_back("user", FAlias.User.toUtf8());
+        if (!FAlias.Password.isEmpty())
+            settings.emplace_back("password", FAlias.Password.toUtf8());
+        std::vector<const char*> keys, values;
+        for (const auto& [key, value] : settings) {
+            keys.push_back(key.constData());
+            values.push_back(value.constData());
+        }
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+
+        FConn = PQconnectStartParams(keys.data(), values.data(), 0);
+        if (!FConn)
+            throw EDBEngineError(EngineErrorLines(QStringLiteral("Out of memory while connecting to the database server"), 0, FContext), 0);
+        QElapsedTimer waited;
+        waited.start();
+        PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+        while (PQstatus(FConn) != CONNECTION_BAD && state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
+            WaitFor(state == PGRES_POLLING_READING ? POLLIN : POLLOUT, waited);
+            state = PQconnectPoll(FConn);
+        }
+        if (state != PGRES_POLLING_OK || PQstatus(FConn) != CONNECTION_OK)
+            LostConnection();
+    }
+
+    void Send(const QString& Sql, const QVariantList& Params, bool OneRowAtATime)
+    {
+        if (FStreaming)
+            FStreaming->Abandon();
+        if (!FConn || PQstatus(FConn) != CONNECTION_OK) {
+            Drop();
+            Connect();
+        }
+        const QByteArray sql = NumberedMarks(Sql);
+        std::vector<QByteArray> texts;
+        std::vector<const char*> values;
+        texts.reserve(static_cast<size_t>(Params.size()));
+        for (const QVariant& p : Params) {
+            if (!p.isValid() || p.isNull()) {
+                texts.emplace_back();
+                values.push_back(nullptr);
+            } else {
+                texts.push_back(ParamText(p));
+                values.push_back(texts.back().constData());
+            }
+        }
+        if (!PQsendQueryParams(FConn, sql.constData(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                               nullptr, 0))
+            LostConnection();
+        if (OneRowAtATime)
+            PQsetSingleRowMode(FConn);
+    }
+
+    // Waits until the socket is ready for Events, or raises when the bound has passed.
+    void WaitFor(short Events, const QElapsedTimer& Waited)
+    {
+        const qint64 bound = qint64(FAlias.Timeout) * 1000;
+        for (;;) {
+            const qint64 left = bound - Waited.elapsed();
+            if (left <= 0)
+                TimedOut();
+            pollfd fd{PQsocket(FConn), Events, 0};
+            if (fd.fd < 0)
+                LostConnection();
+            const int ready = poll(&fd, 1, static_cast<int>(std::min<qint64>(left, 1000)));
+            if (ready > 0)
+                return;
+            if (ready < 0 && errno != EINTR)
+                LostConnection(QString::fromLocal8Bit(std::strerror(errno)));
+        }
+    }
+
+    [[noreturn]] void TimedOut()
+    {
+        Drop();
+        throw EDBEngineError(EngineErrorLines(QStringLiteral("The database server did not answer within %1 s").arg(FAlias.Timeout),
+                                              0, FContext),
+                             0);
+    }
+
+    // The connection is no good any more: its own message (or the given one), with the
+    // alias. The next statement connects again.
+    [[noreturn]] void LostConnection(const QString& Given = {})
+    {
+        QString text = Given;
+        if (text.isEmpty() && FConn)
+            text = Trimmed(PQerrorMessage(FConn));
+        if (text.isEmpty())
+            text = QStringLiteral("The connection to the database server was lost");
+        Drop();
+        throw EDBEngineError(EngineErrorLines(text, 0, FContext), 0);
+    }
+
+    void Drop()
+    {
+        if (FStreaming)
+            FStreaming->Abandon();
+        if (FConn)
+            PQfinish(FConn);
+        FConn = nullptr;
+    }
+
+    TDatabaseAlias FAlias;
+    QStringList FContext;
+    PGconn* FConn = nullptr;
+    TPgCursor* FStreaming = nullptr;  // the statement whose rows are still coming
 };
+
+TPgCursor::TPgCursor(TPgConnection& Connection, TResult First) : FConnection(&Connection), FPending(std::move(First))
+{
+}
+
+TPgCursor::~TPgCursor()
+{
+    Abandon();
+}
+
+void TPgCursor::Abandon()
+{
+    if (!FConnection)
+        return;
+    TPgConnection* connection = FConnection;
+    FConnection = nullptr;
+    connection->StreamEnded(this);
+    if (!FDone) {
+        FDone = true;
+        connection->Drain();
+    }
+}
+
+bool TPgCursor::Step()
+{
+    FRow.reset();
+    if (FDone)
+        return false;
+    TResult result = FPending ? std::move(FPending) : FConnection->Await();
+    if (!result) {
+        FDone = true;
+        Abandon();
+        return false;
+    }
+    switch (PQresultStatus(result.get())) {
+    case PGRES_SINGLE_TUPLE:
+        FRow = std::move(result);
+        return true;
+    case PGRES_FATAL_ERROR: {
+        FDone = true;
+        TPgConnection* connection = FConnection;
+        Abandon();
+        // What came before the error (nothing, in single-row mode) is read off first so
+        // the connection is ready for the next statement.
+        connection->FailWith(result.get());
+    }
+    default:
+        // The end of the rows (or a statement without any): what follows is the end.
+        FDone = true;
+        {
+            TPgConnection* connection = FConnection;
+            FConnection = nullptr;
+            connection->StreamEnded(this);
+            connection->Drain();
+        }
+        return false;
+    }
+}
 
 }  // namespace
 

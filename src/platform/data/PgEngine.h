@@ -2,6 +2,6 @@
 
 #include "platform/data/Engine.h"
 
-// PostgreSQL through Qt's PostgreSQL driver. Queries stream forward only; the driver gives
-// the column types.
+// PostgreSQL through libpq. Queries stream forward one row at a time; every wait for the
+// server is bounded by the alias' timeout.
 std::unique_ptr<TEngineConnection> ConnectPostgreSQL(const TDatabaseAlias& Alias);

@@ -4,6 +4,8 @@
 #include "DBError.h"
 #include "platform/core/DateText.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaType>
 
 #include <cmath>
@@ -166,33 +168,42 @@ private:
     TStatement FStatement;
 };
 
+// Whether the file's header names write-ahead logging (bytes 18 and 19 are 2).
+bool IsWalFile(const QString& Path)
+{
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 2 && header[19] == 2;
+}
+
 class TSqliteConnection : public TEngineConnection {
 public:
     explicit TSqliteConnection(const TDatabaseAlias& alias)
+        : FPath(alias.Database), FContext{QStringLiteral("File: ") + alias.Database, QStringLiteral("Alias: ") + alias.Name}
     {
-        const QStringList context = {QStringLiteral("File: ") + alias.Database, QStringLiteral("Alias: ") + alias.Name};
-        // Never SQLITE_OPEN_CREATE: a wrong path must not turn into an empty database.
-        // One connection per table, used by one thread: no need for SQLite's own locking.
-        const int rc = sqlite3_open_v2(alias.Database.toUtf8().constData(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc != SQLITE_OK) {
-            const QString text = FDb ? QString::fromUtf8(sqlite3_errmsg(FDb)) : QString::fromUtf8(sqlite3_errstr(rc));
-            sqlite3_close(FDb);
-            FDb = nullptr;
-            throw EDBEngineError(EngineErrorLines(text, rc, context), rc);
-        }
-        sqlite3_busy_timeout(FDb, 5000);
-        // SQLite reads the file lazily; a file that is no database fails here, with context.
-        try {
-            TStatement probe(FDb, QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
-            probe.Step();
-        } catch (const EDBEngineError& e) {
-            const int code = e.ErrorCode();
-            QStringList lines = EngineErrorLines(QString::fromUtf8(sqlite3_errmsg(FDb)), code, context);
-            sqlite3_close(FDb);
-            FDb = nullptr;
-            throw EDBEngineError(lines, code);
-        }
+        // A viewer reads: opened for reading only, a file in a read-only folder or on a
+        // read-only medium opens too. The first write opens it again for writing.
+        FDb = Open(SQLITE_OPEN_READONLY);
     }
+
+    void PrepareForWriting() override
+    {
+        if (!FReadOnly)
+            return;
+        sqlite3* writer = Open(SQLITE_OPEN_READWRITE);
+        sqlite3_close(FDb);
+        FDb = writer;
+        FReadOnly = false;
+    }
+
+    qint64 DataVersion() override
+    {
+        TStatement q(FDb, QStringLiteral("PRAGMA data_version"), {});
+        return q.Step() ? sqlite3_column_int64(q.Handle(), 0) : -1;
+    }
+
     ~TSqliteConnection() override { sqlite3_close(FDb); }
 
     QStringList Tables() override
@@ -223,7 +234,11 @@ public:
 
     QString RowidSql(const QString& Table) override
     {
-        // Views and WITHOUT ROWID tables have none; asking SQLite is the reliable test.
+        // A view answers for a rowid with NULLs, which orders and finds nothing.
+        TStatement kind(FDb, QStringLiteral("SELECT type FROM sqlite_master WHERE name = ?"), {Table});
+        if (kind.Step() && ColumnText(kind.Handle(), 0) == u"view")
+            return {};
+        // WITHOUT ROWID tables have none; asking SQLite is the reliable test.
         sqlite3_stmt* stmt = nullptr;
         const QByteArray sql = (QStringLiteral("SELECT rowid FROM ") + QuoteIdentifier(Table)).toUtf8();
         const int rc = sqlite3_prepare_v2(FDb, sql.constData(), -1, &stmt, nullptr);
@@ -256,10 +271,12 @@ public:
 
     std::unique_ptr<TEngineCursor> Query(const QString& Sql, const QVariantList& Params) override
     {
+        WriterFor(Sql);
         return std::make_unique<TSqliteCursor>(FDb, Sql, Params);
     }
     qint64 Execute(const QString& Sql, const QVariantList& Params) override
     {
+        WriterFor(Sql);
         TStatement statement(FDb, Sql, Params);
         while (statement.Step()) {
         }
@@ -267,9 +284,63 @@ public:
     }
     bool SupportsReturning() const override { return false; }
     bool ConcurrentStatements() const override { return true; }
+    QString OffsetSql() const override { return QStringLiteral(" LIMIT -1 OFFSET ?"); }
 
 private:
+    // A statement that writes gets a connection that may.
+    void WriterFor(const QString& Sql)
+    {
+        if (!FReadOnly)
+            return;
+        const QByteArray utf8 = Sql.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        const int rc = sqlite3_prepare_v2(FDb, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
+        const bool reads = rc != SQLITE_OK || !stmt || sqlite3_stmt_readonly(stmt);
+        sqlite3_finalize(stmt);
+        if (!reads)
+            PrepareForWriting();
+    }
+
+    sqlite3* Open(int Mode)
+    {
+        // Opened for reading, a folder in the database's place only fails at the first
+        // read, as a disk error; it is no database file, and that is what to say.
+        if (QFileInfo(FPath).isDir())
+            throw EDBEngineError(EngineErrorLines(QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)), SQLITE_CANTOPEN, FContext),
+                                 SQLITE_CANTOPEN);
+        sqlite3* db = nullptr;
+        // Never SQLITE_OPEN_CREATE: a wrong path must not turn into an empty database.
+        // One connection per table, used by one thread: no need for SQLite's own locking.
+        const int rc = sqlite3_open_v2(FPath.toUtf8().constData(), &db, Mode | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+            sqlite3_close(db);
+            throw EDBEngineError(EngineErrorLines(text, rc, FContext), rc);
+        }
+        sqlite3_busy_timeout(db, 5000);
+        // SQLite reads the file lazily; a file that is no database fails here, with context.
+        try {
+            TStatement probe(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
+            probe.Step();
+        } catch (const EDBEngineError& e) {
+            const int code = e.ErrorCode();
+            QString text = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_close(db);
+            if ((Mode & SQLITE_OPEN_READONLY) && IsWalFile(FPath))
+                text = QStringLiteral("The database uses write-ahead logging (WAL), which SQLite cannot read without "
+                                      "writing its -shm and -wal files next to it: the folder must be writable, or the "
+                                      "database switched to journal_mode=DELETE (") +
+                       text + u')';
+            throw EDBEngineError(EngineErrorLines(text, code, FContext), code);
+        }
+        FReadOnly = (Mode & SQLITE_OPEN_READONLY) != 0;
+        return db;
+    }
+
+    QString FPath;
+    QStringList FContext;
     sqlite3* FDb = nullptr;
+    bool FReadOnly = true;
 };
 
 }  // namespace

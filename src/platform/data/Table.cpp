@@ -6,6 +6,9 @@
 #include "FilterCompiler.h"
 #include "platform/core/Publish.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <algorithm>
 
 CC_DEFINE_CLASS_PROPS(TTable, TDataSet)
@@ -104,19 +107,25 @@ std::vector<TDataSet::TColumn> TTable::InternalOpen()
         for (const auto& k : keys)
             FKeyColumns.push_back(k.second);
         FRowidSql.clear();
+        FKeyed = true;
         if (FKeyColumns.empty()) {
+            // A view (or the like) has nothing to seek by: its records come in the
+            // engine's order and are found again by their position.
             FRowidSql = connection->RowidSql(actual);
             if (FRowidSql.isEmpty())
-                throw EDatabaseError(QStringLiteral("Table %1 has no primary key to order its records by").arg(FTableName));
-            FKeyColumns.push_back(static_cast<int>(columns.size()));
+                FKeyed = false;
+            else
+                FKeyColumns.push_back(static_cast<int>(columns.size()));
         }
         FIntKey = FRowidSql == u"rowid" || (FRowidSql.isEmpty() && FKeyColumns.size() == 1 &&
                                             FTypes[static_cast<size_t>(FKeyColumns.front())] == ftInteger);
         FQuotedTable = connection->QuoteIdentifier(actual);
         FConnection = std::move(connection);
-        FHaveKey = false;
+        FHaveRecord = false;
+        FPosition = -1;
         try {
             FCompiledFilter = Compile(Filter(), Filtered(), FilterOptions());
+            FDataVersion = FConnection->DataVersion();
         } catch (...) {
             FConnection.reset();
             throw;
@@ -127,13 +136,33 @@ std::vector<TDataSet::TColumn> TTable::InternalOpen()
 
 void TTable::InternalClose()
 {
-    FStreamAtStart = false;
-    FCursor.reset();
+    FStream.reset();
+    FRow.reset();
     FCompiledFilter.reset();
     FConnection.reset();
-    FCursorOnRow = false;
-    FHaveKey = false;
+    FStreamOnRow = false;
+    FHaveRecord = false;
+    FKeyUsable = false;
+    FPosition = -1;
+    FDataVersion = -1;
     FCurrentKey.clear();
+}
+
+bool TTable::CanSeeChanges()
+{
+    return Active() && FConnection && FConnection->DataVersion() >= 0;
+}
+
+bool TTable::ChangedElsewhere()
+{
+    if (!Active() || !FConnection)
+        return false;
+    const qint64 version = Named(this, [&] { return FConnection->DataVersion(); });
+    if (version < 0)
+        return false;
+    const bool changed = FDataVersion >= 0 && version != FDataVersion;
+    FDataVersion = version;
+    return changed;
 }
 
 QString TTable::WhereSql(const QString& Extra) const
@@ -159,127 +188,210 @@ QString TTable::KeyConditionSql(const QString& Operator) const
            marks.join(QStringLiteral(", ")) + u')';
 }
 
-QString TTable::SelectSql(bool FromKey) const
+int TTable::SelectedColumns() const
+{
+    return static_cast<int>(FQuotedColumns.size()) + (FRowidSql.isEmpty() ? 0 : 1);
+}
+
+QString TTable::SelectSql(TFrom From, bool OneRecord) const
 {
     QStringList select;
     for (qsizetype i = 0; i < FQuotedColumns.size(); ++i)
         select << FConnection->SelectSql(FQuotedColumns[i], FTypes[static_cast<size_t>(i)]);
     if (!FRowidSql.isEmpty())
         select << FRowidSql;
-    QStringList order;
-    for (int k : FKeyColumns)
-        order << (k < FQuotedColumns.size() ? FQuotedColumns[k] : FRowidSql);
-    return QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + FQuotedTable +
-           WhereSql(FromKey ? KeyConditionSql(QStringLiteral(">=")) : QString()) + QStringLiteral(" ORDER BY ") +
-           order.join(QStringLiteral(", "));
+    QString condition;
+    switch (From) {
+    case frAfterKey: condition = KeyConditionSql(QStringLiteral(">")); break;
+    case frFromKey: condition = KeyConditionSql(QStringLiteral(">=")); break;
+    case frKey: condition = KeyConditionSql(QStringLiteral("=")); break;
+    case frStart:
+    case frPosition: break;
+    }
+    QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + FQuotedTable +
+                  WhereSql(condition);
+    if (FKeyed) {
+        QStringList order;
+        for (int k : FKeyColumns)
+            order << (k < FQuotedColumns.size() ? FQuotedColumns[k] : FRowidSql);
+        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    }
+    if (OneRecord)
+        sql += From == frPosition ? QStringLiteral(" LIMIT 1 OFFSET ?") : QStringLiteral(" LIMIT 1");
+    else if (From == frPosition)
+        sql += FConnection->OffsetSql();
+    return sql;
 }
 
-bool TTable::StartStream(const QVariantList* FromKey)
+std::unique_ptr<TEngineCursor> TTable::Query(TFrom From, const QVariantList& Seek, bool OneRecord)
 {
-    FCursor.reset();
-    FCursorOnRow = false;
     QVariantList params;
     if (FCompiledFilter)
         params = FCompiledFilter->Params;
-    if (FromKey)
-        params += *FromKey;
-    FCursor = FConnection->Query(SelectSql(FromKey != nullptr), params);
-    const bool found = StepStream();
-    FStreamAtStart = FromKey == nullptr;
-    return found;
+    params += Seek;
+    return FConnection->Query(SelectSql(From, OneRecord), params);
 }
 
-bool TTable::StepStream()
+void TTable::TakeKey(TEngineCursor& Cursor)
 {
-    FStreamAtStart = false;
-    if (!FCursor || !FCursor->Step()) {
-        FCursorOnRow = false;
-        return false;
-    }
-    FCursorOnRow = true;
-    FHaveKey = true;
-    if (FIntKey) {
-        FCurrentIntKey = FCursor->Int64(FKeyColumns.front());
-    } else {
-        FCurrentKey.clear();
-        for (int k : FKeyColumns)
-            FCurrentKey << FCursor->Value(k);
-    }
-    return true;
-}
-
-void TTable::SuspendStream()
-{
-    FCursor.reset();
-    FCursorOnRow = false;
-    FStreamAtStart = false;
-}
-
-void TTable::ResumeStreamQuietly()
-{
-    try {
-        const QVariantList key = InternalCurrentKey();
-        if (!key.isEmpty())
-            StartStream(&key);
-    } catch (const Exception&) {
-    }
-}
-
-void TTable::EnsureCurrentRow()
-{
-    if (FCursorOnRow || !FHaveKey)
+    if (!FKeyed) {
+        FKeyUsable = false;
         return;
-    const QVariantList key = InternalCurrentKey();
-    Named(this, [&] { return StartStream(&key); });
+    }
+    if (FIntKey) {
+        const int column = FKeyColumns.front();
+        FKeyUsable = Cursor.CellKindOf(column) != ckNull;
+        FCurrentIntKey = Cursor.Int64(column);
+        return;
+    }
+    FCurrentKey.clear();
+    FKeyUsable = true;
+    for (int k : FKeyColumns) {
+        QVariant value = Cursor.Value(k);
+        if (value.isNull())
+            FKeyUsable = false;
+        FCurrentKey << std::move(value);
+    }
 }
 
-bool TTable::InternalFirst()
+QVariantList TTable::CurrentKey() const
 {
-    if (FStreamAtStart && FCursor)
-        return FCursorOnRow;
-    return Named(this, [&] { return StartStream(nullptr); });
-}
-
-bool TTable::InternalNext()
-{
-    return Named(this, [&] {
-        // A stream suspended for another statement goes on after the current record.
-        if (!FCursor && FHaveKey) {
-            const QVariantList key = InternalCurrentKey();
-            if (!StartStream(&key))
-                return false;
-            if (InternalCurrentKey() != key)
-                return true;  // the current record has gone: the one after it is next
-        }
-        return StepStream();
-    });
-}
-
-QVariantList TTable::InternalCurrentKey() const
-{
-    if (!FHaveKey)
+    if (!FHaveRecord || !FKeyUsable)
         return {};
     if (FIntKey)
         return {QVariant::fromValue<qlonglong>(FCurrentIntKey)};
     return FCurrentKey;
 }
 
-bool TTable::InternalGotoKey(const QVariantList& Key, bool Exact)
+bool TTable::StartStream(TFrom From, const QVariantList& Seek, qint64 Position)
+{
+    Park();
+    FStream = Query(From, Seek, false);
+    FStreamPosition = Position;
+    return StepStream();
+}
+
+bool TTable::StepStream()
+{
+    if (!FStream)
+        return false;
+    if (!FStream->Step()) {
+        // Finished: the engine lets go of the table now, not when the next walk starts.
+        FStream.reset();
+        FStreamOnRow = false;
+        return false;
+    }
+    FStreamOnRow = true;
+    FRow.reset();
+    FHaveRecord = true;
+    TakeKey(*FStream);
+    FPosition = FStreamPosition;
+    if (FStreamPosition >= 0)
+        ++FStreamPosition;
+    ParkWhenIdle();
+    return true;
+}
+
+bool TTable::FetchOne(TFrom From, const QVariantList& Seek, qint64 Position)
+{
+    Park();
+    std::unique_ptr<TEngineCursor> cursor = Query(From, From == frPosition ? QVariantList{Position} : Seek, true);
+    if (!cursor->Step())
+        return false;
+    TakeKey(*cursor);
+    FRow = CopyCurrentRow(*cursor, SelectedColumns());
+    FHaveRecord = true;
+    FPosition = Position;
+    return true;
+}
+
+void TTable::Park()
+{
+    if (!FStream)
+        return;
+    if (FStreamOnRow)
+        FRow = CopyCurrentRow(*FStream, SelectedColumns());
+    FStream.reset();
+    FStreamOnRow = false;
+}
+
+void TTable::ParkWhenIdle()
+{
+    // A walk runs without a break; once the event loop runs again it has stopped, and a
+    // stream left open by it would hold the table for as long as the user looks.
+    if (FParkPending || !QCoreApplication::instance())
+        return;
+    if (!FIdleContext)
+        FIdleContext = std::make_unique<QObject>();
+    FParkPending = true;
+    QTimer::singleShot(0, FIdleContext.get(), [this] {
+        FParkPending = false;
+        Park();
+    });
+}
+
+TEngineCursor& TTable::Cells()
+{
+    if (FStreamOnRow)
+        return *FStream;
+    if (!FRow && FHaveRecord) {
+        const QVariantList key = CurrentKey();
+        const bool found = Named(this, [&] {
+            if (!key.isEmpty())
+                return FetchOne(frKey, key, FPosition);
+            return FPosition >= 0 && FetchOne(frPosition, {}, FPosition);
+        });
+        if (!found)
+            FRow = NullRow(SelectedColumns());
+    }
+    if (!FRow)
+        FRow = NullRow(SelectedColumns());
+    return *FRow;
+}
+
+bool TTable::InternalFirst()
 {
     return Named(this, [&] {
-        const QVariantList previous = InternalCurrentKey();
-        const bool found = StartStream(&Key);
-        if (found && (!Exact || InternalCurrentKey() == Key))
+        if (FetchOne(frStart, {}, 0))
             return true;
-        if (Exact) {
-            // The record has gone: back to where the cursor was (the first record when
-            // there was none).
-            if (previous.isEmpty())
-                StartStream(nullptr);
-            else if (!StartStream(&previous) || InternalCurrentKey() != previous)
-                FHaveKey = false;
-        }
+        FRow.reset();
+        FHaveRecord = false;
+        FKeyUsable = false;
+        FPosition = -1;
         return false;
+    });
+}
+
+bool TTable::InternalNext()
+{
+    return Named(this, [&] {
+        if (FStream)
+            return StepStream();
+        if (!FHaveRecord)
+            return false;
+        const qint64 next = FPosition >= 0 ? FPosition + 1 : -1;
+        const QVariantList key = CurrentKey();
+        if (!key.isEmpty())
+            return StartStream(frAfterKey, key, next);
+        if (next >= 0)
+            return StartStream(frPosition, {next}, next);
+        return false;
+    });
+}
+
+TBookmark TTable::InternalBookmark() const
+{
+    if (!FHaveRecord)
+        return {};
+    return TBookmark{CurrentKey(), FPosition};
+}
+
+bool TTable::InternalGotoBookmark(const TBookmark& Bookmark, bool Exact)
+{
+    return Named(this, [&] {
+        if (!Bookmark.Key.isEmpty() && FKeyed)
+            return FetchOne(Exact ? frKey : frFromKey, Bookmark.Key, Exact ? Bookmark.Position : -1);
+        return Bookmark.Position >= 0 && FetchOne(frPosition, {}, Bookmark.Position);
     });
 }
 
@@ -289,81 +401,71 @@ QVariantList TTable::InternalPost(bool Inserting, const std::vector<QVariant>& V
         auto placeholder = [&](size_t i) {
             return IsDateType(FTypes[i]) || FTypes[i] == ftBoolean ? FConnection->ParamSql(FTypes[i]) : QStringLiteral("?");
         };
-        SuspendStream();
-        try {
-            QVariantList key = InternalCurrentKey();
-            QStringList names, marks;
-            QVariantList params;
-            for (size_t i = 0; i < Values.size(); ++i) {
-                if (!Changed[i])
-                    continue;
-                names << FQuotedColumns[static_cast<qsizetype>(i)];
-                marks << placeholder(i);
-                params << Values[i];
-            }
-            if (Inserting) {
-                QString sql = QStringLiteral("INSERT INTO ") + FQuotedTable;
-                sql += names.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
-                                       : QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                             marks.join(QStringLiteral(", ")) + u')';
-                key.clear();
-                if (FConnection->SupportsReturning()) {
-                    QStringList keyNames;
-                    for (int k : FKeyColumns)
-                        keyNames << (k < FQuotedColumns.size() ? FQuotedColumns[k] : FRowidSql);
-                    auto returned = FConnection->Query(sql + QStringLiteral(" RETURNING ") + keyNames.join(QStringLiteral(", ")), params);
-                    if (returned->Step())
-                        for (int k = 0; k < static_cast<int>(FKeyColumns.size()); ++k)
-                            key << returned->Value(k);
-                } else {
-                    const qint64 rowid = FConnection->Execute(sql, params);
-                    if (FIntKey)
-                        key << QVariant::fromValue<qlonglong>(rowid);
-                    else
-                        for (int k : FKeyColumns)
-                            key << Values[static_cast<size_t>(k)];
-                }
-            } else if (!names.isEmpty()) {
-                QStringList sets;
-                for (qsizetype i = 0; i < names.size(); ++i)
-                    sets << names[i] + QStringLiteral(" = ") + marks[i];
-                FConnection->Execute(QStringLiteral("UPDATE ") + FQuotedTable + QStringLiteral(" SET ") +
-                                         sets.join(QStringLiteral(", ")) + WhereKeySql(),
-                                     params + key);
-                for (size_t k = 0; k < FKeyColumns.size(); ++k) {
-                    const auto column = static_cast<size_t>(FKeyColumns[k]);
-                    if (column < Changed.size() && Changed[column])
-                        key[static_cast<qsizetype>(k)] = Values[column];
-                }
-            }
-            return key;
-        } catch (...) {
-            ResumeStreamQuietly();
-            throw;
+        Park();
+        FConnection->PrepareForWriting();
+        QVariantList key = CurrentKey();
+        QStringList names, marks;
+        QVariantList params;
+        for (size_t i = 0; i < Values.size(); ++i) {
+            if (!Changed[i])
+                continue;
+            names << FQuotedColumns[static_cast<qsizetype>(i)];
+            marks << placeholder(i);
+            params << Values[i];
         }
+        if (Inserting) {
+            QString sql = QStringLiteral("INSERT INTO ") + FQuotedTable;
+            sql += names.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
+                                   : QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                         marks.join(QStringLiteral(", ")) + u')';
+            key.clear();
+            if (!FKeyed) {
+                FConnection->Execute(sql, params);
+            } else if (FConnection->SupportsReturning()) {
+                QStringList keyNames;
+                for (int k : FKeyColumns)
+                    keyNames << (k < FQuotedColumns.size() ? FQuotedColumns[k] : FRowidSql);
+                auto returned = FConnection->Query(sql + QStringLiteral(" RETURNING ") + keyNames.join(QStringLiteral(", ")), params);
+                if (returned->Step())
+                    for (int k = 0; k < static_cast<int>(FKeyColumns.size()); ++k)
+                        key << returned->Value(k);
+            } else {
+                const qint64 rowid = FConnection->Execute(sql, params);
+                if (FIntKey)
+                    key << QVariant::fromValue<qlonglong>(rowid);
+                else
+                    for (int k : FKeyColumns)
+                        key << Values[static_cast<size_t>(k)];
+            }
+        } else if (!names.isEmpty()) {
+            if (key.isEmpty())
+                throw EDatabaseError(QStringLiteral("This record has no key to write it back by"));
+            QStringList sets;
+            for (qsizetype i = 0; i < names.size(); ++i)
+                sets << names[i] + QStringLiteral(" = ") + marks[i];
+            FConnection->Execute(QStringLiteral("UPDATE ") + FQuotedTable + QStringLiteral(" SET ") +
+                                     sets.join(QStringLiteral(", ")) + WhereKeySql(),
+                                 params + key);
+            for (size_t k = 0; k < FKeyColumns.size(); ++k) {
+                const auto column = static_cast<size_t>(FKeyColumns[k]);
+                if (column < Changed.size() && Changed[column])
+                    key[static_cast<qsizetype>(k)] = Values[column];
+            }
+        }
+        // The row as written is fetched again when a field asks.
+        FRow.reset();
+        return key;
     });
 }
 
 int TTable::InternalRecordCount()
 {
     return Named(this, [&] {
-        const bool suspend = !FConnection->ConcurrentStatements();
-        if (suspend)
-            SuspendStream();
-        int count = 0;
-        try {
-            auto cursor = FConnection->Query(QStringLiteral("SELECT count(*) FROM ") + FQuotedTable + WhereSql(QString()),
-                                             FCompiledFilter ? FCompiledFilter->Params : QVariantList());
-            if (cursor->Step())
-                count = static_cast<int>(cursor->Int64(0));
-        } catch (...) {
-            if (suspend)
-                ResumeStreamQuietly();
-            throw;
-        }
-        if (suspend)
-            ResumeStreamQuietly();
-        return count;
+        if (!FConnection->ConcurrentStatements())
+            Park();
+        auto cursor = FConnection->Query(QStringLiteral("SELECT count(*) FROM ") + FQuotedTable + WhereSql(QString()),
+                                         FCompiledFilter ? FCompiledFilter->Params : QVariantList());
+        return cursor->Step() ? static_cast<int>(cursor->Int64(0)) : 0;
     });
 }
 
@@ -373,12 +475,17 @@ bool TTable::InternalRefilter(const QString& Filter, bool Filtered, TFilterOptio
         std::unique_ptr<TCompiledFilter> compiled = Compile(Filter, Filtered, Options);
         std::swap(FCompiledFilter, compiled);
         try {
-            return StartStream(nullptr);
+            if (FetchOne(frStart, {}, 0))
+                return true;
+            FRow.reset();
+            FHaveRecord = false;
+            FKeyUsable = false;
+            FPosition = -1;
+            return false;
         } catch (...) {
             // The engine refused what the compiler accepted (too many terms for it, say):
             // the former filter stays in force, as for a filter that does not compile.
             std::swap(FCompiledFilter, compiled);
-            ResumeStreamQuietly();
             throw;
         }
     });
@@ -386,8 +493,7 @@ bool TTable::InternalRefilter(const QString& Filter, bool Filtered, TFilterOptio
 
 TCellKind TTable::CellKind(int Index)
 {
-    EnsureCurrentRow();
-    const TCellKind kind = FCursor->CellKindOf(Index);
+    const TCellKind kind = Cells().CellKindOf(Index);
     if ((kind == ckInteger || kind == ckFloat) && IsDateType(FTypes[static_cast<size_t>(Index)]))
         return ckDateTime;
     return kind;
@@ -395,24 +501,20 @@ TCellKind TTable::CellKind(int Index)
 
 qint64 TTable::CellInt64(int Index)
 {
-    EnsureCurrentRow();
-    return FCursor->Int64(Index);
+    return Cells().Int64(Index);
 }
 
 double TTable::CellDouble(int Index)
 {
-    EnsureCurrentRow();
-    return FCursor->Double(Index);
+    return Cells().Double(Index);
 }
 
 QByteArrayView TTable::CellUtf8(int Index)
 {
-    EnsureCurrentRow();
-    return FCursor->Utf8(Index);
+    return Cells().Utf8(Index);
 }
 
 double TTable::CellDateTime(int Index)
 {
-    EnsureCurrentRow();
-    return FCursor->DateTimeSerial(Index);
+    return Cells().DateTimeSerial(Index);
 }

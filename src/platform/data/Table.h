@@ -4,6 +4,8 @@
 #include "platform/data/AggregateRows.h"
 #include "platform/data/DataSet.h"
 
+#include <QObject>
+
 #include <memory>
 
 class TEngineConnection;
@@ -12,13 +14,20 @@ class TEngineCursor;
 struct TCompiledFilter;
 
 // A table of a database named by an alias. Records come in the order of the table's
-// primary key (the rowid where it has none) and stream from the engine: a walk keeps one
-// record in memory whatever the table's size, and a bookmark is the record's key, which
-// GotoBookmark seeks again.
+// primary key (the rowid where it has none; the engine's own order for a view) and stream
+// from the engine: a walk keeps one record in memory whatever the table's size.
+//
+// A viewer must never stand in the way of the program that owns the data, so the table
+// holds no statement while it rests: moving to a record (First, a bookmark) fetches that
+// one record and finishes its statement; Next streams from the current record on, and the
+// stream is finished when it ends, when the table seeks elsewhere, or as soon as the event
+// loop runs again. A bookmark is the record's key, which GotoBookmark seeks again; a record
+// without a usable key (a view, a NULL key) is found again by its position.
 //
 // The table name is checked against the engine's list of tables and the filter compiled
 // against the table's columns when the table opens; both reach the engine only as quoted
-// identifiers and bound parameters.
+// identifiers and bound parameters. A SQLite file is opened for reading only until the
+// first write.
 class TTable : public TDataSet {
     CC_CLASS(TTable)
 public:
@@ -39,6 +48,15 @@ public:
     // The rows are read whole: no statement stays open. Raises "Field '%s' not found".
     TAggregateRowsPtr Aggregate(const QStringList& GroupFields, TAggregateFunction Function, const QString& ValueField);
 
+    // Whether the engine tells cheaply and exactly when another program commits to the
+    // database (SQLite does; a server does not).
+    bool CanSeeChanges();
+    // Whether another connection committed to the database since the table opened or
+    // since the last call; false while closed and where the engine cannot tell.
+    bool ChangedElsewhere();
+    // Whether a statement of the table is running now (a walk that has not ended).
+    bool Streaming() const { return FStream != nullptr; }
+
     static void DefineProperties(TMetaClass& Meta);
 
 protected:
@@ -46,8 +64,8 @@ protected:
     void InternalClose() override;
     bool InternalFirst() override;
     bool InternalNext() override;
-    QVariantList InternalCurrentKey() const override;
-    bool InternalGotoKey(const QVariantList& Key, bool Exact) override;
+    TBookmark InternalBookmark() const override;
+    bool InternalGotoBookmark(const TBookmark& Bookmark, bool Exact) override;
     QVariantList InternalPost(bool Inserting, const std::vector<QVariant>& Values,
                               const std::vector<bool>& Changed) override;
     int InternalRecordCount() override;
@@ -60,27 +78,41 @@ protected:
     double CellDateTime(int Index) override;
 
 private:
+    // Where a query starts: at the first record, after / at / exactly on a key, or at a
+    // position in the table's order.
+    enum TFrom { frStart, frAfterKey, frFromKey, frKey, frPosition };
+
     std::unique_ptr<TCompiledFilter> Compile(const QString& Filter, bool Filtered, TFilterOptions Options) const;
-    // Starts the stream of records; with a key, from that key on.
-    bool StartStream(const QVariantList* FromKey);
-    bool StepStream();
-    // The fields show the last record while Eof; it is fetched again when a field asks.
-    void EnsureCurrentRow();
-    QString SelectSql(bool FromKey) const;
+    QString SelectSql(TFrom From, bool OneRecord) const;
     QString WhereSql(const QString& Extra) const;
     QString WhereKeySql() const { return QStringLiteral(" WHERE ") + KeyConditionSql(QStringLiteral("=")); }
     QString KeyConditionSql(const QString& Operator) const;
-    void SuspendStream();
-    // Back on the record of the current key, or the next one; errors of this second
-    // attempt give way to the error that caused it.
-    void ResumeStreamQuietly();
+    std::unique_ptr<TEngineCursor> Query(TFrom From, const QVariantList& Seek, bool OneRecord);
+    int SelectedColumns() const;
+
+    // Streams from the seek on; Position is the first record's place, -1 when unknown.
+    bool StartStream(TFrom From, const QVariantList& Seek, qint64 Position);
+    bool StepStream();
+    // Fetches the one record the seek names and finishes the statement; false, with
+    // nothing changed, when there is none.
+    bool FetchOne(TFrom From, const QVariantList& Seek, qint64 Position);
+    // The current record copied and the running statement finished.
+    void Park();
+    void ParkWhenIdle();
+    void TakeKey(TEngineCursor& Cursor);
+    QVariantList CurrentKey() const;
+    // The cells of the current record: the stream's, the copy's, or fetched again (the
+    // fields show the last record while Eof).
+    TEngineCursor& Cells();
 
     QString FDatabaseName;
     QString FTableName;
 
     std::unique_ptr<TEngineConnection> FConnection;
-    std::unique_ptr<TEngineCursor> FCursor;
+    std::unique_ptr<TEngineCursor> FStream;  // the running walk; on the current record while FStreamOnRow
+    std::unique_ptr<TEngineCursor> FRow;     // the current record, copied, while no walk runs
     std::unique_ptr<TCompiledFilter> FCompiledFilter;
+    std::unique_ptr<QObject> FIdleContext;   // ends with the table, and its pending park with it
     QString FQuotedTable;
     QStringList FQuotedColumns;
     QStringList FColumnNames;
@@ -89,11 +121,14 @@ private:
     std::vector<int> FKeyColumns;  // select-list positions of the key, in key order
     QString FRowidSql;             // the engine's row key, selected as the last column, when the
                                    // table has no primary key
-    bool FCursorOnRow = false;
-    bool FHaveKey = false;
-    // The stream starts at the first record and has not moved: First keeps it, rather
-    // than scanning again up to the first record that passes the filter.
-    bool FStreamAtStart = false;
+    bool FKeyed = true;            // false: no key at all, the engine's order and positions
+    bool FStreamOnRow = false;
+    bool FHaveRecord = false;
+    bool FKeyUsable = false;       // the current record's key has no NULL
+    bool FParkPending = false;
+    qint64 FPosition = -1;         // the current record's place in the order; -1 unknown
+    qint64 FStreamPosition = -1;   // the place of the stream's next record
+    qint64 FDataVersion = -1;
     QVariantList FCurrentKey;
     qint64 FCurrentIntKey = 0;
     bool FIntKey = false;          // the key is one integer column: kept without QVariant

@@ -48,7 +48,9 @@ TAggregateRowsPtr TTable::Aggregate(const QStringList& GroupFields, TAggregateFu
                 aggregateType = FTypes[static_cast<size_t>(v)];
         }
         columns.push_back({AggregateColumnName(Function), aggregateType});
-        if (FRowidSql.isEmpty())
+        // Groups are ordered by the smallest key of their records, so only a table read in
+        // the order of its own key columns gives the engine an order to put them in.
+        if (FKeyed && FRowidSql.isEmpty())
             for (int k : FKeyColumns)
                 statement.KeyColumns << FQuotedColumns[k];
         if (FCompiledFilter)
@@ -58,7 +60,7 @@ TAggregateRowsPtr TTable::Aggregate(const QStringList& GroupFields, TAggregateFu
         if (sql.isEmpty())
             return {};
         if (!FConnection->ConcurrentStatements())
-            SuspendStream();
+            Park();
         TAggregateRowsPtr rows(new TAggregateRows(nullptr));
         // The rows are read whole and the statement finished here, also when reading fails.
         std::unique_ptr<TEngineCursor> cursor =

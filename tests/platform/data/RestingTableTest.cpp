@@ -1,0 +1,190 @@
+// A table between the user's actions holds nothing on the engine: another program can
+// write (SQLite) or lock the table outright (PostgreSQL) right after it opened, after a
+// walk that went back to its bookmark, and after a walk left half way once the event loop
+// has run. Views and tables without a usable key walk and come back by position.
+#include "EngineFixture.h"
+#include "platform/core/Exception.h"
+#include "platform/data/ChangeFollower.h"
+#include "platform/data/DBError.h"
+
+#include <gmock/gmock.h>
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+
+namespace {
+
+class RestingTable : public TEngineTest {
+protected:
+    QString Column(const char* Name) const
+    {
+        return GetParam() == TTestEngine::SQLite ? QString::fromLatin1(Name) : u'"' + QString::fromLatin1(Name) + u'"';
+    }
+
+    // What another program tries while the table rests: on SQLite a write committed within
+    // a short busy timeout, on PostgreSQL the strongest lock within a one-second lock
+    // timeout. Empty when it went through, else the engine's complaint.
+    QString OtherProgramGetsThrough()
+    {
+        if (GetParam() == TTestEngine::SQLite) {
+            sqlite3* db = nullptr;
+            const QByteArray file = QDir(Db->Folder()).filePath(QStringLiteral("test.db")).toUtf8();
+            if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+                sqlite3_close(db);
+                return QStringLiteral("cannot open the file");
+            }
+            sqlite3_busy_timeout(db, 250);
+            char* error = nullptr;
+            const int rc = sqlite3_exec(db,
+                                        "BEGIN IMMEDIATE; UPDATE orders SET Note = Note WHERE OrderNo = 1001; COMMIT",
+                                        nullptr, nullptr, &error);
+            const QString text = rc == SQLITE_OK ? QString() : QString::fromUtf8(error ? error : "failed");
+            sqlite3_free(error);
+            sqlite3_close(db);
+            return text;
+        }
+        try {
+            Db->Execute(QStringLiteral("SET lock_timeout = '1s'"));
+            Db->Execute(QStringLiteral("BEGIN"));
+            Db->Execute(QStringLiteral("LOCK TABLE %T IN ACCESS EXCLUSIVE MODE"));
+            Db->Execute(QStringLiteral("COMMIT"));
+            return {};
+        } catch (const Exception& e) {
+            Db->Execute(QStringLiteral("ROLLBACK"));
+            return e.Message();
+        }
+    }
+
+    int OrderNo() const { return static_cast<int>(Table->FieldByName(QStringLiteral("OrderNo"))->AsInteger()); }
+};
+
+TEST_P(RestingTable, HoldsNothingOnTheEngineBetweenMoves)
+{
+    Table->Open();
+    EXPECT_EQ(OtherProgramGetsThrough(), QString()) << "right after opening";
+
+    // A walk as the cross-tab makes it: to the end, then back to where it started.
+    Table->Next();
+    const TBookmark mark = Table->GetBookmark();
+    for (; !Table->Eof(); Table->Next()) {
+    }
+    Table->GotoBookmark(mark);
+    EXPECT_EQ(OrderNo(), 1002);
+    EXPECT_EQ(OtherProgramGetsThrough(), QString()) << "after a walk and its bookmark";
+
+    // A walk left half way lets go as soon as the event loop runs, and then goes on from
+    // the record it was on.
+    Table->First();
+    Table->Next();
+    Table->Next();
+    ASSERT_EQ(OrderNo(), 1003);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Table->Streaming());
+    EXPECT_EQ(OtherProgramGetsThrough(), QString()) << "after a walk left half way";
+    EXPECT_EQ(OrderNo(), 1003);
+    EXPECT_THAT(Walk(), ElementsAre(1003, 1004, 1005, 1006));
+}
+
+TEST_P(RestingTable, AViewWalksInTheEnginesOrderAndComesBackByPosition)
+{
+    const QString view = Db->TableName() + QStringLiteral("_view");
+    Db->Execute(QStringLiteral("CREATE VIEW \"%1\" AS SELECT * FROM %T").arg(view));
+    struct TDropView {
+        TTestDatabase& Db;
+        QString Name;
+        ~TDropView() { Db.Execute(QStringLiteral("DROP VIEW IF EXISTS \"%1\"").arg(Name)); }
+    } dropView{*Db, view};
+    Table->SetTableName(view);
+
+    std::vector<int> walked = OpenAndWalk();
+    EXPECT_THAT(walked, UnorderedElementsAre(1001, 1002, 1003, 1004, 1005, 1006));
+
+    Table->First();
+    Table->Next();
+    Table->Next();
+    const int third = OrderNo();
+    const TBookmark mark = Table->GetBookmark();
+    EXPECT_FALSE(mark.IsEmpty());
+    EXPECT_TRUE(mark.Key.isEmpty());
+    Walk();
+    Table->GotoBookmark(mark);
+    EXPECT_EQ(OrderNo(), third);
+    EXPECT_EQ(OtherProgramGetsThrough(), QString());
+    EXPECT_EQ(Walk(), std::vector<int>(walked.begin() + 2, walked.end()));
+
+    // When that position holds no record any more the bookmark leads nowhere, quietly.
+    Db->Execute(QStringLiteral("DELETE FROM %T WHERE ") + Column("OrderNo") + QStringLiteral(" <> 1001"));
+    EXPECT_NO_THROW(Table->GotoBookmark(mark));
+    EXPECT_TRUE(Table->Eof());
+    Table->First();
+    EXPECT_THAT(Walk(), ElementsAre(1001));
+}
+
+CC_INSTANTIATE_ENGINES(RestingTable);
+
+// SQLite lets a primary key other than the rowid hold NULLs: such records have no key to
+// come back by, and their position serves instead.
+TEST(RestingTableSqlite, RecordsWithANullKeyComeBackByPosition)
+{
+    TTestDatabase db(TTestEngine::SQLite);
+    db.Execute(QStringLiteral("CREATE TABLE codes (Code TEXT PRIMARY KEY, Amount REAL)"));
+    db.Execute(QStringLiteral("INSERT INTO codes VALUES (NULL, 1), ('b', 2), (NULL, 3), ('a', 4)"));
+    auto* table = new TTable(nullptr);
+    table->SetDatabaseName(QString::fromLatin1(TTestDatabase::Alias));
+    table->SetTableName(QStringLiteral("codes"));
+    table->Open();
+    TField* amount = table->FieldByName(QStringLiteral("Amount"));
+    std::vector<double> walked;
+    TBookmark second;
+    for (; !table->Eof(); table->Next()) {
+        if (walked.size() == 1)
+            second = table->GetBookmark();
+        walked.push_back(amount->AsFloat());
+    }
+    ASSERT_EQ(walked.size(), 4u);
+    EXPECT_EQ(std::count(walked.begin(), walked.end(), 1.0) + std::count(walked.begin(), walked.end(), 3.0), 2);
+
+    EXPECT_TRUE(second.Key.isEmpty());  // a NULL key is no key
+    table->GotoBookmark(second);
+    EXPECT_EQ(amount->AsFloat(), walked[1]);
+    table->Next();
+    EXPECT_EQ(amount->AsFloat(), walked[2]);
+    FreeAndNil(table);
+}
+
+// The follower asks SQLite whether another connection committed: once per commit, and
+// never for the table's own reads.
+TEST(RestingTableSqlite, TheFollowerSeesEachCommitOfAnotherConnectionOnce)
+{
+    TTestDatabase db(TTestEngine::SQLite);
+    auto* table = new TTable(nullptr);
+    table->SetDatabaseName(QString::fromLatin1(TTestDatabase::Alias));
+    table->SetTableName(db.TableName());
+    int changes = 0;
+    TChangeFollower follower(*table, [&] { ++changes; });
+    EXPECT_FALSE(follower.Check());  // closed
+    table->Open();
+    EXPECT_TRUE(table->CanSeeChanges());
+    for (; !table->Eof(); table->Next()) {
+    }
+    EXPECT_FALSE(follower.Check());
+
+    db.Execute(QStringLiteral("UPDATE %T SET AmountPaid = 1 WHERE OrderNo = 1001"));
+    // Held off while a walk runs (its controls disabled): it looks again later.
+    table->DisableControls();
+    EXPECT_FALSE(follower.Check());
+    table->EnableControls();
+    EXPECT_TRUE(follower.Check());
+    EXPECT_FALSE(follower.Check());
+    EXPECT_EQ(changes, 1);
+    FreeAndNil(table);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#pragma once
+
+// What the cross-tab tests on a database server share: random orders to load into the
+// server and into SQLite, a picture of the series a load built, and the comparison of a
+// server's cross-tab with SQLite's under every formula and case rule.
+#include "CrossTabFixture.h"
+
+#include <QDate>
+
+#include <random>
+
+struct TSeriesPicture {
+    QString Title;
+    QStringList Labels;
+    std::vector<double> Values;
+    std::vector<bool> Nulls;
+};
+
+inline TSeriesPicture PictureOf(const TChartSeries& Series)
+{
+    TSeriesPicture p{Series.Title(), {}, {}, {}};
+    for (int i = 0; i < Series.Count(); ++i) {
+        p.Labels << Series.Labels().Label(i);
+        p.Values.push_back(Series.MandatoryValueList()->Value(i));
+        p.Nulls.push_back(Series.IsNull(i));
+    }
+    return p;
+}
+
+// The parent first, then its detail series in list order.
+inline std::vector<TSeriesPicture> Picture(TChartSeries& Parent)
+{
+    std::vector<TSeriesPicture> picture{PictureOf(Parent)};
+    TSeriesDetail& detail = DetailOf(Parent);
+    for (int i = 0; i < detail.Count(); ++i)
+        picture.push_back(PictureOf(*detail[i]));
+    return picture;
+}
+
+struct TServerRow {
+    int OrderNo;
+    QString ShipVIA;
+    QDate SaleDate;
+    double AmountPaid;
+};
+
+inline std::vector<TServerRow> RandomServerRows(int Count)
+{
+    static const QStringList methods = {QStringLiteral("UPS"), QStringLiteral("ups"), QStringLiteral("DHL"),
+                                        QStringLiteral("FedEx"), QStringLiteral("Émery"), QStringLiteral("émery")};
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> pickMethod(0, static_cast<int>(methods.size()) - 1);
+    std::uniform_int_distribution<int> pickDay(0, 120);
+    std::uniform_int_distribution<int> pickCents(-20000, 90000);
+    std::vector<TServerRow> rows;
+    for (int i = 0; i < Count; ++i)
+        rows.push_back({i + 1, methods[pickMethod(random)], QDate(1994, 9, 1).addDays(pickDay(random)),
+                        pickCents(random) / 100.0});
+    return rows;
+}
+
+// The same rows as the fixture's SQLite table writes them.
+inline std::vector<TOrderRow> LocalRows(const std::vector<TServerRow>& Rows)
+{
+    std::vector<TOrderRow> local;
+    for (const TServerRow& r : Rows)
+        local.push_back({r.ShipVIA, r.SaleDate.toString(QStringLiteral("yyyy-MM-dd 00:00:00")), r.AmountPaid});
+    return local;
+}
+
+// A cross-tab over a server's table, on a chart of its own, owned by Form.
+struct TServerCrossTab {
+    TDBCrossTabSource* Source = nullptr;
+    TChartSeries* Parent = nullptr;
+};
+
+inline TServerCrossTab MakeServerCrossTab(TComponent* Form, const QString& Alias, const QString& Table)
+{
+    auto* table = new TTable(Form);
+    table->SetDatabaseName(Alias);
+    table->SetTableName(Table);
+    table->Open();
+    auto* chart = new TCustomChart(Form);
+    TServerCrossTab made;
+    made.Source = new TDBCrossTabSource(Form);
+    made.Source->SetGroupField(QStringLiteral("ShipVIA"));
+    made.Source->SetLabelField(QStringLiteral("SaleDate"));
+    made.Source->SetValueField(QStringLiteral("AmountPaid"));
+    made.Source->SetDataSet(table);
+    made.Parent = chart->AddSeries(TBarSeries::StaticClass());
+    made.Parent->SetDataSource(made.Source);
+    return made;
+}
+
+// Loads both under every formula and case rule and expects the same series: titles,
+// labels and nulls equal, values within what a server's own order of addition changes.
+inline void ExpectSameUnderEveryFormula(TDBCrossTabSource& LocalSource, TChartSeries& LocalParent,
+                                        const TServerCrossTab& Server)
+{
+    for (TGroupFormula formula : {gfCount, gfSum, gfMin, gfMax}) {
+        for (bool caseSensitive : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "formula " << int(formula) << " case sensitive " << caseSensitive);
+            for (TDBCrossTabSource* s : {&LocalSource, Server.Source}) {
+                s->SetFormula(formula);
+                s->SetCaseSensitive(caseSensitive);
+                s->SetActive(false);
+                s->SetActive(true);
+            }
+            const std::vector<TSeriesPicture> local = Picture(LocalParent);
+            const std::vector<TSeriesPicture> server = Picture(*Server.Parent);
+            ASSERT_GT(local.size(), 2u);
+            ASSERT_EQ(server.size(), local.size());
+            for (size_t i = 0; i < local.size(); ++i) {
+                SCOPED_TRACE(local[i].Title.toStdString());
+                EXPECT_EQ(server[i].Title, local[i].Title);
+                EXPECT_EQ(server[i].Labels, local[i].Labels);
+                EXPECT_EQ(server[i].Nulls, local[i].Nulls);
+                ASSERT_EQ(server[i].Values.size(), local[i].Values.size());
+                for (size_t j = 0; j < local[i].Values.size(); ++j)
+                    EXPECT_NEAR(server[i].Values[j], local[i].Values[j], 1e-9 * (1 + std::abs(local[i].Values[j])));
+            }
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+}
