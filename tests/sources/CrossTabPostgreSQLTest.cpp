@@ -352,4 +352,41 @@ TEST_F(CrossTabEngineAggregate, TheTableWalksOnAfterAnAggregatedLoad)
     EXPECT_EQ(left, 50 - 2);
 }
 
+
+// A connection that dies before the aggregate fails the load with the engine's own text and
+// leaves nothing half built or running; the next activation connects again and aggregates.
+TEST_F(CrossTabEngineAggregate, ALostConnectionFailsTheLoadAndTheNextLoadAggregatesAgain)
+{
+    MakeRandomTable(100, 3, 8);
+    MakeRoads();
+    const TRoadConfig config{QStringLiteral("Method"), QStringLiteral("Day"), QStringLiteral("Amount"), gfSum, true};
+    LoadBoth(config);
+    ASSERT_TRUE(Roads[0]->LastLoadAggregated());
+    Roads[0]->SetActive(false);
+
+    // The table's backend is the one whose last statement named the test's table.
+    auto ended = Server->Query(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                              "WHERE pid <> pg_backend_pid() AND position(? in query) > 0"),
+                               {ServerTable});
+    ASSERT_TRUE(ended->Step());
+    ASSERT_EQ(ended->Int64(0), 1);
+    ended.reset();
+
+    try {
+        Roads[0]->SetActive(true);
+        ADD_FAILURE() << "the load on a terminated connection did not fail";
+    } catch (const std::exception& e) {
+        EXPECT_STRNE(e.what(), "") << "an empty message";
+        EXPECT_EQ(std::string(e.what()).find("Engine error $0000"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(Roads[0]->Active());
+    EXPECT_FALSE(Roads[0]->IsLoading());
+    EXPECT_EQ(DetailOf(*RoadParents[0]).Count(), 0);
+    EXPECT_FALSE(ServerDataSet->Streaming());
+
+    Roads[0]->SetActive(true);
+    EXPECT_TRUE(Roads[0]->LastLoadAggregated());
+    ExpectSameSeries(gfSum);
+}
+
 }  // namespace
