@@ -8,7 +8,7 @@
 // What an engine computes of one column over each group of records.
 enum TAggregateFunction : std::uint8_t {
     afCount,  // the records, whatever the column holds
-    afSum,    // of the column read as a double; none where every value is null
+    afSum,    // of the column's numbers as the program reads them; none where all are null
     afMin,    // of the column read as a double, null counting as 0
     afMax,    // likewise
 };

@@ -9,11 +9,13 @@ QString AggregateOf(const TAggregateStatement& Statement)
     case afCount:
         return QStringLiteral("count(*)");
     case afSum:
-        // Summed as doubles, as the program adds them; the server's own numeric sum would
-        // keep digits the program never sees.
+        // The server's own sum is as exact as the column allows (whole numbers and numerics
+        // add without rounding, doubles as doubles), and never fails where the program's
+        // adding would not. A real is summed as the program reads it, from its text: its
+        // own sum would add in single precision.
         if (Statement.ValueFromText)
             return QStringLiteral("sum(CAST(CAST(%1 AS text) AS double precision))").arg(value);
-        return QStringLiteral("sum(CAST(%1 AS double precision))").arg(value);
+        return QStringLiteral("sum(%1)").arg(value);
     case afMin:
     case afMax:
         // The extreme comes in the column's own type, so the driver turns it into a number

@@ -38,6 +38,7 @@ TAggregateRowsPtr TTable::Aggregate(const QStringList& GroupFields, TAggregateFu
             statement.GroupSelect << FConnection->SelectSql(FQuotedColumns[i], FTypes[static_cast<size_t>(i)]);
             columns.push_back({FColumnNames[i], FTypes[static_cast<size_t>(i)]});
         }
+        // A sum comes as a number of whatever width the engine adds in.
         TFieldType aggregateType = Function == afCount ? ftInteger : ftFloat;
         if (Function != afCount) {
             const int v = FieldByName(ValueField)->Index();
