@@ -112,9 +112,14 @@ bool TCrossTabPushdown::Load(TDBCrossTabSource& Source, TField* GroupField, TFie
     TField* groupText = GroupField ? rows->Fields()[0] : nullptr;
     TField* labelText = LabelField ? rows->Fields()[grouped.size() - 1] : nullptr;
     TField* total = rows->Fields()[static_cast<int>(grouped.size())];
+    // A NaN's place among the records decides a walk's minimum or maximum: only the walk knows.
+    TField* unordered = rows->Fields().Count() > grouped.size() + 1 ? rows->Fields()[static_cast<int>(grouped.size()) + 1]
+                                                                     : nullptr;
     std::vector<TCellTotal> cells;
     QHash<quint64, int> cellOf;
     for (rows->First(); !rows->Eof(); rows->Next()) {
+        if (unordered && unordered->AsBoolean())
+            return false;
         const int group = groupText ? groups.Enter(groupText->AsString()) : 0;
         const QString label = labelText ? labelText->AsString() : QString();
         const int labelClass = labelText ? labels.Enter(label) : 0;

@@ -90,8 +90,8 @@ class CrossTabEngineAggregate : public CrossTabPostgreSQL {
 protected:
     // Keys in an order of their own (gaps, not the order of insertion), group texts that
     // differ in the case of a to z and of letters beyond, NULLs and empty texts in the group
-    // and label columns, timestamps that differ below what their text shows, and a column
-    // of each number type.
+    // and label columns, timestamps that differ below what their text shows, a column of
+    // each number type, and one of doubles with NaN and the infinities among them.
     void MakeRandomTable(int Rows, int Groups, std::uint32_t Seed)
     {
         std::mt19937 random(Seed);
@@ -118,7 +118,7 @@ protected:
                             QStringLiteral(" (\"OrderNo\" integer PRIMARY KEY, \"Method\" varchar(20), \"Day\" date, "
                                            "\"Stamp\" timestamp(3), \"Tag\" text, \"Qty\" integer, "
                                            "\"Amount\" double precision, \"Price\" numeric(10,2), \"Ratio\" real, "
-                                           "\"Note\" text)"),
+                                           "\"Note\" text, \"Level\" double precision)"),
                         {});
         auto orNull = [](const QString& Text) { return Text == u"<null>" ? QVariant() : QVariant(Text); };
         Server->Execute(QStringLiteral("BEGIN"), {});
@@ -131,13 +131,17 @@ protected:
             const QVariant price = QString::number((pick(200000) - 50000) / 100.0, 'f', 2);
             const QVariant ratio = pick(12) == 0 ? QVariant() : QVariant(pick(100) / 10.0);
             const QVariant note = key % 7 == 0 ? QStringLiteral("abc") : QString::number(pick(100) / 4.0);
+            const QString level = key % 97 == 0   ? QStringLiteral("NaN")
+                                  : key % 89 == 0 ? QStringLiteral("Infinity")
+                                  : key % 83 == 0 ? QStringLiteral("-Infinity")
+                                                  : QString::number(pick(1000) / 8.0);
             Server->Execute(QStringLiteral("INSERT INTO ") + table +
                                 QStringLiteral(" VALUES (?, ?, CAST(? AS date), CAST(? AS timestamp), ?, ?, ?, "
-                                               "CAST(? AS numeric), CAST(? AS real), ?)"),
+                                               "CAST(? AS numeric), CAST(? AS real), ?, CAST(? AS double precision))"),
                             {key, orNull(methods[pick(static_cast<int>(methods.size()))]),
                              day.toString(QStringLiteral("yyyy-MM-dd")),
                              stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
-                             orNull(tags[pick(static_cast<int>(tags.size()))]), qty, amount, price, ratio, note});
+                             orNull(tags[pick(static_cast<int>(tags.size()))]), qty, amount, price, ratio, note, level});
         }
         Server->Execute(QStringLiteral("COMMIT"), {});
     }
@@ -157,6 +161,16 @@ protected:
             RoadParents[road] = chart->AddSeries(TBarSeries::StaticClass());
             RoadParents[road]->SetDataSource(Roads[road]);
         }
+    }
+
+    // Whether a record that passes the filter holds a NaN in the column.
+    bool HoldsNaN(const QString& Column, const char* Filter)
+    {
+        QString where = QStringLiteral("CAST(%1 AS double precision) = 'NaN'").arg(Server->QuoteIdentifier(Column));
+        if (*Filter)
+            where += QStringLiteral(" AND \"Amount\" > ") + QString::fromLatin1(Filter).section(u'>', 1).trimmed();
+        auto cursor = Server->Query(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(Server->QuoteIdentifier(ServerTable), where), {});
+        return cursor->Step() && cursor->Int64(0) > 0;
     }
 
     // Whether the column is empty or NULL in the first record by key.
@@ -225,7 +239,10 @@ protected:
             // The server adds in an order of its own; a count, minimum or maximum is exact.
             // The parent adds its groups' values, so it follows the same rule.
             for (size_t j = 0; j < walked[i].Values.size(); ++j) {
-                if (Formula == gfSum)
+                const double a = aggregated[i].Values[j], w = walked[i].Values[j];
+                if (a == w || (std::isnan(a) && std::isnan(w)))
+                    continue;
+                if (Formula == gfSum && std::isfinite(w))
                     EXPECT_NEAR(aggregated[i].Values[j], walked[i].Values[j], 1e-12 * (1 + std::abs(walked[i].Values[j])))
                         << "point " << j;
                 else
@@ -249,7 +266,8 @@ TEST_F(CrossTabEngineAggregate, BuildsWhatTheWalkBuilds)
     static const TFields fieldSets[] = {
         {"Method", "Day", "Amount"}, {"Method", "Tag", "Price"},  {"Method", "Stamp", "Qty"},
         {"Tag", "Method", "Ratio"},  {"", "Day", "Amount"},       {"Method", "", "Amount"},
-        {"", "", "Qty"},             {"Qty", "Ratio", "Price"},
+        {"", "", "Qty"},             {"Qty", "Ratio", "Price"},  {"Method", "Day", "Level"},
+        {"Tag", "", "Level"},
     };
     struct TTableCase {
         int Rows, Groups;
@@ -280,8 +298,12 @@ TEST_F(CrossTabEngineAggregate, BuildsWhatTheWalkBuilds)
                             LoadBoth({QString::fromLatin1(fields.Group), QString::fromLatin1(fields.Label),
                                       QString::fromLatin1(fields.Value), formula, caseSensitive, useDetail});
                             // Outside detail mode an empty first group text is the walk's alone.
-                            const bool walkOnly = !useDetail && *fields.Group && *filter == 0 &&
-                                                  FirstTextIsEmpty(QString::fromLatin1(fields.Group));
+                            // So is a minimum or maximum over a NaN, which has no place in an order.
+                            const bool walkOnly =
+                                (!useDetail && *fields.Group && *filter == 0 &&
+                                 FirstTextIsEmpty(QString::fromLatin1(fields.Group))) ||
+                                ((formula == gfMin || formula == gfMax) &&
+                                 HoldsNaN(QString::fromLatin1(fields.Value), filter));
                             EXPECT_EQ(Roads[0]->LastLoadAggregated(), !walkOnly);
                             EXPECT_FALSE(Roads[1]->LastLoadAggregated());
                             ExpectSameSeries(formula);

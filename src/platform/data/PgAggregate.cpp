@@ -36,6 +36,8 @@ QString PgAggregateSql(const TAggregateStatement& Statement)
         return {};
     QStringList select = Statement.GroupSelect;
     select << AggregateOf(Statement);
+    if (Statement.ReportUnordered)
+        select << QStringLiteral("bool_or(%1 = 'NaN')").arg(Statement.ValueColumn);
     QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
                   Statement.Table;
     if (!Statement.Condition.isEmpty())

@@ -24,12 +24,12 @@ std::ostream& operator<<(std::ostream& Out, const TAggregateRow& Row)
     return Out << '(' << Row.Group.toStdString() << ", " << Row.Value << ')';
 }
 
-std::vector<TAggregateRow> ReadRows(TAggregateRows& Rows)
+// The group's text (with one group field) and the aggregate, which follows the groups.
+std::vector<TAggregateRow> ReadRows(TAggregateRows& Rows, int Groups = 1)
 {
     std::vector<TAggregateRow> read;
-    const int last = Rows.Fields().Count() - 1;
     for (Rows.First(); !Rows.Eof(); Rows.Next())
-        read.push_back({last > 0 ? Rows.Fields()[0]->AsString() : QString(), Rows.Fields()[last]->AsFloat()});
+        read.push_back({Groups > 0 ? Rows.Fields()[0]->AsString() : QString(), Rows.Fields()[Groups]->AsFloat()});
     return read;
 }
 
@@ -55,6 +55,8 @@ TEST_P(TableAggregateTest, GroupsInTheOrderOfTheirFirstRecordOverTheFilteredReco
         {"", afMin, "Qty", {{"DHL", 1}, {"UPS", 0}, {"FedEx", 10}, {"US Mail", 7}}},
         {"", afMax, "Qty", {{"DHL", 2}, {"UPS", 3}, {"FedEx", 10}, {"US Mail", 7}}},
         {"AmountPaid > 100000", afSum, "AmountPaid", {}},
+        // A float column's extreme comes with whether the group holds a NaN.
+        {"", afMax, "AmountPaid", {{"DHL", 1234.5}, {"UPS", 100.5}, {"FedEx", 75.25}, {"US Mail", 0.1}}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Filter);
@@ -63,6 +65,11 @@ TEST_P(TableAggregateTest, GroupsInTheOrderOfTheirFirstRecordOverTheFilteredReco
         TAggregateRowsPtr rows = Table->Aggregate({QStringLiteral("ShipVIA")}, c.Function, QString::fromLatin1(c.Value));
         ASSERT_NE(rows, nullptr);
         EXPECT_EQ(ReadRows(*rows), c.Expected);
+        const bool floatExtreme = c.Function == afMax && *c.Value == 'A';
+        ASSERT_EQ(rows->Fields().Count(), floatExtreme ? 3 : 2);
+        if (floatExtreme)
+            for (rows->First(); !rows->Eof(); rows->Next())
+                EXPECT_FALSE(rows->Fields()[2]->AsBoolean());
     }
 }
 
@@ -86,7 +93,7 @@ TEST_P(TableAggregateTest, GroupTextsAreTheTablesFieldTexts)
     // Without groups: one row over all records.
     rows = Table->Aggregate({}, afCount, QString());
     ASSERT_NE(rows, nullptr);
-    EXPECT_EQ(ReadRows(*rows), (std::vector<TAggregateRow>{{QString(), 6}}));
+    EXPECT_EQ(ReadRows(*rows, 0), (std::vector<TAggregateRow>{{QString(), 6}}));
 }
 
 TEST_P(TableAggregateTest, RefusesNamesTheTableLacksAndRowsTakeNoWrites)
