@@ -76,11 +76,14 @@ TEST_F(CrossTabPostgreSQL, GivesTheSameSeriesAsSQLite)
     MakeServerTable(rows);
     MakeTable(LocalRows(rows), TValueColumn::Number, QStringLiteral("DATETIME"));
     Attach({}, TAttach::Inactive);
-    ExpectSameUnderEveryFormula(*Source, *Parent, MakeServerCrossTab(Form, QStringLiteral("CROSSTABPG"), ServerTable));
+    const TServerCrossTab server = MakeServerCrossTab(Form, QStringLiteral("CROSSTABPG"), ServerTable);
+    ExpectSameUnderEveryFormula(*Source, *Parent, server);
     // The labels are the data set's date texts, not the stored ones.
     EXPECT_FALSE(Detail()[0]->Labels().Label(0).contains(QStringLiteral("00:00")));
+    // The server adds up; SQLite's own GROUP BY is slower than walking its records.
+    EXPECT_TRUE(server.Source->LastLoadAggregated());
+    EXPECT_FALSE(Source->LastLoadAggregated());
 }
-
 
 // ---------------------------------------------------------------- the engine's aggregate
 
