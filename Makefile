@@ -3,6 +3,9 @@
 #                          Sanitizer and LeakSanitizer (in build-sanitize)
 #   make fuzz              builds the fuzz targets with clang and runs each for
 #                          FUZZ_SECONDS (in build-fuzz)
+#   make install           installs into PREFIX (/usr/local), or DESTDIR/PREFIX
+#   make package-check     builds without the tests (and without GoogleTest) into
+#                          build-package and checks its staged installation
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
@@ -22,7 +25,10 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench fuzz fuzz-build clean
+PREFIX ?= /usr/local
+PACKAGE_BUILD ?= build-package
+
+.PHONY: all deps configure build run test bench fuzz fuzz-build install package-check clean
 
 all: build
 
@@ -60,5 +66,15 @@ fuzz-build: deps $(FUZZ_BUILD)/build.ninja
 fuzz: fuzz-build
 	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# What a distribution's package build does: no tests, so GoogleTest is not even looked for.
+package-check: deps
+	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+	  -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	tools/check-install $(PACKAGE_BUILD)
+
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-sanitize build-fuzz $(PACKAGE_BUILD)

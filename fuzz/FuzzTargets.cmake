@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The fuzz targets: name, source and libraries. Read by fuzz/CMakeLists.txt (libFuzzer
 # builds) and by tests/reliability (the seed corpora and past crashes replayed in every
 # build).

@@ -1,5 +1,6 @@
 #include "app/ProgramStart.h"
 
+#include "app/ChartFileWindow.h"
 #include "app/Unit1.h"
 #include "platform/chart/ChartClasses.h"
 #include "platform/chartui/Chart.h"
@@ -21,6 +22,7 @@ void RegisterProgramClasses()
     RegisterSpreadsheetSource();
     InstallSourceCatalog();
     RegisterClass(TForm1::StaticClass());
+    RegisterClass(TChartFileForm::StaticClass());
 }
 
 void CreateMainWindow()
@@ -29,4 +31,12 @@ void CreateMainWindow()
     Application.Initialize();
     Application.SetMainFormOnTaskBar(true);
     Application.CreateForm(Form1);
+}
+
+void CreateChartFileWindow()
+{
+    RegisterProgramClasses();
+    Application.Initialize();
+    Application.SetMainFormOnTaskBar(true);
+    Application.CreateForm(ChartFileForm);
 }

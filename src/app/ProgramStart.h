@@ -13,3 +13,7 @@ void RegisterProgramClasses();
 // design and runs FormCreate; an error there is shown in the error box and the window is
 // built anyway). Needs a QApplication.
 void CreateMainWindow();
+
+// The same steps with the window of one chart file instead of the main window: the
+// TChartFileForm into ChartFileForm, still empty (see TChartFileForm::OpenChartFile).
+void CreateChartFileWindow();

@@ -4,11 +4,11 @@
 #include "platform/core/Color.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Publish.h"
+#include "platform/core/SmallFile.h"
 #include "series/TryFinally.h"
 #include "sources/CsvReader.h"
 #include "sources/SeriesSourceClasses.h"
 
-#include <QFile>
 #include <QLocale>
 
 #include <optional>
@@ -36,12 +36,14 @@ std::optional<double> ReadNumber(const QString& Text)
     return std::nullopt;
 }
 
+// The file name comes from a chart file anyone may hand over: a FIFO or a device named
+// there is refused instead of read for ever.
 QString ReadFileText(const QString& FileName)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot open file \"%1\": %2").arg(FileName, file.errorString()));
-    return QString::fromUtf8(file.readAll());
+    const TSmallFile file = ReadSmallFile(FileName, SmallFileLimits::SheetBytes);
+    if (!file.Ok())
+        throw Exception(QStringLiteral("Cannot open file \"%1\": %2").arg(FileName, file.Error));
+    return QString::fromUtf8(file.Bytes);
 }
 
 std::vector<TSheetRow> ReadRows(const QString& FileName, QChar Delimiter)

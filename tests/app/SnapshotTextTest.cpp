@@ -28,7 +28,7 @@ TEST(SnapshotArguments, KeepsMovesAndHoversInTheirOrder)
 {
     const TSnapshotOptions Options =
         ParseSnapshotArguments(Args({"--move", "10,20", "--hover-bar=2,5", "--png", "out.png", "--move=-3, 7",
-                                     "--json", "--timings"}));
+                                     "--json", "--timings", "--save-chart", "out.cchart", "--open-chart=in.cchart"}));
     const std::vector<TSnapshotStep> Expected = {
         {TSnapshotStep::skMove, 10, 20},
         {TSnapshotStep::skHoverBar, 2, 5},
@@ -39,6 +39,8 @@ TEST(SnapshotArguments, KeepsMovesAndHoversInTheirOrder)
     EXPECT_TRUE(Options.Json);
     EXPECT_TRUE(Options.Timings);
     EXPECT_FALSE(Options.Help);
+    EXPECT_EQ(Options.SaveChartFile, QStringLiteral("out.cchart"));
+    EXPECT_EQ(Options.OpenChartFile, QStringLiteral("in.cchart"));
 }
 
 TEST(SnapshotArguments, NothingGivenMeansNoStepsNoOutput)
@@ -65,6 +67,8 @@ TEST(SnapshotArguments, BadArgumentsAreNamedInTheError)
          "Option --hover-bar expects a series position and a point index of 0 or more, not '-1,0'"},
         {Args({"--png"}), "Option --png needs a value"},
         {Args({"--png="}), "Option --png needs a file name"},
+        {Args({"--save-chart"}), "Option --save-chart needs a value"},
+        {Args({"--open-chart="}), "Option --open-chart needs a file name"},
         {Args({"--json=yes"}), "Option --json takes no value"},
         {Args({"--timings=1"}), "Option --timings takes no value"},
         {Args({"--frobnicate"}), "Unknown argument '--frobnicate'"},

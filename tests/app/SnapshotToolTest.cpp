@@ -106,6 +106,38 @@ TEST_F(SnapshotTool, HoversAWindowAndReportsItAsJsonAndPng)
     EXPECT_GT(Picture.height(), 717);
 }
 
+TEST_F(SnapshotTool, SavesChart1AndOpensTheFileAgainAsTheSameChartWithoutTheDatabase)
+{
+    QTemporaryDir Folder;
+    const QString File = Folder.filePath(QStringLiteral("saved.cchart"));
+    QJsonObject Saved;
+    {
+        TOrdersDatabase Database(StandardOrders());
+        const TRun Result = Run({QStringLiteral("--hover-bar"), QStringLiteral("1,0"), QStringLiteral("--save-chart"), File,
+                                 QStringLiteral("--json")});
+        ASSERT_EQ(Result.ExitCode, 0) << Result.Err.toStdString();
+        Saved = Parse(Result.Out).value(QStringLiteral("charts")).toObject().value(QStringLiteral("Chart1")).toObject();
+    }
+    // The database is gone now; the aliases file named still points at it.
+    const TRun Opened = Run({QStringLiteral("--open-chart"), File, QStringLiteral("--json")});
+    ASSERT_EQ(Opened.ExitCode, 0) << Opened.Err.toStdString();
+    EXPECT_EQ(Opened.Err, QString());
+    const QJsonObject Root = Parse(Opened.Out);
+    EXPECT_EQ(Root.value(QStringLiteral("caption")).toString(), QStringLiteral("saved.cchart - Crosschart"));
+    EXPECT_EQ(Root.value(QStringLiteral("errors")).toArray().size(), 0);
+    const QJsonObject Charts = Root.value(QStringLiteral("charts")).toObject();
+    EXPECT_EQ(Charts.keys(), QStringList{QStringLiteral("Chart1")});
+    EXPECT_EQ(Charts.value(QStringLiteral("Chart1")).toObject(), Saved);
+    EXPECT_EQ(Saved.value(QStringLiteral("series")).toArray().size(), 4);
+
+    const TRun Missing = Run({QStringLiteral("--open-chart"), Folder.filePath(QStringLiteral("none.cchart")), QStringLiteral("--json")});
+    EXPECT_EQ(Missing.ExitCode, 0);
+    EXPECT_TRUE(Missing.Err.contains(QStringLiteral("Cannot read file"))) << Missing.Err.toStdString();
+    const TRun Unwritable = Run({QStringLiteral("--save-chart"), Folder.filePath(QStringLiteral("no/such/folder/x.cchart"))});
+    EXPECT_EQ(Unwritable.ExitCode, 1);
+    EXPECT_TRUE(Unwritable.Err.contains(QStringLiteral("Cannot write file"))) << Unwritable.Err.toStdString();
+}
+
 TEST_F(SnapshotTool, MovesGoInOrderAndTheErrorBoxGoesToStandardError)
 {
     TOrdersDatabase Database(StandardOrders(), {QStringLiteral("SaleDate"), QStringLiteral("AmountPaid")});

@@ -29,7 +29,8 @@ protected:
     }
     void TearDown() override
     {
-        FreeAndNil(Form);
+        // The server first: it puts back the fixture's aliases variable, which the
+        // fixture then restores in turn.
         Server.reset();
         TCrossTabFixture::TearDown();
     }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <vector>
 
@@ -106,9 +108,14 @@ TEST_F(SpreadsheetSourceTest, BadInputRaisesAndKeepsThePoints)
     };
     const QString bad = Write("bad.csv", "a,1\nb,lots\n");
     const QString missing = Dir.filePath("missing.csv");
+    // Neither a FIFO nor a device is read (either would never end).
+    const QString fifo = Dir.filePath("points.fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const std::vector<TCase> cases = {
         {"not a number", bad, bad + ", line 2: 'lots' is not a valid floating point value"},
         {"missing file", missing, "Cannot open file \"" + missing + "\": No such file or directory"},
+        {"a FIFO", fifo, "Cannot open file \"" + fifo + "\": not a regular file"},
+        {"a device", "/dev/zero", "Cannot open file \"/dev/zero\": not a regular file"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

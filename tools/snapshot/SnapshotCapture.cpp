@@ -2,9 +2,11 @@
 
 #include "SnapshotDescribe.h"
 
+#include "app/ChartFileWindow.h"
 #include "app/ProgramStart.h"
 #include "app/Unit1.h"
 #include "platform/chartui/Chart.h"
+#include "platform/chartui/ChartFile.h"
 #include "platform/chartui/ChartWidget.h"
 #include "platform/core/Exception.h"
 #include "platform/forms/Application.h"
@@ -119,43 +121,67 @@ TSnapshotResult RunSnapshot(const TSnapshotOptions& Options)
         std::fprintf(stderr, "%s\n", qPrintable(Text));
     };
 
-    CreateMainWindow();
-    if (!Form1)
+    // The main window, or the chart window of a chart file: either way its Chart1 is the
+    // chart the moves go to.
+    TForm* Form = nullptr;
+    TChart* Chart1 = nullptr;
+    if (Options.OpenChartFile.isEmpty()) {
+        CreateMainWindow();
+        Form = Form1;
+        Chart1 = Form1 ? Form1->Chart1 : nullptr;
+    } else {
+        CreateChartFileWindow();
+        Form = ChartFileForm;
+        Chart1 = ChartFileForm ? ChartFileForm->Chart1 : nullptr;
+        if (ChartFileForm) {
+            try {
+                ChartFileForm->OpenChartFile(Options.OpenChartFile);
+            } catch (...) {
+                Application.HandleException(ChartFileForm);
+            }
+        }
+    }
+    if (!Form || !Chart1)
         throw Exception(QStringLiteral("The main window was not made"));
     Clock.Mark("create window (design, FormCreate)");
 
-    Form1->Show();
-    QWidget* Window = Form1->Window();
+    Form->Show();
+    QWidget* Window = Form->Window();
     LetWindowPaint(Window);
     Clock.Mark("first paint");
 
-    QWidget* ChartWidget = Form1->Chart1->Widget();
+    QWidget* ChartWidget = Chart1->Widget();
     for (const TSnapshotStep& Step : Options.Steps) {
         const QPoint At = Step.Kind == TSnapshotStep::skMove ? QPoint(Step.A, Step.B)
-                                                             : BarCentre(*Form1->Chart1, Step.A, Step.B);
+                                                             : BarCentre(*Chart1, Step.A, Step.B);
         SendMouseMove(ChartWidget, At.x(), At.y());
         LetWindowPaint(Window);
     }
     if (!Options.Steps.empty())
         Clock.Mark("mouse moves");
-
     if (Options.FollowSeconds >= 0) {
         FollowChanges(Options.FollowSeconds);
         LetWindowPaint(Window);
         Clock.Mark("follow");
     }
+    if (!Options.SaveChartFile.isEmpty())
+        SaveChartFile(*Chart1, Options.SaveChartFile);
 
     if (!Options.PngFile.isEmpty()) {
-        Result.Picture = WithTitleBar(Window->grab().toImage(), Form1->Caption());
+        Result.Picture = WithTitleBar(Window->grab().toImage(), Form->Caption());
         Clock.Mark("picture");
     }
 
     TSnapshotReport& Report = Result.Report;
-    Report.Caption = Form1->Caption();
-    Report.HoverSeriesIndex = HoverSeriesIndex;
-    Report.HoverValueIndex = HoverValueIndex;
-    Report.Reloads = Form1->ReloadCount();
-    Report.Charts = {{QStringLiteral("Chart1"), DescribeChart(*Form1->Chart1)},
-                     {QStringLiteral("Chart2"), DescribeChart(*Form1->Chart2)}};
+    Report.Caption = Form->Caption();
+    if (Form == Form1) {
+        Report.HoverSeriesIndex = HoverSeriesIndex;
+        Report.HoverValueIndex = HoverValueIndex;
+        Report.Reloads = Form1->ReloadCount();
+        Report.Charts = {{QStringLiteral("Chart1"), DescribeChart(*Form1->Chart1)},
+                         {QStringLiteral("Chart2"), DescribeChart(*Form1->Chart2)}};
+    } else {
+        Report.Charts = {{QStringLiteral("Chart1"), DescribeChart(*Chart1)}};
+    }
     return Result;
 }

@@ -9,7 +9,8 @@
 // One snapshot session: the main window built exactly as the program builds it (the same
 // class, design and FormCreate), shown off screen and painted once, then the moves of the
 // options sent to Chart1 as real mouse-move events, the window painting again after each
-// as the event loop would. The error box's texts are collected instead of shown.
+// as the event loop would. The error box's texts are collected instead of shown. With
+// OpenChartFile the program's chart window on that file stands in for the main window.
 struct TSnapshotResult {
     TSnapshotReport Report;
     QImage Picture;       // the whole window, with its caption above the client area

@@ -69,6 +69,11 @@ TSnapshotOptions ParseSnapshotArguments(const QStringList& Arguments)
             if (File.isEmpty())
                 throw Exception(QStringLiteral("Option --png needs a file name"));
             Options.PngFile = File;
+        } else if (Name == QLatin1String("--save-chart") || Name == QLatin1String("--open-chart")) {
+            const QString File = TakeValue(Arguments, i, Name, Inline, HasInline);
+            if (File.isEmpty())
+                throw Exception(QStringLiteral("Option %1 needs a file name").arg(Name));
+            (Name == QLatin1String("--save-chart") ? Options.SaveChartFile : Options.OpenChartFile) = File;
         } else if (Name == QLatin1String("--move") || Name == QLatin1String("--hover-bar")) {
             const QString Value = TakeValue(Arguments, i, Name, Inline, HasInline);
             TSnapshotStep Step;
@@ -93,8 +98,8 @@ TSnapshotOptions ParseSnapshotArguments(const QStringList& Arguments)
 QString SnapshotUsage()
 {
     return QStringLiteral(
-        "Usage: crosschart-snapshot [--move X,Y]... [--hover-bar S,J]... [--follow SECONDS] [--png FILE] [--json]\n"
-        "                           [--timings]\n"
+        "Usage: crosschart-snapshot [--open-chart FILE] [--move X,Y]... [--hover-bar S,J]... [--follow SECONDS]\n"
+        "                           [--png FILE] [--save-chart FILE] [--json] [--timings]\n"
         "\n"
         "Builds the Crosschart main window as the program does, off screen, lets it paint,\n"
         "then sends the mouse moves in the order given and reports the result.\n"
@@ -105,6 +110,9 @@ QString SnapshotUsage()
         "  --follow SECONDS after the moves, wait until the chart has reloaded because the\n"
         "                   database changed, or SECONDS have passed\n"
         "  --png FILE       write the whole window as a PNG picture\n"
+        "  --save-chart FILE  save Chart1 after the moves as the toolbar's Save does\n"
+        "  --open-chart FILE  show the chart file in the program's chart window instead of\n"
+        "                   the main window; it is reported as Chart1\n"
         "  --json           print caption, errors, hover state, reloads and both charts as JSON\n"
         "  --timings        print the time of each phase to standard error\n"
         "  --help           show this text\n"

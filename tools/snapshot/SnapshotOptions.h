@@ -21,6 +21,8 @@ struct TSnapshotStep {
 struct TSnapshotOptions {
     std::vector<TSnapshotStep> Steps;
     QString PngFile;  // empty: no picture
+    QString SaveChartFile;  // Chart1 saved there after the moves, as the toolbar's Save does
+    QString OpenChartFile;  // the chart window of that file instead of the main window
     bool Json = false;
     bool Timings = false;  // phase times to standard error
     // After the moves, keep the event loop running until the chart reloads because the

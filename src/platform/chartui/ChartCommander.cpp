@@ -2,12 +2,16 @@
 
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/CustomChart.h"
+#include "platform/chart/SeriesSourceLink.h"
 #include "platform/chartui/ChartCommanderWidget.h"
 #include "platform/chartui/ChartEditor.h"
 #include "platform/chartui/ChartExport.h"
+#include "platform/chartui/ChartView.h"
 #include "platform/chartui/PrintPreview.h"
 #include "platform/core/Publish.h"
 #include "platform/forms/WidgetPeer.h"
+
+#include <algorithm>
 
 CC_DEFINE_CLASS_PROPS(TChartCommander, TControl)
 
@@ -53,8 +57,7 @@ void TChartCommander::DefineProperties(TMetaClass& meta)
 
 TChartCommander::TChartCommander(TComponent* AOwner) : TControl(AOwner), Dialogs(DefaultChartCommanderDialogs())
 {
-    SetShowHint(true);
-    SetParentShowHint(false);
+    SetHintDefaults(true, false);
     SetBounds(0, 0, 400, 33);
     FItems = ChartCommanderLayout(Width(), Height());
     FStates.resize(FItems.size());
@@ -245,6 +248,43 @@ void TChartCommander::Save()
         SaveChartToFile(*chart, fileName);
 }
 
+void TChartCommander::UndoZoom()
+{
+    if (TChartView* view = ChartViewOf(dynamic_cast<TCustomChart*>(FPanel)))
+        view->UndoZoom();
+}
+
+void TChartCommander::RefreshData()
+{
+    if (!FPanel)
+        return;
+    // Each active source once, also when it feeds more than one series.
+    std::vector<ISeriesSource*> sources;
+    for (int i = 0; i < FPanel->SeriesCount(); ++i) {
+        auto* source = dynamic_cast<ISeriesSource*>(FPanel->Series(i)->DataSource());
+        if (source && source->Active() && std::find(sources.begin(), sources.end(), source) == sources.end())
+            sources.push_back(source);
+    }
+    for (ISeriesSource* source : sources)
+        source->Refresh();
+}
+
+void TChartCommander::CancelDrag()
+{
+    if (TChartView* view = ChartViewOf(dynamic_cast<TCustomChart*>(FPanel)))
+        view->CancelDrag();
+    if (!FDragging || !FPanel)
+        return;
+    FDragging = false;
+    StoreValues(*FPanel, FDragStartValues);
+    FPanel->SetView3D(FDragStartView3D);
+    if (!FPanel)
+        return;
+    Sync3DButton();
+    FLabelText = ChartCommanderModeText(FMode, PanelIsChart(), HasCircularSeries());
+    Changed();
+}
+
 void TChartCommander::ChartEvent(const TChartEvent& AEvent)
 {
     if (const auto* change = dynamic_cast<const TChartChangeEvent*>(&AEvent)) {
@@ -273,6 +313,8 @@ void TChartCommander::MouseEvent(const TChartMouseEvent& AEvent)
     switch (AEvent.Action) {
     case cmaDown:
         FDragging = true;
+        FDragStartValues = ValuesOf(*FPanel);
+        FDragStartView3D = FPanel->View3D();
         FDragRight = AEvent.Button == mbRight;
         FDragX = AEvent.X;
         FDragY = AEvent.Y;

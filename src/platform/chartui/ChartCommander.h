@@ -52,6 +52,14 @@ public:
     // What a click on the button does (nothing while it is disabled).
     void Click(TChartCommanderControl Kind);
 
+    // What keys do beyond the buttons, on the bound panel: back to automatic axes after
+    // a zoom or scroll; the series' sources read again; and a drag in progress (the
+    // toolbar's, whose 3D changes are undone, or the chart's own zoom and scroll) given up.
+    void UndoZoom();
+    void RefreshData();
+    void CancelDrag();
+    bool Dragging() const { return FDragging; }
+
     TChartCommanderDialogs Dialogs;
 
     TChartCommanderWidget* Widget() const;
@@ -90,6 +98,9 @@ private:
 
     bool FDragging = false;
     bool FDragRight = false;
+    // The 3D view as the drag found it, for Esc.
+    TChartCommander3DValues FDragStartValues;
+    bool FDragStartView3D = false;
     int FDragX = 0;
     int FDragY = 0;
 };

@@ -6,24 +6,25 @@ namespace {
 struct TItemRow {
     TChartCommanderControl Kind;
     const char* Hint;
+    const char* Tip;
     int Group;
     bool AllowAllUp;
 };
 
 constexpr TItemRow ItemRows[] = {
-    {tcbNormal, "Normal", 1, false},
-    {tcbSeparator, "", 0, false},
-    {tcbRotate, "Rotate", 1, false},
-    {tcbMove, "Move", 1, false},
-    {tcbZoom, "Zoom", 1, false},
-    {tcbDepth, "Depth", 1, false},
-    {tcb3D, "3D", 2, true},
-    {tcbSeparator, "", 0, false},
-    {tcbEdit, "Edit", 0, false},
-    {tcbPrintPreview, "Print", 0, false},
-    {tcbCopy, "Copy", 0, false},
-    {tcbSave, "Save", 0, false},
-    {tcbLabel, "", 0, false},
+    {tcbNormal, "Normal", "Normal: drag to zoom, right button to scroll", 1, false},
+    {tcbSeparator, "", "", 0, false},
+    {tcbRotate, "Rotate", "Rotate the 3D view by dragging", 1, false},
+    {tcbMove, "Move", "Move the 3D view by dragging", 1, false},
+    {tcbZoom, "Zoom", "Zoom the 3D view by dragging", 1, false},
+    {tcbDepth, "Depth", "Change the 3D depth by dragging", 1, false},
+    {tcb3D, "3D", "Show the chart in 3D", 2, true},
+    {tcbSeparator, "", "", 0, false},
+    {tcbEdit, "Edit", "Edit the chart", 0, false},
+    {tcbPrintPreview, "Print", "Print preview", 0, false},
+    {tcbCopy, "Copy", "Copy the chart to the clipboard", 0, false},
+    {tcbSave, "Save", "Save or export the chart", 0, false},
+    {tcbLabel, "", "", 0, false},
 };
 
 // The label's height: one line of its 8-point font with a little room.
@@ -46,6 +47,7 @@ std::vector<TChartCommanderItem> ChartCommanderLayout(int ToolbarWidth, int Tool
         TChartCommanderItem item;
         item.Kind = row.Kind;
         item.Hint = QString::fromLatin1(row.Hint);
+        item.Tip = QString::fromLatin1(row.Tip);
         item.Group = row.Group;
         item.AllowAllUp = row.AllowAllUp;
         switch (row.Kind) {

@@ -28,7 +28,8 @@ enum TChartCommanderControl {
 // exclude one another, and AllowAllUp lets the last one of its group be raised as well.
 struct TChartCommanderItem {
     TChartCommanderControl Kind = tcbNormal;
-    QString Hint;
+    QString Hint;  // the button's name ("Print"), also its accessible name
+    QString Tip;   // what it does, shown as its tooltip with its key ("Print preview")
     int Group = 0;
     bool AllowAllUp = false;
     QRect Bounds;

@@ -4,6 +4,7 @@
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/ColorPalettes.h"
 #include "platform/chart/CustomChart.h"
+#include "platform/forms/ProgramSettings.h"
 #include "platform/forms/WidgetPeer.h"
 
 #include <QCheckBox>
@@ -339,5 +340,9 @@ void TChartEditor::ChooseColor()
 void ShowChartEditor(TCustomChart& Chart)
 {
     TChartEditor editor(Chart, WidgetOf(&Chart));
+    // The editor opens where and as large as the user left it last time.
+    const QString name = QStringLiteral("ChartEditor");
+    editor.restoreGeometry(RememberedGeometry(name));
     editor.exec();
+    RememberGeometry(name, editor.saveGeometry());
 }

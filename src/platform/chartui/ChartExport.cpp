@@ -6,14 +6,19 @@
 #include "platform/chartui/ChartGridLayout.h"
 #include "platform/chartui/ChartView.h"
 #include "platform/core/Exception.h"
+#include "platform/core/NumberFormat.h"
+#include "platform/forms/ProgramSettings.h"
 #include "platform/forms/WidgetPeer.h"
 
+#include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QLocale>
+#include <QMimeData>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -22,6 +27,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // A panel not yet placed has no size; pictures of it still get a usable one.
@@ -40,6 +46,15 @@ QSize SizeFor(const TCustomAxisPanel& Panel, QSize Size)
     if (!Reason.isEmpty())
         message += QStringLiteral(": ") + Reason;
     throw Exception(message);
+}
+
+// A number of the CSV file: at most 15 significant digits, the most a double always keeps,
+// so that a sum such as 379111.20000000007 is written 379111.2, as a person would.
+QString CsvNumber(double Value)
+{
+    if (!std::isfinite(Value))
+        return FloatToStr(Value);
+    return FloatToStr(QString::number(Value, 'g', 15).toDouble());
 }
 
 QString CsvField(const QString& Text, QChar Separator)
@@ -118,10 +133,25 @@ void DrawPanel(TCustomAxisPanel& Panel, QPainter& Painter, const QRect& Rect)
     Painter.restore();
 }
 
-QImage RenderPanel(TCustomAxisPanel& Panel, QSize Size)
+qreal PanelPixelRatio(const TCustomAxisPanel& Panel)
+{
+    if (const QWidget* widget = WidgetOf(&Panel))
+        return widget->devicePixelRatioF();
+    const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    return app ? app->devicePixelRatio() : 1.0;
+}
+
+QImage RenderPanel(TCustomAxisPanel& Panel, QSize Size, qreal PixelRatio)
 {
     const QSize size = SizeFor(Panel, Size);
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = PixelRatio > 0 ? PixelRatio : 1.0;
+    QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    // The picture keeps the chart's size in logical pixels: viewers that honour the
+    // resolution show it as large as on screen, only sharper.
+    image.setDevicePixelRatio(ratio);
+    const int dotsPerMeter = qRound(96.0 * ratio / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
     QPainter painter(&image);
     DrawPanel(Panel, painter, QRect(QPoint(0, 0), size));
@@ -146,27 +176,45 @@ void ExportPanelImage(TCustomAxisPanel& Panel, const QString& FileName, TChartSa
         throw Exception(QStringLiteral("Not a picture format: %1").arg(int(Format)));
     }
     // JPEG and BMP keep no transparency: flatten onto the white background first.
-    const QImage image = RenderPanel(Panel, Size).convertToFormat(QImage::Format_RGB32);
+    const QImage image = RenderPanel(Panel, Size, PanelPixelRatio(Panel)).convertToFormat(QImage::Format_RGB32);
     QImageWriter writer(FileName, format);
     if (!writer.write(image))
         CannotWrite(FileName, writer.errorString());
 }
 
-void ExportPanelSvg(TCustomAxisPanel& Panel, const QString& FileName, QSize Size)
+namespace {
+bool DrawPanelSvg(TCustomAxisPanel& Panel, QIODevice& Device, QSize Size)
 {
     const QSize size = SizeFor(Panel, Size);
     QSvgGenerator svg;
-    svg.setFileName(FileName);
+    svg.setOutputDevice(&Device);
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
     svg.setTitle(Panel.Name());
     QPainter painter;
     if (!painter.begin(&svg))
-        CannotWrite(FileName);
+        return false;
     DrawPanel(Panel, painter, QRect(QPoint(0, 0), size));
-    if (!painter.end())
-        CannotWrite(FileName);
+    return painter.end();
 }
+}  // namespace
+
+QByteArray PanelSvg(TCustomAxisPanel& Panel, QSize Size)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!DrawPanelSvg(Panel, buffer, Size))
+        throw Exception(QStringLiteral("%1 cannot be drawn as SVG").arg(Panel.Name().isEmpty() ? Panel.ClassName() : Panel.Name()));
+    return bytes;
+}
+
+void ExportPanelSvg(TCustomAxisPanel& Panel, const QString& FileName, QSize Size)
+{
+    // Drawn whole into memory first, so a failure leaves no half-written file.
+    WriteOutputFile(FileName, PanelSvg(Panel, Size));
+}
+
 
 void ExportPanelPdf(TCustomAxisPanel& Panel, const QString& FileName, QSize Size)
 {
@@ -212,7 +260,16 @@ QString ChartPointsCsv(const TCustomAxisPanel& Panel)
     for (int r = layout.FixedRows(); r < layout.RowCount(); ++r) {
         fields.clear();
         for (int c = 0; c < layout.ColCount(); ++c) {
-            const QString text = layout.Column(c).Kind == gckIndex ? layout.Cells(c, r) : layout.EditText(c, r);
+            const TChartGridColumn& column = layout.Column(c);
+            const int index = layout.PointIndex(r);
+            QString text;
+            if (column.Kind == gckIndex)
+                text = layout.Cells(c, r);
+            else if ((column.Kind == gckX || column.Kind == gckValues) && layout.IsEditable(c, r) &&
+                     !column.Series->IsNull(index) && !column.List->DateTime())
+                text = CsvNumber(column.List->Value(index));
+            else
+                text = layout.EditText(c, r);
             fields << CsvField(text, separator);
         }
         out += fields.join(separator) + QStringLiteral("\r\n");
@@ -253,18 +310,30 @@ void SaveChartToFile(TCustomChart& Chart, const QString& FileName)
 
 void CopyPanelToClipboard(TCustomAxisPanel& Panel)
 {
-    QGuiApplication::clipboard()->setImage(RenderPanel(Panel).convertToFormat(QImage::Format_RGB32));
+    // A bitmap at the screen's density for programs that paste pictures, and the drawing
+    // itself for those that take SVG.
+    auto* data = new QMimeData;
+    data->setImageData(RenderPanel(Panel, QSize(), PanelPixelRatio(Panel)).convertToFormat(QImage::Format_RGB32));
+    data->setData(QStringLiteral("image/svg+xml"), PanelSvg(Panel));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+QString ProposedSaveFileName(const TCustomChart& Chart)
+{
+    const QString name = (Chart.Name().isEmpty() ? QStringLiteral("Chart") : Chart.Name()) + QLatin1Char('.') +
+                         ChartFileExtension();
+    const QString folder = RememberedSaveFolder();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? QDir(folder).filePath(name) : name;
 }
 
 QString AskChartSaveFileName(TCustomChart& Chart)
 {
-    const QString proposed = (Chart.Name().isEmpty() ? QStringLiteral("Chart") : Chart.Name()) +
-                             QLatin1Char('.') + ChartFileExtension();
     QString selected;
-    QString fileName = QFileDialog::getSaveFileName(WidgetOf(&Chart), QStringLiteral("Save chart"), proposed,
-                                                    ChartSaveFilter(), &selected);
+    QString fileName = QFileDialog::getSaveFileName(WidgetOf(&Chart), QStringLiteral("Save chart"),
+                                                    ProposedSaveFileName(Chart), ChartSaveFilter(), &selected);
     if (fileName.isEmpty())
         return {};
+    RememberSaveFolder(QFileInfo(fileName).absolutePath());
     TChartSaveFormat format;
     if (!ChartSaveFormatOf(fileName, format)) {
         // No extension typed: the chosen filter's one.

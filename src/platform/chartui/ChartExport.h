@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -29,18 +30,27 @@ QString ChartSaveFilter();
 // Draws the panel into Rect: a chart through its view, any other panel as its widget
 // shows it. Raises Exception "%s cannot be drawn" for a panel with neither.
 void DrawPanel(TCustomAxisPanel& Panel, QPainter& Painter, const QRect& Rect);
-// The panel drawn into a new image, by default of the panel's own size.
-QImage RenderPanel(TCustomAxisPanel& Panel, QSize Size = QSize());
+// The panel drawn into a new image, by default of the panel's own size, with PixelRatio
+// device pixels per logical one (the image's devicePixelRatio; its resolution says the
+// same, so it still shows at the logical size).
+QImage RenderPanel(TCustomAxisPanel& Panel, QSize Size = QSize(), qreal PixelRatio = 1.0);
+// The density of the screen the panel shows on (of the application's primary screen for
+// a panel without a widget).
+qreal PanelPixelRatio(const TCustomAxisPanel& Panel);
+// The panel as an SVG drawing of its own size (or Size).
+QByteArray PanelSvg(TCustomAxisPanel& Panel, QSize Size = QSize());
 
 // Each raises Exception "Cannot write file %s" (with the reason where there is one) when
-// the file cannot be written. Pictures are drawn at the panel's size unless Size is given.
+// the file cannot be written. Pictures are drawn at the panel's size unless Size is given,
+// bitmaps at the density of the panel's screen.
 void ExportPanelImage(TCustomAxisPanel& Panel, const QString& FileName, TChartSaveFormat Format,
                       QSize Size = QSize());
 void ExportPanelSvg(TCustomAxisPanel& Panel, const QString& FileName, QSize Size = QSize());
 void ExportPanelPdf(TCustomAxisPanel& Panel, const QString& FileName, QSize Size = QSize());
 // The points as the chart's data grid lists them: "#", "Text" and a column per value
-// list, one row per point index. Numbers read back exactly; the separator is ',' unless
-// the locale writes its decimal point as ',' (then ';').
+// list, one row per point index. Numbers have at most 15 significant digits (what a double
+// always keeps, so sums show as typed); the separator is ',' unless the locale writes its
+// decimal point as ',' (then ';').
 QString ChartPointsCsv(const TCustomAxisPanel& Panel);
 void ExportPanelCsv(const TCustomAxisPanel& Panel, const QString& FileName);
 
@@ -52,9 +62,13 @@ void SaveChartToFile(TCustomChart& Chart, const QString& FileName);
 // Raises Exception "Cannot write file %s: <reason>".
 void WriteOutputFile(const QString& FileName, const QByteArray& Bytes);
 
-// The panel as a bitmap of its own size on the clipboard.
+// The panel on the clipboard: as a bitmap of its own size at the screen's density, and as
+// an SVG drawing (image/svg+xml).
 void CopyPanelToClipboard(TCustomAxisPanel& Panel);
 
+// The name the save dialog proposes: the chart's name with the chart file's extension, in
+// the folder last saved or exported to while that folder is still there.
+QString ProposedSaveFileName(const TCustomChart& Chart);
 // The save dialog: a file name with the chosen format's extension, or empty when
-// cancelled.
+// cancelled. The folder chosen is remembered for the next time.
 QString AskChartSaveFileName(TCustomChart& Chart);

@@ -7,10 +7,10 @@
 #include "platform/chartui/ChartExport.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Publish.h"
+#include "platform/core/SmallFile.h"
 #include "platform/core/Stream.h"
 
 #include <QDataStream>
-#include <QFile>
 #include <QIODevice>
 #include <QSet>
 
@@ -286,18 +286,19 @@ QString ChartFileText(TCustomChart& Chart)
     chart->SetName(Chart.Name().isEmpty() ? QStringLiteral("Chart1") : Chart.Name());
     CopyPublished(Chart, *chart, true);
     // Copies of the series, so that what ties the originals to the window (data sources,
-    // parents, handlers) stays out of the file.
+    // parents, detail lists, handlers) stays out of the file. Every series the chart holds
+    // goes in with the points it shows, a fed one and one that a source made too: opened
+    // again, on a machine without the database or the sheet behind it, the file shows
+    // the same chart as plain series.
     std::vector<TChartSeries*> copies;
     for (int i = 0; i < Chart.SeriesCount(); ++i) {
         const TChartSeries* original = Chart.Series(i);
-        if (original->DontSerialize())
-            continue;
         auto* copy = static_cast<TChartSeries*>(original->ClassType().CreateInstance(&file));
         const bool nameFree = !original->Name().isEmpty() && !file.FindComponent(original->Name());
         copy->SetName(nameFree ? original->Name() : UniqueComponentName(&file, QStringLiteral("Series")));
         copy->Assign(*original);
-        if (original->DataSource())
-            copy->Clear();
+        // What a copy for another chart keeps its own (AutoBarSize) belongs in the file.
+        CopyPublished(*original, *copy, true);
         copy->SetParentChart(chart);
         copies.push_back(copy);
     }
@@ -345,9 +346,10 @@ void ReadChartFileText(const QString& Text, TCustomChart& Chart)
 
 void LoadChartFile(TCustomChart& Chart, const QString& FileName)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot read file %1: %2").arg(FileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    ReadChartFileText(QString::fromUtf8(bytes), Chart);
+    // A chart file may come from anywhere (a command line, a double click): a FIFO or a
+    // device is refused instead of read for ever.
+    const TSmallFile file = ReadSmallFile(FileName, SmallFileLimits::DocumentBytes);
+    if (!file.Ok())
+        throw Exception(QStringLiteral("Cannot read file %1: %2").arg(FileName, file.Error));
+    ReadChartFileText(QString::fromUtf8(file.Bytes), Chart);
 }

@@ -4,8 +4,9 @@
 
 class TCustomChart;
 
-// The chart file of this chart pack: the chart's settings and its series, each with its
-// points unless a data source feeds it, in the text of the component streaming mechanism.
+// The chart file of this chart pack: the chart's settings and every series it holds with
+// the points it shows (also those a data source fed or made), as plain series in the text
+// of the component streaming mechanism. Sources stay out: they would read outside files.
 // Reading checks the whole text first and changes the chart only once all of it has been
 // read: a damaged or foreign file raises an exception and leaves the chart as it was.
 

@@ -71,6 +71,8 @@ public:
 
     // The rubber band of a left drag in progress, or an empty rectangle.
     QRect DragRect() const;
+    // Gives up the zoom or scroll drag in progress (Esc): a zoom does not happen.
+    void CancelDrag();
 
 private:
     friend class TChartWidget;  // a QWidget, complete in ChartWidget.h
@@ -82,7 +84,6 @@ private:
     void OwnMouseDown(TMouseButton Button, int X, int Y);
     void OwnMouseMove(int X, int Y);
     void OwnMouseUp(int X, int Y);
-    void CancelDrag();
     // Where a drag of the chart's own may start: the plot, or in 3D the box on screen.
     QRectF DragArea() const;
     void RepaintOverlay();

@@ -59,6 +59,8 @@ TChartWidget::TChartWidget(TChartView& View, QWidget* Parent) : QWidget(Parent),
 {
     setMouseTracking(true);  // moves without a button held are what the hover reads
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Focus by click or Tab, so that keys meant for the chart (Copy, Esc) reach it.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void TChartWidget::InvalidatePicture()

@@ -20,6 +20,9 @@ void TControl::DefineProperties(TMetaClass& meta)
     Publish(meta, "Hint", &TControl::Hint, &TControl::SetHint, QString());
     Publish(meta, "ShowHint", &TControl::ShowHint, &TControl::SetShowHint, false);
     Publish(meta, "ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint, true);
+    meta.SetStored(QStringLiteral("ShowHint"), [](const TObject& o) { return static_cast<const TControl&>(o).ShowHintStored(); });
+    meta.SetStored(QStringLiteral("ParentShowHint"),
+                   [](const TObject& o) { return static_cast<const TControl&>(o).ParentShowHintStored(); });
     Publish(meta, "Color", &TControl::Color, &TControl::SetColor, clBtnFace);
     PublishObject(meta, "Font", &TControl::Font);
 }
@@ -113,6 +116,20 @@ void TControl::SetParentShowHint(bool Value)
         return;
     FParentShowHint = Value;
     Invalidate();
+}
+
+void TControl::SetHintDefaults(bool ShowHint, bool ParentShowHint)
+{
+    FShowHint = FShowHintByDefault = ShowHint;
+    FParentShowHint = FParentShowHintByDefault = ParentShowHint;
+}
+
+bool TControl::ParentShowHintStored() const
+{
+    // ShowHint is read first, and reading it clears ParentShowHint: what matters is the
+    // value a reader holds after it.
+    const bool afterShowHint = ShowHintStored() ? false : FParentShowHintByDefault;
+    return FParentShowHint != afterShowHint;
 }
 
 bool TControl::EffectiveShowHint() const

@@ -65,6 +65,10 @@ public:
     void SetParentShowHint(bool Value);
     // Whether hints show, taking ParentShowHint into account.
     bool EffectiveShowHint() const;
+    // Whether ShowHint and ParentShowHint are written with a design: each where a freshly
+    // made control of the class would read back otherwise.
+    bool ShowHintStored() const { return FShowHint != FShowHintByDefault; }
+    bool ParentShowHintStored() const;
 
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
@@ -93,6 +97,10 @@ public:
     static void DefineProperties(TMetaClass& meta);
 
 protected:
+    // A class whose controls start with other hint settings says so here, in its
+    // constructor, so that designs store what differs from them.
+    void SetHintDefaults(bool ShowHint, bool ParentShowHint);
+
     void Destroy() override;
     // Called after the bounds changed (and the peer was told); the base realigns children.
     virtual void Resized();
@@ -106,6 +114,8 @@ private:
     int FTabOrder = -1;
     QString FHint;
     bool FShowHint = false;
+    bool FShowHintByDefault = false;
+    bool FParentShowHintByDefault = true;
     bool FParentShowHint = true;
     TColor FColor = clBtnFace;
     std::unique_ptr<TFont> FFont;

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 TMetaClass::TMetaClass(QString name, const TMetaClass* parent, Factory factory, Definer definer)
     : FName(std::move(name)), FParent(parent), FFactory(std::move(factory))
 {
@@ -30,6 +32,13 @@ TObject* TMetaClass::CreateInstance(TComponent* owner) const
 void TMetaClass::AddProperty(TPropertyInfo info)
 {
     FProperties.push_back(std::move(info));
+}
+
+void TMetaClass::SetStored(const QString& name, std::function<bool(const TObject&)> stored)
+{
+    for (TPropertyInfo& p : FProperties)
+        if (p.Name == name)
+            p.Stored = std::move(stored);
 }
 
 void TMetaClass::AddMethod(TMethodInfo info)
@@ -112,6 +121,14 @@ void UnRegisterClass(const TMetaClass& cls)
 const TMetaClass* GetClass(const QString& name)
 {
     return Registry().value(name.toUpper(), nullptr);
+}
+
+std::vector<const TMetaClass*> RegisteredClasses()
+{
+    std::vector<const TMetaClass*> classes(Registry().cbegin(), Registry().cend());
+    std::sort(classes.begin(), classes.end(),
+              [](const TMetaClass* a, const TMetaClass* b) { return a->ClassName() < b->ClassName(); });
+    return classes;
 }
 
 const TMetaClass& FindClass(const QString& name)

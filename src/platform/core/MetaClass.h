@@ -36,8 +36,11 @@ struct TPropertyInfo {
     // Object kind: the nested object that holds further properties.
     std::function<TObject*(TObject&)> GetObject;
     QStringList EnumNames;
-    // A property equal to its default is not written.
+    // A property equal to its default is not written...
     QVariant Default;
+    // ...unless this says whether to write it (a property whose reading changes another
+    // one must be written whenever that one is).
+    std::function<bool(const TObject&)> Stored;
 };
 
 // A published method: a handler a stored design can name (the form's "FormCreate").
@@ -94,6 +97,8 @@ public:
     TObject* CreateInstance(TComponent* owner) const;
 
     void AddProperty(TPropertyInfo info);
+    // Gives an own property of this class its Stored rule.
+    void SetStored(const QString& name, std::function<bool(const TObject&)> stored);
     void AddMethod(TMethodInfo info);
     void AddField(TFieldInfo info);
     // Own properties first-declared-first, after those of every parent.
@@ -118,6 +123,8 @@ void UnRegisterClass(const TMetaClass& cls);
 const TMetaClass* GetClass(const QString& name);
 // As GetClass, but raises EClassNotFound "Class %s not found".
 const TMetaClass& FindClass(const QString& name);
+// Every registered class, by name.
+std::vector<const TMetaClass*> RegisteredClasses();
 
 namespace cc::detail {
 template <class T>

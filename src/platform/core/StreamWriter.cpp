@@ -104,7 +104,7 @@ private:
             if (!info->Get)
                 continue;
             const QVariant value = info->Get(o);
-            if (IsDefault(*info, value))
+            if (info->Stored ? !info->Stored(o) : IsDefault(*info, value))
                 continue;
             QString name = Prefix + info->Name;
             const QString text = ValueText(*info, value, Level);

@@ -2,11 +2,15 @@
 
 #include "DBError.h"
 
+#include "platform/core/SmallFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <optional>
 
@@ -23,42 +27,46 @@ QString ExecutableDir()
 
 using TSection = QList<QPair<QString, QString>>;
 
-QString Unquote(QString value)
+// The bytes of an aliases file, checked and capped before anything parses them.
+QByteArray ReadAliasesFile(const QString& FileName)
 {
-    value = value.trimmed();
-    if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"')
-        value = value.mid(1, value.size() - 2);
-    return value;
+    const TSmallFile file = ReadSmallFile(FileName, SmallFileLimits::SettingsBytes);
+    if (!file.Ok())
+        throw EDatabaseError(QStringLiteral("Cannot read the aliases file %1: %2").arg(FileName, file.Error));
+    return file.Bytes;
 }
 
-// The keys of one section of an INI file: "[NAME]" lines open sections, "key=value" lines
-// fill them, lines starting with ";" or "#" are comments. Section names compare without
-// case; keys are lower-cased.
+// One section of an aliases file, read the way Qt reads INI files: "; comment" after a
+// value, double quotes, a byte order mark and CRLF line ends all mean what they usually
+// do. QSettings parses the bytes already checked, from a private copy, so the file named
+// is read exactly once. Section names compare without case; keys are lower-cased. A
+// section given twice is one section, its later keys winning.
 std::optional<TSection> ReadSection(const QString& FileName, const QString& SectionName)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw EDatabaseError(QStringLiteral("Cannot read the aliases file %1: %2").arg(FileName, file.errorString()));
-    QTextStream in(&file);
-    std::optional<TSection> found;
-    bool inSection = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+    const QByteArray bytes = ReadAliasesFile(FileName);
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
+        throw EDatabaseError(QStringLiteral("Cannot read the aliases file %1: %2").arg(FileName, copy.errorString()));
+    QSettings settings(copy.fileName(), QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        throw EDatabaseError(QStringLiteral("Cannot read the aliases file %1: it is not an INI file").arg(FileName));
+    for (const QString& group : settings.childGroups()) {
+        if (group.compare(SectionName, Qt::CaseInsensitive) != 0)
             continue;
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            if (found)
-                break;  // the first section of that name counts
-            inSection = line.mid(1, line.size() - 2).trimmed().compare(SectionName, Qt::CaseInsensitive) == 0;
-            if (inSection)
-                found = TSection();
-            continue;
+        settings.beginGroup(group);
+        TSection section;
+        for (const QString& key : settings.childKeys()) {
+            const QVariant value = settings.value(key);
+            // An unquoted comma makes a list: a value with one must be quoted, so that
+            // no password or path is silently cut at its commas.
+            if (value.typeId() == QMetaType::QStringList)
+                throw EDatabaseError(QStringLiteral("Alias %1: the value of %2 holds a comma; put it in double quotes")
+                                         .arg(group, key));
+            section.append({key.toLower(), value.toString().trimmed()});
         }
-        const qsizetype eq = line.indexOf(u'=');
-        if (inSection && eq > 0)
-            found->append({line.left(eq).trimmed().toLower(), Unquote(line.mid(eq + 1))});
+        return section;
     }
-    return found;
+    return std::nullopt;
 }
 
 QString Value(const TSection& Section, const QString& Key)
@@ -74,6 +82,25 @@ QString RelativeTo(const QString& BaseFile, const QString& Path)
     if (Path.isEmpty() || QDir::isAbsolutePath(Path))
         return Path;
     return QDir::cleanPath(QFileInfo(BaseFile).absoluteDir().filePath(Path));
+}
+
+// The first line of a password file, which must be a regular file that only its owner
+// may read: a password others can read is no secret, so the file is refused as the
+// PostgreSQL client refuses its own.
+QString ReadPasswordFile(const QString& Name, const QString& FileName)
+{
+    const TSmallFile file = ReadSmallFile(FileName, SmallFileLimits::SecretBytes);
+    if (!file.Ok())
+        throw EDatabaseError(QStringLiteral("Alias %1: cannot read the password file %2: %3").arg(Name, FileName, file.Error));
+    if (OthersMayAccess(file.Permissions))
+        throw EDatabaseError(QStringLiteral("Alias %1: the password file %2 has group or world access; "
+                                            "permissions should be u=rw (0600) or less")
+                                 .arg(Name, FileName));
+    // The first line is the password; a trailing line break is not part of it.
+    QByteArray line = file.Bytes.left(file.Bytes.indexOf('\n'));
+    while (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
 }
 
 TDatabaseAlias FromSection(const QString& Name, const TSection& Section, const QString& FileName)
@@ -117,17 +144,8 @@ TDatabaseAlias FromSection(const QString& Name, const TSection& Section, const Q
     alias.User = Value(Section, QStringLiteral("user"));
     alias.Password = Value(Section, QStringLiteral("password"));
     const QString passwordFile = RelativeTo(FileName, Value(Section, QStringLiteral("password_file")));
-    if (alias.Password.isEmpty() && !passwordFile.isEmpty()) {
-        QFile file(passwordFile);
-        if (!file.open(QIODevice::ReadOnly))
-            throw EDatabaseError(
-                QStringLiteral("Alias %1: cannot read the password file %2: %3").arg(Name, passwordFile, file.errorString()));
-        // The first line is the password; a trailing line break is not part of it.
-        QByteArray line = file.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        alias.Password = QString::fromUtf8(line);
-    }
+    if (alias.Password.isEmpty() && !passwordFile.isEmpty())
+        alias.Password = ReadPasswordFile(Name, passwordFile);
     return alias;
 }
 
@@ -138,7 +156,35 @@ QString SampleDatabasePath()
     const QString overridden = qEnvironmentVariable("CROSSCHART_SALESDEMO");
     if (!overridden.isEmpty())
         return overridden;
-    return QDir::cleanPath(ExecutableDir() + QStringLiteral("/../share/crosschart/salesdemo.db"));
+    // Programs sit in bin/, helpers one level deeper in libexec/crosschart/.
+    const QString beside = QDir::cleanPath(ExecutableDir() + QStringLiteral("/../share/crosschart/salesdemo.db"));
+    const QString fromHelper = QDir::cleanPath(ExecutableDir() + QStringLiteral("/../../share/crosschart/salesdemo.db"));
+    if (!QFileInfo::exists(beside) && QFileInfo::exists(fromHelper))
+        return fromHelper;
+    return beside;
+}
+
+namespace {
+std::optional<TDatabaseAlias>& SampleOverride()
+{
+    static std::optional<TDatabaseAlias> alias;
+    return alias;
+}
+
+const QString AliasesFileInConfig = QStringLiteral("crosschart/aliases.ini");
+}  // namespace
+
+void SetSampleDatabase(const QString& FileName)
+{
+    if (FileName.isEmpty()) {
+        SampleOverride().reset();
+        return;
+    }
+    TDatabaseAlias alias;
+    alias.Name = SampleAlias;
+    alias.Driver = TDatabaseAlias::drSqlite;
+    alias.Database = QFileInfo(FileName).absoluteFilePath();
+    SampleOverride() = alias;
 }
 
 QString AliasesFilePath()
@@ -146,23 +192,37 @@ QString AliasesFilePath()
     const QString named = qEnvironmentVariable("CROSSCHART_ALIASES");
     if (!named.isEmpty())
         return named;
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty())
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/crosschart/aliases.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' + AliasesFileInConfig;
+}
+
+QStringList AliasesFilePaths()
+{
+    if (!qEnvironmentVariable("CROSSCHART_ALIASES").isEmpty())
+        return {AliasesFilePath()};
+    // The user's own folder comes first, then $XDG_CONFIG_DIRS (/etc/xdg) in their order.
+    // Whatever exists there counts, not only regular files, so that a FIFO or a device in
+    // its place is refused with a message instead of being passed over unseen.
+    QStringList files;
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
+        const QString file = folder + u'/' + AliasesFileInConfig;
+        if (QFileInfo::exists(file) && !files.contains(file))
+            files << file;
+    }
+    return files;
 }
 
 TDatabaseAlias ResolveAlias(const QString& AliasName)
 {
-    const QString file = AliasesFilePath();
+    const bool sample = AliasName.compare(SampleAlias, Qt::CaseInsensitive) == 0;
+    if (sample && SampleOverride())
+        return *SampleOverride();
     const bool named = !qEnvironmentVariable("CROSSCHART_ALIASES").isEmpty();
-    if (QFileInfo::exists(file)) {
+    if (named && !QFileInfo::exists(AliasesFilePath()))
+        throw EDatabaseError(QStringLiteral("The aliases file %1 does not exist").arg(AliasesFilePath()));
+    for (const QString& file : AliasesFilePaths())
         if (const auto section = ReadSection(file, AliasName))
-            return FromSection(AliasName.toUpper() == SampleAlias ? SampleAlias : AliasName, *section, file);
-    } else if (named) {
-        throw EDatabaseError(QStringLiteral("The aliases file %1 does not exist").arg(file));
-    }
-    if (AliasName.compare(SampleAlias, Qt::CaseInsensitive) == 0) {
+            return FromSection(sample ? SampleAlias : AliasName, *section, file);
+    if (sample) {
         TDatabaseAlias alias;
         alias.Name = SampleAlias;
         alias.Driver = TDatabaseAlias::drSqlite;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // A database alias: a name that stands for a connection. SALESDEMO is built in and names
 // the sample SQLite database installed next to the program; an aliases file can define
@@ -15,9 +16,13 @@
 //                            password_file=/home/me/.sales-password
 //                            timeout=30             (seconds; bounds every wait)
 //
-// The aliases file is the one named by CROSSCHART_ALIASES, else
-// $XDG_CONFIG_HOME/crosschart/aliases.ini ($HOME/.config when XDG_CONFIG_HOME is unset).
-// Relative database and password file paths count from the aliases file's folder.
+// The aliases file is the one named by CROSSCHART_ALIASES, else crosschart/aliases.ini in
+// the user's configuration folder ($XDG_CONFIG_HOME, $HOME/.config when unset) and then in
+// the system's ($XDG_CONFIG_DIRS, /etc/xdg when unset): an alias the user's file defines
+// wins, one only the system's file defines still resolves. The files are INI files as Qt
+// reads them ("; comment" after a value, "double quotes" around one with a comma in it).
+// Relative database and password file paths count from the folder of the file that
+// defines the alias. A password file must be a regular file only its owner may read.
 struct TDatabaseAlias {
     enum TDriver { drSqlite, drPostgreSQL, drClickHouse };
 
@@ -36,8 +41,16 @@ struct TDatabaseAlias {
 TDatabaseAlias ResolveAlias(const QString& AliasName);
 
 // The sample database: CROSSCHART_SALESDEMO when set, else
-// <folder of the executable>/../share/crosschart/salesdemo.db.
+// <folder of the executable>/../share/crosschart/salesdemo.db (../../share from a helper
+// installed under libexec/crosschart/).
 QString SampleDatabasePath();
 
-// The aliases file in force (which need not exist).
+// The aliases file in force: CROSSCHART_ALIASES or the user's own (which need not exist).
 QString AliasesFilePath();
+// The aliases files read, in the order they are asked: CROSSCHART_ALIASES alone, else
+// those of the user's and the system's configuration folders that exist.
+QStringList AliasesFilePaths();
+
+// Makes SALESDEMO the SQLite file FileName, whatever the aliases files say (the program's
+// --database option); an empty name restores the usual lookup.
+void SetSampleDatabase(const QString& FileName);

@@ -126,6 +126,8 @@ void TApplication::ShowException(const std::exception& Error)
 void TApplication::ShowErrorBox(const QString& Text)
 {
     const QString caption = Title();
+    if (OnErrorShown)
+        OnErrorShown(caption, Text);
     if (OnShowErrorBox) {
         OnShowErrorBox(caption, Text);
         return;

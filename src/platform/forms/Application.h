@@ -70,6 +70,9 @@ public:
     std::function<void(TObject* Sender, std::exception_ptr Error)> OnException;
     // Replaces the modal message box (tests, the snapshot tool): gets caption and text.
     std::function<void(const QString& Caption, const QString& Text)> OnShowErrorBox;
+    // Told of every error box just before it is shown (however it is shown): the program
+    // echoes the text on standard error and remembers that its start-up failed.
+    std::function<void(const QString& Caption, const QString& Text)> OnErrorShown;
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
 

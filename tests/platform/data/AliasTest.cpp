@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -45,6 +47,24 @@ void Write(const QString& path, const QByteArray& text)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(text);
+}
+
+// A password file as it must be: readable by its owner alone.
+void WriteSecret(const QString& path, const QByteArray& text, QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner)
+{
+    Write(path, text);
+    ASSERT_TRUE(QFile::setPermissions(path, permissions));
+}
+
+std::string ResolveError(const QString& alias)
+{
+    try {
+        ResolveAlias(alias);
+    } catch (const EDatabaseError& e) {
+        return e.Message().toStdString();
+    }
+    ADD_FAILURE() << alias.toStdString() << " resolved";
+    return {};
 }
 
 std::string OpenError(const QString& alias, const QString& table = QStringLiteral("orders"))
@@ -119,7 +139,7 @@ TEST_F(AliasTest, AFileDefinesAliasesAndMayRedefineSalesDemo)
                  "[BADDRIVER]\ndriver=oracle\ndatabase=x\n"
                  "[NODB]\ndriver=sqlite\n"
                  "[BADPORT]\ndriver=postgresql\ndatabase=x\nport=99999\n");
-    Write(Dir.filePath(QStringLiteral("secret.txt")), "pa ss\n");
+    WriteSecret(Dir.filePath(QStringLiteral("secret.txt")), "pa ss\n");
     TEnvScope named("CROSSCHART_ALIASES", Ini());
 
     const TDatabaseAlias demo = ResolveAlias(QStringLiteral("SALESDEMO"));
@@ -184,7 +204,7 @@ TEST_F(AliasTest, APasswordNeverAppearsInAMessage)
 {
     // A server that cannot be there: the connection fails and says why, without the password.
     const QString password = QStringLiteral("Tr0ub4dor&3-secret");
-    Write(Dir.filePath(QStringLiteral("pw")), password.toUtf8() + "\n");
+    WriteSecret(Dir.filePath(QStringLiteral("pw")), password.toUtf8() + "\n");
     Write(Ini(), QStringLiteral("[INLINE]\ndriver=postgresql\nhost=%1\nport=1\ndatabase=x\nuser=u\npassword=%2\n"
                                 "[FROMFILE]\ndriver=postgresql\nhost=%1\nport=1\ndatabase=x\nuser=u\npassword_file=pw\n"
                                 "[NOFILE]\ndriver=postgresql\nhost=%1\ndatabase=x\npassword_file=nofile\n")
@@ -199,4 +219,151 @@ TEST_F(AliasTest, APasswordNeverAppearsInAMessage)
         EXPECT_THAT(message, Not(HasSubstr("Tr0ub4dor")));
     }
     EXPECT_THAT(OpenError(QStringLiteral("NOFILE")), HasSubstr("cannot read the password file"));
+}
+
+TEST_F(AliasTest, TheReadmeExampleWorksAsWritten)
+{
+    QFile readme(qEnvironmentVariable("CROSSCHART_SOURCE_DIR") + QStringLiteral("/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(readme.readAll());
+    // Each example as a file of its own, exactly as shown.
+    QStringList examples;
+    for (qsizetype at = text.indexOf(QStringLiteral("```ini\n")); at >= 0; at = text.indexOf(QStringLiteral("```ini\n"), at + 1)) {
+        const qsizetype end = text.indexOf(QStringLiteral("```"), at + 7);
+        examples << text.mid(at + 7, end - at - 7);
+    }
+    ASSERT_EQ(examples.size(), 2) << "the README shows a server example and a ClickHouse one";
+    Write(Ini(), examples[0].toUtf8());
+    WriteSecret(Dir.filePath(QStringLiteral("sales-password")), "s3cret\n");
+    WriteSecret(Dir.filePath(QStringLiteral("ch-password")), "ch\n");
+    TEnvScope named("CROSSCHART_ALIASES", Ini());
+
+    const TDatabaseAlias demo = ResolveAlias(QStringLiteral("SALESDEMO"));
+    EXPECT_EQ(demo.Driver, TDatabaseAlias::drSqlite);
+    EXPECT_EQ(demo.Database, QStringLiteral("/data/orders.db"));
+    const TDatabaseAlias sales = ResolveAlias(QStringLiteral("SALES"));
+    EXPECT_EQ(sales.Driver, TDatabaseAlias::drPostgreSQL);
+    EXPECT_EQ(sales.Host, QStringLiteral("db.example.org"));
+    EXPECT_EQ(sales.Port, 5432);
+    EXPECT_EQ(sales.Database, QStringLiteral("sales"));
+    EXPECT_EQ(sales.User, QStringLiteral("reader"));
+    EXPECT_EQ(sales.Password, QStringLiteral("s3cret"));
+
+    Write(Ini(), examples[1].toUtf8());
+    const TDatabaseAlias clickhouse = ResolveAlias(QStringLiteral("SALESDEMO"));
+    EXPECT_EQ(clickhouse.Driver, TDatabaseAlias::drClickHouse);
+    EXPECT_EQ(clickhouse.Host, QStringLiteral("ch.example.org"));
+    EXPECT_EQ(clickhouse.Port, 8123);
+    EXPECT_EQ(clickhouse.Database, QStringLiteral("sales"));
+    EXPECT_EQ(clickhouse.User, QStringLiteral("reader"));
+    EXPECT_EQ(clickhouse.Password, QStringLiteral("ch"));
+}
+
+TEST_F(AliasTest, ValuesAreReadTheWayIniFilesMeanThem)
+{
+    // A byte order mark, CRLF line ends, comments after values, quotes, mixed-case keys.
+    Write(Ini(), "\xEF\xBB\xBF; written on Windows\r\n"
+                 "[Sales]\r\n"
+                 "Driver = postgresql ; the server\r\n"
+                 "database=\"sales; east\"\r\n"
+                 "HOST=/run/pg   # not a comment in a value\r\n"
+                 "password=\"a,b; c\"\r\n"
+                 "[COMMA]\r\ndriver=postgresql\r\ndatabase=x\r\npassword=a,b\r\n");
+    TEnvScope named("CROSSCHART_ALIASES", Ini());
+    const TDatabaseAlias sales = ResolveAlias(QStringLiteral("SALES"));
+    EXPECT_EQ(sales.Driver, TDatabaseAlias::drPostgreSQL);
+    EXPECT_EQ(sales.Database, QStringLiteral("sales; east"));
+    EXPECT_EQ(sales.Host, QStringLiteral("/run/pg   # not a comment in a value"));
+    EXPECT_EQ(sales.Password, QStringLiteral("a,b; c"));
+    // An unquoted comma would cut the value into a list: refused, and the value unshown.
+    const std::string comma = ResolveError(QStringLiteral("COMMA"));
+    EXPECT_THAT(comma, HasSubstr("Alias COMMA: the value of password holds a comma; put it in double quotes"));
+    EXPECT_THAT(comma, Not(HasSubstr("a,b")));
+}
+
+TEST_F(AliasTest, TheUsersAliasesWinOverTheSystemsAndTheSystemsStillResolve)
+{
+    TEnvScope noFile("CROSSCHART_ALIASES", QString());
+    TEnvScope user("XDG_CONFIG_HOME", Dir.filePath(QStringLiteral("home")));
+    TEnvScope system("XDG_CONFIG_DIRS", Dir.filePath(QStringLiteral("site")) + u':' + Dir.filePath(QStringLiteral("vendor")));
+    for (const char* folder : {"home/crosschart", "site/crosschart", "vendor/crosschart"})
+        ASSERT_TRUE(QDir(Dir.path()).mkpath(QString::fromLatin1(folder)));
+    Write(Dir.filePath(QStringLiteral("home/crosschart/aliases.ini")), "[SALESDEMO]\ndriver=sqlite\ndatabase=mine.db\n");
+    Write(Dir.filePath(QStringLiteral("site/crosschart/aliases.ini")),
+          "[SALESDEMO]\ndriver=sqlite\ndatabase=site.db\n[SALES]\ndriver=sqlite\ndatabase=sales.db\n");
+    Write(Dir.filePath(QStringLiteral("vendor/crosschart/aliases.ini")),
+          "[SALES]\ndriver=sqlite\ndatabase=vendor.db\n[ARCHIVE]\ndriver=sqlite\ndatabase=old.db\n");
+
+    EXPECT_EQ(AliasesFilePath(), Dir.filePath(QStringLiteral("home/crosschart/aliases.ini")));
+    EXPECT_EQ(AliasesFilePaths().size(), 3);
+    // Relative paths count from the folder of the file that defines the alias.
+    EXPECT_EQ(ResolveAlias(QStringLiteral("SALESDEMO")).Database, Dir.filePath(QStringLiteral("home/crosschart/mine.db")));
+    EXPECT_EQ(ResolveAlias(QStringLiteral("sales")).Database, Dir.filePath(QStringLiteral("site/crosschart/sales.db")));
+    EXPECT_EQ(ResolveAlias(QStringLiteral("ARCHIVE")).Database, Dir.filePath(QStringLiteral("vendor/crosschart/old.db")));
+    EXPECT_THAT(ResolveError(QStringLiteral("NONE")), HasSubstr("Unknown database alias."));
+
+    // The command line's database beats every file, until it is taken back.
+    SetSampleDatabase(QStringLiteral("/data/given.db"));
+    EXPECT_EQ(ResolveAlias(QStringLiteral("salesdemo")).Database, QStringLiteral("/data/given.db"));
+    EXPECT_EQ(ResolveAlias(QStringLiteral("SALES")).Database, Dir.filePath(QStringLiteral("site/crosschart/sales.db")));
+    SetSampleDatabase(QString());
+    EXPECT_EQ(ResolveAlias(QStringLiteral("SALESDEMO")).Database, Dir.filePath(QStringLiteral("home/crosschart/mine.db")));
+}
+
+TEST_F(AliasTest, FilesThatNeverEndAndPasswordsOthersCanReadAreRefused)
+{
+    const QString fifo = Dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    WriteSecret(Dir.filePath(QStringLiteral("shared-pw")), "pw\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    WriteSecret(Dir.filePath(QStringLiteral("public-pw")), "pw\n", QFile::ReadOwner | QFile::ReadOther);
+    WriteSecret(Dir.filePath(QStringLiteral("huge-pw")), QByteArray(100 << 10, 'x'));
+    WriteSecret(Dir.filePath(QStringLiteral("readonly-pw")), "pw\r\n", QFile::ReadOwner);
+    Write(Ini(), QStringLiteral("[FIFOPW]\ndriver=postgresql\ndatabase=x\npassword_file=%1\n"
+                                "[ZEROPW]\ndriver=postgresql\ndatabase=x\npassword_file=/dev/zero\n"
+                                "[SHARED]\ndriver=postgresql\ndatabase=x\npassword_file=shared-pw\n"
+                                "[PUBLIC]\ndriver=postgresql\ndatabase=x\npassword_file=public-pw\n"
+                                "[HUGE]\ndriver=postgresql\ndatabase=x\npassword_file=huge-pw\n"
+                                "[PRIVATE]\ndriver=postgresql\ndatabase=x\npassword_file=readonly-pw\n")
+                     .arg(fifo)
+                     .toUtf8());
+    const QString permissions = QStringLiteral("has group or world access; permissions should be u=rw (0600) or less");
+    struct TCase {
+        const char* Alias;
+        QString Message;
+    };
+    const TCase passwordCases[] = {
+        {"FIFOPW", QStringLiteral("Alias FIFOPW: cannot read the password file %1: not a regular file").arg(fifo)},
+        {"ZEROPW", QStringLiteral("Alias ZEROPW: cannot read the password file /dev/zero: not a regular file")},
+        {"SHARED", QStringLiteral("Alias SHARED: the password file %1 ").arg(Dir.filePath(QStringLiteral("shared-pw"))) + permissions},
+        {"PUBLIC", QStringLiteral("Alias PUBLIC: the password file %1 ").arg(Dir.filePath(QStringLiteral("public-pw"))) + permissions},
+        {"HUGE", QStringLiteral("Alias HUGE: cannot read the password file %1: larger than 65536 bytes").arg(Dir.filePath(QStringLiteral("huge-pw")))},
+    };
+    {
+        TEnvScope named("CROSSCHART_ALIASES", Ini());
+        for (const TCase& c : passwordCases) {
+            SCOPED_TRACE(c.Alias);
+            EXPECT_EQ(ResolveError(QString::fromLatin1(c.Alias)), c.Message.toStdString());
+        }
+        EXPECT_EQ(ResolveAlias(QStringLiteral("PRIVATE")).Password, QStringLiteral("pw"));
+    }
+
+    // The aliases file itself: named, or found in the configuration folder.
+    for (const QString& file : {fifo, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(file.toStdString());
+        TEnvScope named("CROSSCHART_ALIASES", file);
+        EXPECT_EQ(ResolveError(QStringLiteral("SALESDEMO")),
+                  QStringLiteral("Cannot read the aliases file %1: not a regular file").arg(file).toStdString());
+    }
+    Write(Dir.filePath(QStringLiteral("big.ini")), "; " + QByteArray(2 << 20, 'x') + "\n");
+    {
+        TEnvScope named("CROSSCHART_ALIASES", Dir.filePath(QStringLiteral("big.ini")));
+        EXPECT_THAT(ResolveError(QStringLiteral("SALESDEMO")), HasSubstr("big.ini: larger than 1048576 bytes"));
+    }
+    TEnvScope noFile("CROSSCHART_ALIASES", QString());
+    TEnvScope user("XDG_CONFIG_HOME", Dir.filePath(QStringLiteral("home")));
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("home/crosschart")));
+    const QString userFifo = Dir.filePath(QStringLiteral("home/crosschart/aliases.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(userFifo).constData(), 0600), 0);
+    EXPECT_EQ(ResolveError(QStringLiteral("SALESDEMO")),
+              QStringLiteral("Cannot read the aliases file %1: not a regular file").arg(userFifo).toStdString());
 }

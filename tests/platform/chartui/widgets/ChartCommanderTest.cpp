@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 const TChartCommanderControl Buttons[] = {tcbNormal, tcbRotate,       tcbMove, tcbZoom, tcbDepth,
@@ -86,14 +88,20 @@ TEST_F(ChartCommanderFixture, BuildsItsControlsWithHintsAndNormalDown)
         EXPECT_FALSE(Commander->ButtonDown(kind)) << kind;
     EXPECT_EQ(Commander->LabelText(), "Drag Left button to Zoom, Right button to Scroll");
 
-    // The widget mirrors the layout: every button at its place with its hint.
+    // The widget mirrors the layout: every button at its place, named by its hint, with a
+    // tip that says what it does and the key that does it too.
     TChartCommanderWidget* widget = Commander->Widget();
     ASSERT_NE(widget, nullptr);
+    const std::map<TChartCommanderControl, QString> keys = {
+        {tcbEdit, "Ctrl+E"}, {tcbPrintPreview, "Ctrl+P"}, {tcbCopy, "Ctrl+C"}, {tcbSave, "Ctrl+S"}};
     for (int i = 0; i < Commander->ItemCount(); ++i) {
         const TChartCommanderItem& item = Commander->Item(i);
         EXPECT_EQ(widget->ItemWidget(i)->geometry(), item.Bounds) << i;
         if (auto* button = qobject_cast<QToolButton*>(widget->ItemWidget(i))) {
-            EXPECT_EQ(button->toolTip(), item.Hint);
+            EXPECT_EQ(button->accessibleName(), item.Hint);
+            EXPECT_GT(item.Tip.size(), item.Hint.size()) << "the tip says no more than the name";
+            const auto key = keys.find(item.Kind);
+            EXPECT_EQ(button->toolTip(), key == keys.end() ? item.Tip : item.Tip + " (" + key->second + ")");
             EXPECT_TRUE(button->autoRaise());
             EXPECT_EQ(button->isCheckable(), item.Group != 0);
         }
@@ -273,6 +281,48 @@ TEST_F(ChartCommanderFixture, RealMouseEventsOnTheChartWidgetDragThe3DView)
     }
 }
 
+TEST_F(ChartCommanderFixture, EscGivesUpADragAndUndoesWhatItChanged)
+{
+    TChartView* view = ChartViewOf(Chart);
+    // The toolbar's drag: the 3D view goes back to where the drag found it, flat again.
+    ResetView();
+    Commander->Click(tcbRotate);
+    view->MouseDown(mbLeft, ssLeft, 100, 100);
+    view->MouseMove(ssLeft, 110, 105);
+    ASSERT_TRUE(Chart->View3D());
+    ASSERT_EQ(Chart->View3DOptions()->Rotation(), 355);
+    ASSERT_TRUE(Commander->Dragging());
+    Commander->CancelDrag();
+    EXPECT_FALSE(Commander->Dragging());
+    EXPECT_FALSE(Chart->View3D());
+    EXPECT_FALSE(Commander->ButtonDown(tcb3D));
+    EXPECT_EQ(Chart->View3DOptions()->Rotation(), 345);
+    EXPECT_EQ(Commander->LabelText(), "Drag Chart to Rotate");
+    view->MouseMove(ssLeft, 130, 120);  // the rest of the drag does nothing
+    view->MouseUp(mbLeft, 0, 130, 120);
+    EXPECT_EQ(Chart->View3DOptions()->Rotation(), 345);
+
+    // The chart's own zoom drag: the rubber band goes and no zoom happens.
+    Commander->Click(tcbNormal);
+    auto* bars = static_cast<TBarSeries*>(Chart->AddSeries(TBarSeries::StaticClass()));
+    bars->Add(5, "a");
+    bars->Add(7, "b");
+    view->Render();
+    view->MouseDown(mbLeft, ssLeft, 100, 100);
+    view->MouseMove(ssLeft, 200, 200);
+    ASSERT_FALSE(view->DragRect().isEmpty());
+    Commander->CancelDrag();
+    EXPECT_TRUE(view->DragRect().isEmpty());
+    view->MouseUp(mbLeft, 0, 200, 200);
+    EXPECT_FALSE(view->Zoomed());
+
+    // Undo zoom is the button-less key of the same toolbar.
+    view->ZoomRect(QRect(100, 100, 100, 100));
+    ASSERT_TRUE(view->Zoomed());
+    Commander->UndoZoom();
+    EXPECT_FALSE(view->Zoomed());
+}
+
 TEST_F(ChartCommanderFixture, ButtonHintsShowOnlyWhileTheToolbarShowsHints)
 {
     QWidget* parent = new QWidget;
@@ -286,11 +336,11 @@ TEST_F(ChartCommanderFixture, ButtonHintsShowOnlyWhileTheToolbarShowsHints)
         QApplication::sendEvent(button, &event);
         return QToolTip::text();
     };
-    EXPECT_EQ(ask(), "Zoom");
+    EXPECT_EQ(ask(), "Zoom the 3D view by dragging");
     Commander->SetShowHint(false);
     EXPECT_EQ(ask(), "-");
     Commander->SetShowHint(true);
-    EXPECT_EQ(ask(), "Zoom");
+    EXPECT_EQ(ask(), "Zoom the 3D view by dragging");
     QToolTip::hideText();
     Commander->Widget()->setParent(nullptr);
     delete parent;

@@ -6,21 +6,28 @@
 #include "platform/chartui/PrintPreview.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Stream.h"
+#include "platform/forms/ProgramSettings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSvgRenderer>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -143,17 +150,22 @@ TEST_F(ChartOutputFixture, DamagedOrForeignFilesChangeNothing)
     EXPECT_THROW(LoadChartFile(*Chart, Path("missing.cchart")), Exception);
 }
 
-TEST_F(ChartOutputFixture, SeriesFedByASourceAreStoredWithoutPoints)
+TEST_F(ChartOutputFixture, SeriesFedByASourceAreStoredWithThePointsTheyShowAndNoSource)
 {
     auto* fed = AddBars("Fed", {});
     fed->SetDataSource(First);  // a series may feed another
     ASSERT_EQ(fed->DataSource(), First);
     ASSERT_GT(fed->Count(), 0);
+    // A series a source made and marked to stay out of stored designs is part of what the
+    // chart shows all the same.
+    Second->SetDontSerialize(true);
     TChart* copy = MakeChart("Chart2");
     ReadChartFileText(ChartFileText(*Chart), *copy);
     ASSERT_EQ(copy->SeriesCount(), 3);
+    EXPECT_EQ(Fingerprint(*copy), Fingerprint(*Chart));
     EXPECT_EQ(copy->Series(2)->Title(), "Fed");
-    EXPECT_EQ(copy->Series(2)->Count(), 0);
+    EXPECT_EQ(copy->Series(2)->Count(), fed->Count());
+    EXPECT_TRUE(copy->Series(2)->IsNull(1));
     EXPECT_EQ(copy->Series(2)->DataSource(), nullptr);
 }
 
@@ -163,12 +175,12 @@ TEST_F(ChartOutputFixture, EveryExportWritesAFileItsReaderAccepts)
         const char* Name;
         std::function<void(const QByteArray&, const QString&)> Check;
     };
-    auto image = [](const char* Format) {
-        return [Format](const QByteArray&, const QString& File) {
+    auto image = [this](const char* Format) {
+        return [this, Format](const QByteArray&, const QString& File) {
             QImageReader reader(File);
             EXPECT_EQ(reader.format(), QByteArray(Format));
             const QImage img = reader.read();
-            EXPECT_EQ(img.size(), QSize(400, 260));
+            EXPECT_EQ(img.size(), (QSizeF(400, 260) * PanelPixelRatio(*Chart)).toSize());
         };
     };
     const Case cases[] = {
@@ -211,13 +223,108 @@ TEST_F(ChartOutputFixture, EveryExportWritesAFileItsReaderAccepts)
     EXPECT_TRUE(ChartSaveFilter().startsWith("Chart file (*.cchart);;PNG image (*.png)"));
 }
 
-TEST_F(ChartOutputFixture, CopyLeavesABitmapOfTheChartsSize)
+TEST_F(ChartOutputFixture, CopyLeavesABitmapAtTheScreensDensityAndTheDrawingAsSvg)
 {
     QGuiApplication::clipboard()->clear();
     CopyPanelToClipboard(*Chart);
+    // The run with QT_SCALE_FACTOR=2 sees a density of 2 here.
+    const qreal ratio = PanelPixelRatio(*Chart);
+    EXPECT_EQ(ratio, qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0);
     const QImage image = QGuiApplication::clipboard()->image();
-    EXPECT_EQ(image.size(), QSize(400, 260));
-    EXPECT_EQ(image, RenderPanel(*Chart).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(image.size(), (QSizeF(400, 260) * ratio).toSize());
+    EXPECT_EQ(image, RenderPanel(*Chart, QSize(), ratio).convertToFormat(QImage::Format_RGB32));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->hasFormat("image/svg+xml"));
+    QSvgRenderer svg(data->data("image/svg+xml"));
+    EXPECT_TRUE(svg.isValid());
+    EXPECT_EQ(svg.viewBox(), QRect(0, 0, 400, 260));
+}
+
+TEST_F(ChartOutputFixture, BitmapsAtADensityKeepTheLogicalSizeAndAreSharper)
+{
+    const QImage plain = RenderPanel(*Chart);
+    const QImage dense = RenderPanel(*Chart, QSize(), 2.0);
+    EXPECT_EQ(plain.size(), QSize(400, 260));
+    EXPECT_EQ(dense.size(), QSize(800, 520));
+    EXPECT_EQ(dense.devicePixelRatio(), 2.0);
+    EXPECT_EQ(dense.deviceIndependentSize(), QSizeF(400, 260));
+    // 192 dots per inch: a viewer shows it as large as the plain one.
+    EXPECT_NEAR(dense.dotsPerMeterX() * 0.0254, 192.0, 0.5);
+    EXPECT_NEAR(plain.dotsPerMeterX() * 0.0254, 96.0, 0.5);
+    // The same chart, not a blown-up copy: scaled down it is close to the plain one.
+    const QImage down = dense.scaled(plain.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(plain.format());
+    int far = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            far += qAbs(qGray(plain.pixel(x, y)) - qGray(down.pixel(x, y))) > 96 ? 1 : 0;
+    EXPECT_LT(far, plain.width() * plain.height() / 50);
+}
+
+TEST_F(ChartOutputFixture, CsvWritesNumbersWithAtMostFifteenDigits)
+{
+    double sum = 0;
+    for (double part : {100000.1, 79111.1, 200000.0})
+        sum += part;
+    ASSERT_NE(QString::number(sum, 'g', 17), "379111.2") << "the sum is exact; the case shows nothing";
+    struct TCase {
+        double Value;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {sum, "379111.2"},
+        {0.1 + 0.2, "0.3"},
+        {1.0 / 3.0, "0.333333333333333"},
+        {-2.5, "-2.5"},
+        {1e15, "1E15"},
+        {123456789012345678.0, "1.23456789012346E17"},
+        {1.5e-7, "1.5E-7"},
+        {0, "0"},
+    };
+    auto* series = AddBars("Sums", {});
+    for (const TCase& c : cases)
+        series->Add(c.Value, "x");
+    const QStringList lines = ChartPointsCsv(*Chart).split("\r\n");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].Text);
+        ASSERT_GT(lines.size(), qsizetype(i) + 1);
+        EXPECT_EQ(lines[qsizetype(i) + 1].section(',', -1), QString::fromLatin1(cases[i].Text));
+    }
+}
+
+TEST_F(ChartOutputFixture, TheSaveFolderAndTheEditorsPlaceAreRememberedInTheUsersSettings)
+{
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", Dir.filePath("config").toUtf8());
+    EXPECT_EQ(ProgramSettingsFile(), Dir.filePath("config/crosschart/settings.ini"));
+    EXPECT_EQ(ProposedSaveFileName(*Chart), "Chart1.cchart");
+    ASSERT_TRUE(QDir(Dir.path()).mkpath("exports"));
+    RememberSaveFolder(Dir.filePath("exports"));
+    EXPECT_EQ(ProposedSaveFileName(*Chart), Dir.filePath("exports/Chart1.cchart"));
+    // A folder that has gone since is not proposed.
+    RememberSaveFolder(Dir.filePath("gone"));
+    EXPECT_EQ(ProposedSaveFileName(*Chart), "Chart1.cchart");
+
+    // The editor, moved and resized by the user, opens there again the next time.
+    QRect seen;
+    auto closeEditor = [&seen](bool Resize) {
+        QTimer::singleShot(0, [&seen, Resize] {
+            QWidget* editor = QApplication::activeModalWidget();
+            ASSERT_NE(editor, nullptr);
+            seen = editor->geometry();
+            if (Resize)
+                editor->setGeometry(QRect(40, 50, 700, 520));
+            static_cast<QDialog*>(editor)->reject();
+        });
+    };
+    closeEditor(true);
+    ShowChartEditor(*Chart);
+    closeEditor(false);
+    ShowChartEditor(*Chart);
+    EXPECT_EQ(seen.size(), QSize(700, 520));
+    EXPECT_TRUE(QFileInfo::exists(ProgramSettingsFile()));
+    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST_F(ChartOutputFixture, PrintDrawsThePanelOnThePage)
