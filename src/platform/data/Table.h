@@ -45,8 +45,9 @@ public:
     // without records), in the order of each combination's first record, with those fields
     // (typed as the table's) and then Function of ValueField (unused under afCount); under
     // afMin and afMax of a float column one more field tells whether the group holds a NaN,
-    // which has no place in an order. A pending edit is posted first. Null when the engine leaves aggregating to the program.
-    // The rows are read whole: no statement stays open. Raises "Field '%s' not found".
+    // which has no place in an order. A pending edit is posted first. Null when the engine
+    // leaves aggregating to the program. The rows are read whole: no statement stays open.
+    // Raises "Field '%s' not found".
     TAggregateRowsPtr Aggregate(const QStringList& GroupFields, TAggregateFunction Function, const QString& ValueField);
 
     // Whether the engine tells cheaply and exactly when another program commits to the
