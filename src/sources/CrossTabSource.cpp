@@ -49,7 +49,12 @@ std::intptr_t TagOf(const TChartSeries* Series)
 
 // ---------------------------------------------------------------- TCrossTabSource
 
-TCrossTabSource::TCrossTabSource(TComponent* AOwner) : TSeriesDBSource(AOwner) {}
+TCrossTabSource::TCrossTabSource(TComponent* AOwner) : TSeriesDBSource(AOwner)
+{
+    // The groups live in the parent's detail list, so the cross-tab installs the list's
+    // factory itself rather than relying on every program, tool and test to do it.
+    RegisterSeriesDetail();
+}
 
 void TCrossTabSource::DefineProperties(TMetaClass& Meta)
 {

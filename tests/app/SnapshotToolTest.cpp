@@ -14,6 +14,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 namespace {
 
 class SnapshotTool : public ::testing::Test {
@@ -28,9 +30,13 @@ protected:
         return QDir(qEnvironmentVariable("CROSSCHART_BINARY_DIR", QStringLiteral(".")))
             .filePath(QStringLiteral("bin/crosschart-snapshot"));
     }
-    static TRun Run(const QStringList& Arguments)
+    enum class TOutput { Read, Closed };
+    // Closed starts the tool with its standard output closed, so that writing it fails.
+    static TRun Run(const QStringList& Arguments, TOutput Output = TOutput::Read)
     {
         QProcess Tool;
+        if (Output == TOutput::Closed)
+            Tool.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
         // The same locale as this process's, so dates and the cut-off agree.
         QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
         Environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
@@ -148,6 +154,25 @@ TEST_F(SnapshotTool, MovesGoInOrderAndTheErrorBoxGoesToStandardError)
     EXPECT_EQ(Root.value(QStringLiteral("errors")).toArray(), (QJsonArray{QStringLiteral("Field 'ShipVIA' not found.")}));
     EXPECT_EQ(Root.value(QStringLiteral("caption")).toString(), QStringLiteral("Form1"));
     EXPECT_EQ(Root.value(QStringLiteral("hover")).toArray(), (QJsonArray{0, 0}));
+}
+
+// An output that cannot be written fails the run with a message and leaves no file.
+TEST_F(SnapshotTool, OutputsThatCannotBeWrittenFailAndLeaveNothing)
+{
+    TOrdersDatabase Database(StandardOrders());
+    QTemporaryDir Folder;
+    const TRun Full = Run({QStringLiteral("--json")}, TOutput::Closed);
+    EXPECT_EQ(Full.ExitCode, 1);
+    EXPECT_TRUE(Full.Err.contains(QStringLiteral("Cannot write to standard output"))) << Full.Err.toStdString();
+
+    ASSERT_TRUE(QDir(Folder.path()).mkdir(QStringLiteral("taken.png")));
+    for (const QString& Png : {Folder.filePath(QStringLiteral("missing/window.png")), Folder.filePath(QStringLiteral("taken.png"))}) {
+        SCOPED_TRACE(Png.toStdString());
+        const TRun Result = Run({QStringLiteral("--png"), Png});
+        EXPECT_EQ(Result.ExitCode, 1);
+        EXPECT_TRUE(Result.Err.contains(QStringLiteral("Cannot write the picture to ") + Png)) << Result.Err.toStdString();
+    }
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files), QStringList()) << "no partial or temporary file";
 }
 
 TEST_F(SnapshotTool, BadArgumentsAndUndrawnBarsFail)

@@ -5,6 +5,7 @@
 #include "CrossTabFixture.h"
 #include "ServerCrossTab.h"
 
+#include "platform/core/Exception.h"
 #include "platform/data/Alias.h"
 #include "platform/data/Engine.h"
 
@@ -412,6 +413,42 @@ TEST_F(CrossTabEngineAggregate, ALostConnectionFailsTheLoadAndTheNextLoadAggrega
     Roads[0]->SetActive(true);
     EXPECT_TRUE(Roads[0]->LastLoadAggregated());
     ExpectSameSeries(gfSum);
+}
+
+// The server keeps NaN and infinities in a double column; neither is an amount. Counting
+// never reads the amounts, so it still loads.
+TEST_F(CrossTabPostgreSQL, NonFiniteAmountsAreRefusedWithTheirText)
+{
+    const char* const stored[][2] = {{"NaN", "NAN"}, {"Infinity", "INF"}, {"-Infinity", "-INF"}};
+    std::vector<TServerRow> rows = RandomServerRows(20);
+    MakeServerTable(rows);
+    const TServerCrossTab server = MakeServerCrossTab(Form, QStringLiteral("CROSSTABPG"), ServerTable);
+    TDataSet* serverTable = server.Source->DataSet();
+    TDBCrossTabSource* serverSource = server.Source;
+    TChartSeries* serverParent = server.Parent;
+    for (const auto& [value, shown] : stored) {
+        SCOPED_TRACE(value);
+        serverTable->Close();
+        Server->Execute(QStringLiteral("UPDATE %1 SET \"AmountPaid\" = '%2'::float8 WHERE \"OrderNo\" = 7")
+                            .arg(Server->QuoteIdentifier(ServerTable), QLatin1String(value)),
+                        {});
+        serverTable->Open();
+        serverSource->SetFormula(gfSum);
+        serverSource->SetActive(false);
+        try {
+            serverSource->SetActive(true);
+            ADD_FAILURE() << "summed a non-finite amount";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("'%1' is not a valid floating point value").arg(QLatin1String(shown)));
+        }
+        serverSource->SetFormula(gfCount);
+        serverSource->SetActive(false);
+        serverSource->SetActive(true);
+        double records = 0;
+        for (int i = 0; i < serverParent->Count(); ++i)
+            records += serverParent->MandatoryValueList()->Value(i);
+        EXPECT_EQ(records, 20);
+    }
 }
 
 }  // namespace

@@ -112,6 +112,8 @@ public:
     // A data source leaves ASeries. A series source that is ASeries' DataSource and still
     // names ASeries is told, through its setter, that it has no series any more.
     virtual void DetachSeriesSource(TChartSeries* ASeries, TComponent* AComponent);
+    // The base rule of that hook, which a series without a chart applies itself.
+    static void DetachSourceFromSeries(TChartSeries* ASeries, TComponent* AComponent);
     TValidDataSourceEvent OnValidDataSource;
 
     static void DefineProperties(TMetaClass& meta);

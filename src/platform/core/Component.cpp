@@ -165,15 +165,20 @@ void TComponent::InsertComponent(TComponent* AComponent)
 {
     if (!AComponent || AComponent->FOwner == this)
         return;
-    if (!AComponent->FName.isEmpty()) {
-        TComponent* existing = FindComponent(AComponent->FName);
-        if (existing && existing != AComponent)
-            throw EComponentError(QStringLiteral("A component named %1 already exists").arg(AComponent->FName));
-    }
+    ValidateInsert(AComponent);
     if (AComponent->FOwner)
         AComponent->FOwner->RemoveComponent(AComponent);
     Insert(AComponent);
     Notification(AComponent, opInsert);
+}
+
+void TComponent::ValidateInsert(const TComponent* AComponent) const
+{
+    if (!AComponent || AComponent->FOwner == this || AComponent->FName.isEmpty())
+        return;
+    const TComponent* existing = FindComponent(AComponent->FName);
+    if (existing && existing != AComponent)
+        throw EComponentError(QStringLiteral("A component named %1 already exists").arg(AComponent->FName));
 }
 
 void TComponent::RemoveComponent(TComponent* AComponent)

@@ -55,6 +55,9 @@ public:
 
     // Moves ownership: the component leaves its previous owner (if any) and joins this one.
     void InsertComponent(TComponent* AComponent);
+    // What InsertComponent would refuse, raised before anything moves: "A component named
+    // %s already exists" when another owned component has its name.
+    void ValidateInsert(const TComponent* AComponent) const;
     void RemoveComponent(TComponent* AComponent);
 
     TComponentState ComponentState() const { return FComponentState; }

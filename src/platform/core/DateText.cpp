@@ -63,6 +63,15 @@ QString DateOrder()
     return d < m ? QStringLiteral("DMY") : QStringLiteral("MDY");
 }
 
+// Day and month as the locale's short date orders them, then the year.
+QString YearLastOrder()
+{
+    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    const qsizetype d = format.indexOf(u'd');
+    const qsizetype m = format.indexOf(u'M');
+    return d >= 0 && m >= 0 && d < m ? QStringLiteral("DMY") : QStringLiteral("MDY");
+}
+
 int ExpandYear(int year, int digits)
 {
     if (digits > 2)
@@ -110,20 +119,28 @@ bool ParseLenientDate(const QString& text, QDate& date)
         if (!ParseNumber(parts[i], values[i]))
             return false;
 
-    QString order = DateOrder();
+    const QString localeOrder = DateOrder();
+    QString order = localeOrder;
     if (parts.size() == 3 && parts[0].size() > 2)
         order = QStringLiteral("YMD");
-    int day = 0, month = 0, year = QDate::currentDate().year();
     if (parts.size() == 2)
         order.remove(u'Y');
-    for (qsizetype i = 0; i < order.size(); ++i) {
-        switch (order[i].unicode()) {
-        case u'D': day = values[i]; break;
-        case u'M': month = values[i]; break;
-        case u'Y': year = ExpandYear(values[i], static_cast<int>(parts[i].size())); break;
+    auto read = [&](const QString& Order) {
+        int day = 0, month = 0, year = QDate::currentDate().year();
+        for (qsizetype i = 0; i < Order.size(); ++i) {
+            switch (Order[i].unicode()) {
+            case u'D': day = values[i]; break;
+            case u'M': month = values[i]; break;
+            case u'Y': year = ExpandYear(values[i], static_cast<int>(parts[i].size())); break;
+            }
         }
-    }
-    date = QDate(year, month, day);
+        return QDate(year, month, day);
+    };
+    date = read(order);
+    // Year-first locales still meet literals written with the year last (a stored filter's
+    // "01-12-1994"): read those with day and month in the order the short date has them.
+    if (!date.isValid() && parts.size() == 3 && order == QStringLiteral("YMD") && localeOrder == order)
+        date = read(YearLastOrder());
     return date.isValid();
 }
 

@@ -3,6 +3,7 @@
 #include "DataSet.h"
 #include "platform/core/DateText.h"
 #include "platform/core/Exception.h"
+#include "platform/core/FiniteNumber.h"
 #include "platform/core/NumberFormat.h"
 
 #include <QMetaType>
@@ -173,6 +174,13 @@ QString TField::AsString() const
     return FText;
 }
 
+QString TField::CellTextForMessage() const
+{
+    if (FDataSet->FieldCellKind(FIndex) == ckBlob)
+        return BinaryCellText(FDataSet->FieldCellUtf8(FIndex));
+    return AsString();
+}
+
 double TField::NumberOfText(const QString& Text) const
 {
     return StrToFloat(Text);
@@ -186,10 +194,22 @@ double TField::AsFloat() const
     switch (ds->FieldCellKind(FIndex)) {
     case ckNull: return 0;
     case ckInteger: return static_cast<double>(ds->FieldCellInt64(FIndex));
-    case ckFloat: return ds->FieldCellDouble(FIndex);
+    case ckFloat: {
+        const double v = ds->FieldCellDouble(FIndex);
+        if (!std::isfinite(v))  // an engine's NaN or infinity is no amount either
+            ThrowNotAFloat(FloatToStr(v));
+        return v;
+    }
     case ckDateTime: return ds->FieldCellDateTime(FIndex);
-    case ckText:
     case ckBlob:
+        if (!IsDateType(FDataType)) {
+            double v = 0;
+            if (!TryStrToFloat(AsString(), v))
+                ThrowNotAFloat(BinaryCellText(ds->FieldCellUtf8(FIndex)));
+            return v;
+        }
+        [[fallthrough]];
+    case ckText:
         if (IsDateType(FDataType)) {
             const QByteArrayView raw = ds->FieldCellUtf8(FIndex);
             double serial = 0;
@@ -218,7 +238,7 @@ qint64 TField::AsInteger() const
         bool ok = false;
         const qint64 v = text.trimmed().toLongLong(&ok);
         if (!ok)
-            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(CellTextForMessage()));
         return v;
     }
     }
@@ -240,7 +260,7 @@ bool TField::AsBoolean() const
         const QString text = AsString();
         bool value = false;
         if (!TextToBool(text, value))
-            throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+            throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(CellTextForMessage()));
         return value;
     }
     }

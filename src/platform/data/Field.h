@@ -92,6 +92,8 @@ private:
     QString TextOfRaw(QByteArrayView Raw) const;
     QString DateTimeText(double Serial) const;
     double NumberOfText(const QString& Text) const;
+    // The cell as a conversion error names it: binary cells in hexadecimal.
+    QString CellTextForMessage() const;
     QVariant ConvertForWrite(const QVariant& Value) const;
 
     TDataSet* FDataSet = nullptr;
