@@ -36,8 +36,10 @@ QString PgAggregateSql(const TAggregateStatement& Statement)
         return {};
     QStringList select = Statement.GroupSelect;
     select << AggregateOf(Statement);
-    if (Statement.ReportUnordered)
-        select << QStringLiteral("bool_or(%1 = 'NaN')").arg(Statement.ValueColumn);
+    // NaN is above every number here, the infinities and numerics past a double outside.
+    if (Statement.ReportNonFinite)
+        select << QStringLiteral("bool_or(NOT (%1 BETWEEN -1.7976931348623157e308 AND 1.7976931348623157e308))")
+                      .arg(Statement.ValueColumn);
     QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
                   Statement.Table;
     if (!Statement.Condition.isEmpty())

@@ -43,9 +43,9 @@ public:
     // The records that pass the filter, aggregated by the engine: one row per distinct
     // combination of the values of GroupFields (one row over all records without any, none
     // without records), in the order of each combination's first record, with those fields
-    // (typed as the table's) and then Function of ValueField (unused under afCount); under
-    // afMin and afMax of a float column one more field tells whether the group holds a NaN,
-    // which has no place in an order. A pending edit is posted first. Null when the engine
+    // (typed as the table's) and then Function of ValueField (unused under afCount); over a
+    // float column one more field tells whether the group holds a value that is no amount
+    // (NaN, an infinity), which a field refuses to read. A pending edit is posted first. Null when the engine
     // leaves aggregating to the program. The rows are read whole: no statement stays open.
     // Raises "Field '%s' not found".
     TAggregateRowsPtr Aggregate(const QStringList& GroupFields, TAggregateFunction Function, const QString& ValueField);
