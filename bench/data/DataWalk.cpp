@@ -1,5 +1,6 @@
-// Records walked per second through a TTable (First, Next, AsString, AsFloat), beside the
-// same rows stepped with SQLite's C interface in the same run.
+// Records walked per second through a TTable (First, Next, AsString, AsFloat) and through
+// its typed scan of the three fields a cross-tab reads, beside the same rows stepped with
+// SQLite's C interface in the same run.
 //
 //   bench_data_walk                       1 million orders
 //   CROSSCHART_BENCH_LARGE=1 bench_data_walk   also 10 million (about 1 GB in the temp folder)
@@ -104,6 +105,35 @@ double WalkAlias(const QString& alias, bool filtered = false)
     return sum + static_cast<double>(chars);
 }
 
+// The same through the table's scan of the three fields: texts and the number made from
+// the scanned cells by the fields, as a cross-tab makes them the first time it sees them.
+double ScanAlias(const QString& alias, bool filtered)
+{
+    auto* table = new TTable(nullptr);
+    table->SetDatabaseName(alias);
+    table->SetTableName(QStringLiteral("orders"));
+    if (filtered) {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        table->SetFilter(ProgramFilter);
+        table->SetFiltered(true);
+    }
+    table->Open();
+    TField* group = table->FieldByName(QStringLiteral("ShipVIA"));
+    TField* label = table->FieldByName(QStringLiteral("SaleDate"));
+    TField* value = table->FieldByName(QStringLiteral("AmountPaid"));
+    double sum = 0;
+    qsizetype chars = 0;
+    {
+        const auto scan = table->Scan({group, label, value});
+        while (scan->Next()) {
+            chars += scan->Cell(0).Utf8.size() + scan->Cell(1).Utf8.size();
+            sum += value->FloatOf(scan->Cell(2));
+        }
+    }
+    table->Free();
+    return sum + static_cast<double>(chars);
+}
+
 double WalkTable(long rows, bool filtered = false)
 {
     return WalkAlias(AliasFor(rows), filtered);
@@ -144,6 +174,32 @@ void BM_TableWalk(benchmark::State& state)
     AliasFor(rows);
     for (auto _ : state)
         benchmark::DoNotOptimize(WalkTable(rows));
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void BM_TableScan(benchmark::State& state)
+{
+    const long rows = static_cast<long>(state.range(0));
+    const QString alias = AliasFor(rows);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ScanAlias(alias, false));
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void BM_TableScanFiltered(benchmark::State& state)
+{
+    const long rows = static_cast<long>(state.range(0));
+    const QString alias = AliasFor(rows);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ScanAlias(alias, true));
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void BM_SqliteStepThreeColumnsFiltered(benchmark::State& state)
+{
+    const long rows = static_cast<long>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StepSqlite(rows, false, true));
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
@@ -192,6 +248,9 @@ void Register()
         benchmark::RegisterBenchmark("TableWalk", BM_TableWalk)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
         benchmark::RegisterBenchmark("SqliteStep/same query, filtered", BM_SqliteStepFiltered)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
         benchmark::RegisterBenchmark("TableWalk/filtered", BM_TableWalkFiltered)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
+        benchmark::RegisterBenchmark("TableScan/three fields", BM_TableScan)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
+        benchmark::RegisterBenchmark("SqliteStep/three columns, filtered", BM_SqliteStepThreeColumnsFiltered)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
+        benchmark::RegisterBenchmark("TableScan/three fields, filtered", BM_TableScanFiltered)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
     }
 }
 

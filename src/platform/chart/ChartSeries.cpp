@@ -27,6 +27,10 @@ TChartSeries::TChartSeries(TComponent* AOwner)
     FBrush->OnChange = repaint;
     FPen->OnChange = repaint;
     FMarks->OnChange = repaint;
+    // Everything Notification drops (data sources, the series fed by this one) is linked
+    // by free notification, so the owner need not tell a series of unrelated siblings: a
+    // parent with thousands of detail series frees them in linear time.
+    NotifiedOfPeersOnly();
 }
 
 TChartSeries::~TChartSeries()

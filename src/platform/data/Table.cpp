@@ -3,6 +3,7 @@
 #include "Alias.h"
 #include "DBError.h"
 #include "Engine.h"
+#include "EngineScan.h"
 #include "FilterCompiler.h"
 #include "platform/core/Publish.h"
 
@@ -121,6 +122,8 @@ std::vector<TDataSet::TColumn> TTable::InternalOpen()
                                             FTypes[static_cast<size_t>(FKeyColumns.front())] == ftInteger);
         FQuotedTable = connection->QuoteIdentifier(actual);
         FConnection = std::move(connection);
+        static quint64 openings = 0;
+        FOpening = ++openings;
         FHaveRecord = false;
         FPosition = -1;
         try {
@@ -210,17 +213,58 @@ QString TTable::SelectSql(TFrom From, bool OneRecord) const
     }
     QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + FQuotedTable +
                   WhereSql(condition);
-    if (FKeyed) {
-        QStringList order;
-        for (int k : FKeyColumns)
-            order << (k < FQuotedColumns.size() ? FQuotedColumns[k] : FRowidSql);
-        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-    }
+    sql += OrderBySql();
     if (OneRecord)
         sql += From == frPosition ? QStringLiteral(" LIMIT 1 OFFSET ?") : QStringLiteral(" LIMIT 1");
     else if (From == frPosition)
         sql += FConnection->OffsetSql();
     return sql;
+}
+
+QString TTable::OrderBySql() const
+{
+    if (!FKeyed)
+        return {};
+    QStringList order;
+    for (int k : FKeyColumns)
+        order << (k < FQuotedColumns.size() ? FQuotedColumns[k] : FRowidSql);
+    return QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+}
+
+QString TTable::ScanSql(const std::vector<int>& Columns, const QString& KeyRange) const
+{
+    QStringList select;
+    for (int i : Columns)
+        select << FConnection->SelectSql(FQuotedColumns[i], FTypes[static_cast<size_t>(i)]);
+    return QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + FQuotedTable +
+           WhereSql(KeyRange) + OrderBySql();
+}
+
+std::unique_ptr<TRecordScan> TTable::InternalScan(const std::vector<TField*>& Fields)
+{
+    if (!FConnection->ConcurrentStatements())
+        return TDataSet::InternalScan(Fields);
+    std::vector<int> columns;
+    std::vector<TFieldType> types;
+    for (TField* field : Fields) {
+        columns.push_back(field->Index());
+        types.push_back(FTypes[static_cast<size_t>(field->Index())]);
+    }
+    return Named(this, [&]() -> std::unique_ptr<TRecordScan> {
+        return std::make_unique<TEngineScan>(
+            FConnection->Query(ScanSql(columns, QString()), FCompiledFilter ? FCompiledFilter->Params : QVariantList()),
+            std::move(types), this);
+    });
+}
+
+TDataVersion TTable::DataVersion()
+{
+    TDataVersion version;
+    if (!FConnection || !FConnection->ContentVersion(version.Handle, version.Changes, version.Others))
+        return {};
+    version.Known = true;
+    version.Connection = FOpening;
+    return version;
 }
 
 std::unique_ptr<TEngineCursor> TTable::Query(TFrom From, const QVariantList& Seek, bool OneRecord)

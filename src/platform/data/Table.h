@@ -58,6 +58,9 @@ public:
     bool ChangedElsewhere();
     // Whether a statement of the table is running now (a walk that has not ended).
     bool Streaming() const { return FStream != nullptr; }
+    // SQLite: the connection's own writes and the engine's count of other connections'
+    // commits. Unknown for an engine that cannot tell cheaply.
+    TDataVersion DataVersion() override;
 
     static void DefineProperties(TMetaClass& Meta);
 
@@ -72,6 +75,9 @@ protected:
                               const std::vector<bool>& Changed) override;
     int InternalRecordCount() override;
     bool InternalRefilter(const QString& Filter, bool Filtered, TFilterOptions Options) override;
+    // A statement of its own over the named columns (where the engine can run it beside
+    // the table's cursor), else the general pass.
+    std::unique_ptr<TRecordScan> InternalScan(const std::vector<TField*>& Fields) override;
 
     TCellKind CellKind(int Index) override;
     qint64 CellInt64(int Index) override;
@@ -86,6 +92,12 @@ private:
 
     std::unique_ptr<TCompiledFilter> Compile(const QString& Filter, bool Filtered, TFilterOptions Options) const;
     QString SelectSql(TFrom From, bool OneRecord) const;
+    // The statement of a scan over Columns, in the table's order under the filter;
+    // KeyRange, when not empty, is a further condition on the key (for a scan split into
+    // slices).
+    QString ScanSql(const std::vector<int>& Columns, const QString& KeyRange) const;
+    // The table's order (empty for a table without a key: the engine's order).
+    QString OrderBySql() const;
     QString WhereSql(const QString& Extra) const;
     QString WhereKeySql() const { return QStringLiteral(" WHERE ") + KeyConditionSql(QStringLiteral("=")); }
     QString KeyConditionSql(const QString& Operator) const;
@@ -123,6 +135,7 @@ private:
     std::vector<int> FKeyColumns;  // select-list positions of the key, in key order
     QString FRowidSql;             // the engine's row key, selected as the last column, when the
                                    // table has no primary key
+    quint64 FOpening = 0;          // which opening this is, for DataVersion
     bool FKeyed = true;            // false: no key at all, the engine's order and positions
     bool FStreamOnRow = false;
     bool FHaveRecord = false;
