@@ -1,6 +1,7 @@
 // Records walked per second through a TTable (First, Next, AsString, AsFloat) and through
 // its typed scan of the three fields a cross-tab reads, beside the same rows stepped with
-// SQLite's C interface in the same run.
+// SQLite's C interface in the same run; and what the grid model of a records window costs
+// to open over all of those records (it reads only what is shown).
 //
 //   bench_data_walk                       1 million orders
 //   CROSSCHART_BENCH_LARGE=1 bench_data_walk   also 10 million (about 1 GB in the temp folder)
@@ -11,6 +12,7 @@
 // The order files are made by crosschart-sampledb (beside this program) in
 // $TMPDIR/crosschart-bench and kept for the next run.
 #include "platform/data/Table.h"
+#include "platform/forms/DataSetModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -236,6 +238,29 @@ void BM_SqliteStepFiltered(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
+// What a records window does when it opens over all of the orders: count them, then read
+// the rows of the first screen; and what a drag of the scroll bar to the middle then reads.
+void BM_RecordsModelOpen(benchmark::State& state)
+{
+    const long rows = static_cast<long>(state.range(0));
+    const bool middle = state.range(1) != 0;
+    const QString alias = AliasFor(rows);
+    for (auto _ : state) {
+        auto* table = new TTable(nullptr);
+        table->SetDatabaseName(alias);
+        table->SetTableName(QStringLiteral("orders"));
+        table->Open();
+        {
+            TDataSetModel model(*table);
+            const int first = middle ? model.rowCount() / 2 : 0;
+            for (int r = first; r < first + 30; ++r)
+                for (int c = 0; c < model.columnCount(); ++c)
+                    benchmark::DoNotOptimize(model.data(model.index(r, c)));
+        }
+        table->Free();
+    }
+}
+
 void Register()
 {
     std::vector<long> sizes = {1000000};
@@ -251,6 +276,8 @@ void Register()
         benchmark::RegisterBenchmark("TableScan/three fields", BM_TableScan)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
         benchmark::RegisterBenchmark("SqliteStep/three columns, filtered", BM_SqliteStepThreeColumnsFiltered)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
         benchmark::RegisterBenchmark("TableScan/three fields, filtered", BM_TableScanFiltered)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
+        benchmark::RegisterBenchmark("RecordsModel/open, first screen", BM_RecordsModelOpen)->Args({rows, 0})->Unit(benchmark::kMillisecond)->MinTime(2);
+        benchmark::RegisterBenchmark("RecordsModel/open, screen in the middle", BM_RecordsModelOpen)->Args({rows, 1})->Unit(benchmark::kMillisecond)->MinTime(2);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -184,6 +185,43 @@ TEST_F(SnapshotTool, BadArgumentsAndUndrawnBarsFail)
     const TRun Parent = Run({QStringLiteral("--hover-bar"), QStringLiteral("0,0")});
     EXPECT_EQ(Parent.ExitCode, 1);
     EXPECT_TRUE(Parent.Err.contains(QStringLiteral("Bar 0 of the series at position 0 was not drawn"))) << Parent.Err.toStdString();
+}
+
+TEST_F(SnapshotTool, FollowWaitsForTheReloadThatACommitCauses)
+{
+    TOrdersDatabase Database(StandardOrders());
+    // Without a change the tool waits the time out and reports no reload.
+    const TRun Quiet = Run({QStringLiteral("--follow"), QStringLiteral("0.3"), QStringLiteral("--json")});
+    ASSERT_EQ(Quiet.ExitCode, 0) << Quiet.Err.toStdString();
+    EXPECT_EQ(Parse(Quiet.Out).value(QStringLiteral("reloads")).toInt(-1), 0);
+
+    QProcess Tool;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    Tool.setProcessEnvironment(Environment);
+    Tool.start(ToolPath(), {QStringLiteral("--follow"), QStringLiteral("60"), QStringLiteral("--json")});
+    ASSERT_TRUE(Tool.waitForStarted());
+    // Another program commits now and then until the tool has seen one of its commits.
+    sqlite3* Db = nullptr;
+    ASSERT_EQ(sqlite3_open(Database.File().toUtf8().constData(), &Db), SQLITE_OK);
+    sqlite3_busy_timeout(Db, 1000);
+    int Commits = 0;
+    while (!Tool.waitForFinished(200) && Commits < 250) {
+        EXPECT_EQ(sqlite3_exec(Db, "INSERT INTO orders (ShipVIA, SaleDate, AmountPaid) VALUES ('USPS', '1994-12-08 00:00:00', 1)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        ++Commits;
+    }
+    sqlite3_close(Db);
+    ASSERT_EQ(Tool.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(Tool.exitCode(), 0) << Tool.readAllStandardError().toStdString();
+    const QJsonObject Root = Parse(Tool.readAllStandardOutput());
+    EXPECT_EQ(Root.value(QStringLiteral("reloads")).toInt(-1), 1);
+    // The chart it reports is the reloaded one: the new shipping method is in it.
+    bool HasUsps = false;
+    for (const QJsonValue Series : Root.value(QStringLiteral("charts")).toObject().value(QStringLiteral("Chart1")).toObject().value(QStringLiteral("series")).toArray())
+        HasUsps = HasUsps || Series.toObject().value(QStringLiteral("title")).toString() == QStringLiteral("USPS");
+    EXPECT_TRUE(HasUsps);
 }
 
 TEST_F(SampleDatabase, TheBuildsOwnDatabaseOpensAndDrillsDown)

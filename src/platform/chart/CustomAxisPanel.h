@@ -100,6 +100,9 @@ public:
     // ---- mouse ----
     // Raised by the view with the client position before anything else handles the move.
     TMouseMoveEvent OnMouseMove;
+    // Raised by the view on a double-click of the left button, with the client position,
+    // after the chart's own mouse work on it (which sees it as a press).
+    TMouseMoveEvent OnDblClick;
 
     // ---- data sources of series ----
     // A series source is valid when its class is available for this chart; then

@@ -236,3 +236,16 @@ private:
     // makes them afresh.
     QString FTextLocale;
 };
+
+// DisableControls for as long as the guard lives: a walk that no data source should
+// follow, closed even when it fails.
+class TControlsDisabled {
+public:
+    explicit TControlsDisabled(TDataSet& DataSet) : FDataSet(DataSet) { FDataSet.DisableControls(); }
+    ~TControlsDisabled() { FDataSet.EnableControls(); }
+    TControlsDisabled(const TControlsDisabled&) = delete;
+    TControlsDisabled& operator=(const TControlsDisabled&) = delete;
+
+private:
+    TDataSet& FDataSet;
+};

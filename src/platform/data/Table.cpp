@@ -144,6 +144,7 @@ void TTable::InternalClose()
     FCompiledFilter.reset();
     FConnection.reset();
     FStreamOnRow = false;
+    FFirstIsFresh = false;
     FHaveRecord = false;
     FKeyUsable = false;
     FPosition = -1;
@@ -328,6 +329,7 @@ bool TTable::StepStream()
     FStreamOnRow = true;
     FRow.reset();
     FHaveRecord = true;
+    FFirstIsFresh = false;
     TakeKey(*FStream);
     FPosition = FStreamPosition;
     if (FStreamPosition >= 0)
@@ -346,6 +348,7 @@ bool TTable::FetchOne(TFrom From, const QVariantList& Seek, qint64 Position)
     FRow = CopyCurrentRow(*cursor, SelectedColumns());
     FHaveRecord = true;
     FPosition = Position;
+    FFirstIsFresh = false;
     return true;
 }
 
@@ -370,6 +373,7 @@ void TTable::ParkWhenIdle()
     FParkPending = true;
     QTimer::singleShot(0, FIdleContext.get(), [this] {
         FParkPending = false;
+        FFirstIsFresh = false;
         Park();
     });
 }
@@ -395,15 +399,31 @@ TEngineCursor& TTable::Cells()
 
 bool TTable::InternalFirst()
 {
+    if (FFirstIsFresh && FHaveRecord && FPosition == 0) {
+        FFirstIsFresh = false;
+        return true;
+    }
     return Named(this, [&] {
-        if (FetchOne(frStart, {}, 0))
-            return true;
-        FRow.reset();
-        FHaveRecord = false;
-        FKeyUsable = false;
-        FPosition = -1;
-        return false;
+        if (!FetchFirst())
+            return false;
+        // Fetched by the opening: the First that usually follows keeps it, unless the
+        // event loop runs first.
+        FFirstIsFresh = !Active();
+        if (FFirstIsFresh)
+            ParkWhenIdle();
+        return true;
     });
+}
+
+bool TTable::FetchFirst()
+{
+    if (FetchOne(frStart, {}, 0))
+        return true;
+    FRow.reset();
+    FHaveRecord = false;
+    FKeyUsable = false;
+    FPosition = -1;
+    return false;
 }
 
 bool TTable::InternalNext()
@@ -446,6 +466,7 @@ QVariantList TTable::InternalPost(bool Inserting, const std::vector<QVariant>& V
             return IsDateType(FTypes[i]) || FTypes[i] == ftBoolean ? FConnection->ParamSql(FTypes[i]) : QStringLiteral("?");
         };
         Park();
+        FFirstIsFresh = false;
         FConnection->PrepareForWriting();
         QVariantList key = CurrentKey();
         QStringList names, marks;
@@ -518,14 +539,9 @@ bool TTable::InternalRefilter(const QString& Filter, bool Filtered, TFilterOptio
     return Named(this, [&] {
         std::unique_ptr<TCompiledFilter> compiled = Compile(Filter, Filtered, Options);
         std::swap(FCompiledFilter, compiled);
+        FFirstIsFresh = false;
         try {
-            if (FetchOne(frStart, {}, 0))
-                return true;
-            FRow.reset();
-            FHaveRecord = false;
-            FKeyUsable = false;
-            FPosition = -1;
-            return false;
+            return FetchFirst();
         } catch (...) {
             // The engine refused what the compiler accepted (too many terms for it, say):
             // the former filter stays in force, as for a filter that does not compile.

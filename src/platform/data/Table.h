@@ -110,6 +110,8 @@ private:
     // Fetches the one record the seek names and finishes the statement; false, with
     // nothing changed, when there is none.
     bool FetchOne(TFrom From, const QVariantList& Seek, qint64 Position);
+    // The first record, or none: the table is empty (under its filter).
+    bool FetchFirst();
     // The current record copied and the running statement finished.
     void Park();
     void ParkWhenIdle();
@@ -141,6 +143,10 @@ private:
     bool FHaveRecord = false;
     bool FKeyUsable = false;       // the current record's key has no NULL
     bool FParkPending = false;
+    // The opening fetched the first record and nothing happened since: the First that
+    // follows keeps it rather than asking the engine again (a filtered table would scan
+    // twice up to its first record), unless the event loop ran in between.
+    bool FFirstIsFresh = false;
     qint64 FPosition = -1;         // the current record's place in the order; -1 unknown
     qint64 FStreamPosition = -1;   // the place of the stream's next record
     qint64 FDataVersion = -1;

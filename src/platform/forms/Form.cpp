@@ -300,6 +300,13 @@ void TForm::Close()
 void TForm::WindowClosed()
 {
     SetVisible(false);
+    if (OnClose) {
+        try {
+            OnClose(this);
+        } catch (...) {
+            Application.HandleException(this);
+        }
+    }
     if (Application.MainForm() == this)
         Application.MainFormClosed(this);
 }
