@@ -10,6 +10,7 @@
 #include "series/SeriesDetail.h"
 #include "series/TryFinally.h"
 #include "sources/CrossTabCellTexts.h"
+#include "sources/CrossTabPushdown.h"
 #include "sources/CrossTabWalkMemory.h"
 #include "sources/DBChartDataSource.h"
 #include "sources/LoadProgress.h"
@@ -480,6 +481,7 @@ void TDBCrossTabSource::LoadRecords()
 
 void TDBCrossTabSource::WalkRecords()
 {
+    FLastLoadAggregated = false;
     TChartSeries* source = Series();
     // Outside detail mode the groups live in the chart; without one there is nowhere to
     // put them, and the source series stays as the load's start left it.
@@ -497,6 +499,11 @@ void TDBCrossTabSource::WalkRecords()
         groupField = FDataSet->FieldByName(GroupField());
     }
     TField* valueField = FDataSet->FieldByName(ValueField());
+
+    FLastLoadAggregated =
+        EngineAggregates && TCrossTabPushdown::Load(*this, groupField, labelField, valueField, singleGroup);
+    if (FLastLoadAggregated)
+        return;
 
     // The content's version is taken before a record is read, so a change made while the
     // walk runs makes the next load walk again.

@@ -99,6 +99,9 @@ protected:
     bool FTotalsFromLoad = false;
 
 private:
+    // Rebuilds a load from the engine's aggregate with the walk's own steps.
+    friend class TCrossTabPushdown;
+
     // A configuration write: an equal value does nothing, another closes the source first.
     template <class T>
     void ChangeSetting(T& Field, const T& Value);
@@ -163,6 +166,12 @@ public:
     int RecordWalks() const { return FRecordWalks; }
     TDBChartDataSource* Link() const { return ISource; }
 
+    // Lets the database engine aggregate a load wherever that gives exactly what the walk
+    // gives (a table on PostgreSQL); off, every load walks the records.
+    bool EngineAggregates = true;
+    // Whether the last load was built from the engine's aggregate instead of a walk.
+    bool LastLoadAggregated() const { return FLastLoadAggregated; }
+
     static void DefineProperties(TMetaClass& Meta);
 
 protected:
@@ -181,6 +190,7 @@ private:
 
     TDataSet* FDataSet = nullptr;
     bool LoadingDS = false;
+    bool FLastLoadAggregated = false;
     TDBChartDataSource* ISource = nullptr;
     std::shared_ptr<const TCrossTabWalkMemory> FLastWalk;
     int FRecordWalks = 0;

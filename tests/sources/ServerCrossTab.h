@@ -16,23 +16,24 @@ struct TSeriesPicture {
     std::vector<bool> Nulls;
 };
 
+inline TSeriesPicture PictureOf(const TChartSeries& Series)
+{
+    TSeriesPicture p{Series.Title(), {}, {}, {}};
+    for (int i = 0; i < Series.Count(); ++i) {
+        p.Labels << Series.Labels().Label(i);
+        p.Values.push_back(Series.MandatoryValueList()->Value(i));
+        p.Nulls.push_back(Series.IsNull(i));
+    }
+    return p;
+}
+
 // The parent first, then its detail series in list order.
 inline std::vector<TSeriesPicture> Picture(TChartSeries& Parent)
 {
-    std::vector<TChartSeries*> all{&Parent};
+    std::vector<TSeriesPicture> picture{PictureOf(Parent)};
     TSeriesDetail& detail = DetailOf(Parent);
     for (int i = 0; i < detail.Count(); ++i)
-        all.push_back(detail[i]);
-    std::vector<TSeriesPicture> picture;
-    for (TChartSeries* s : all) {
-        TSeriesPicture p{s->Title(), {}, {}, {}};
-        for (int i = 0; i < s->Count(); ++i) {
-            p.Labels << s->Labels().Label(i);
-            p.Values.push_back(s->MandatoryValueList()->Value(i));
-            p.Nulls.push_back(s->IsNull(i));
-        }
-        picture.push_back(p);
-    }
+        picture.push_back(PictureOf(*detail[i]));
     return picture;
 }
 

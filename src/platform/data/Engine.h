@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/Aggregate.h"
 #include "platform/data/Field.h"
 #include "platform/data/FilterCompiler.h"
 
@@ -22,6 +23,9 @@ struct TEngineColumn {
     QString Name;
     TFieldType Type = ftUnknown;
     int KeyPosition = 0;  // 1, 2, ... for the primary key's columns in key order; 0 otherwise
+    // A number the driver reads from the engine's shortest text of it, which is not the
+    // stored value widened to a double (PostgreSQL's real: 2.1, not 2.0999999046).
+    bool NumberFromText = false;
 };
 
 class TEngineCursor {
@@ -60,6 +64,15 @@ public:
     {
         (void)Type;
         return QuotedColumn;
+    }
+
+    // The statement that has the engine aggregate a table, its result columns being the
+    // group columns then the aggregate; empty when this engine leaves aggregating to the
+    // program (its own walk is faster, or it cannot order the groups as the table does).
+    virtual QString AggregateSql(const TAggregateStatement& Statement) const
+    {
+        (void)Statement;
+        return {};
     }
 
     virtual std::unique_ptr<TEngineCursor> Query(const QString& Sql, const QVariantList& Params) = 0;

@@ -2,6 +2,7 @@
 
 #include "Alias.h"
 #include "DBError.h"
+#include "PgAggregate.h"
 #include "platform/core/DateText.h"
 
 #include <QDateTime>
@@ -313,6 +314,7 @@ public:
             c.Name = q->Value(0).toString();
             c.Type = FieldTypeOf(static_cast<Oid>(q->Int64(1)));
             c.KeyPosition = static_cast<int>(q->Int64(2));
+            c.NumberFromText = q->Int64(1) == Float4Oid;
             columns.push_back(c);
         }
         return columns;
@@ -371,6 +373,8 @@ public:
             return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS.MS')").arg(QuotedColumn);
         return QuotedColumn;
     }
+
+    QString AggregateSql(const TAggregateStatement& Statement) const override { return PgAggregateSql(Statement); }
 
     std::unique_ptr<TEngineCursor> Query(const QString& Sql, const QVariantList& Params) override
     {

@@ -89,6 +89,7 @@ std::vector<TDataSet::TColumn> TTable::InternalOpen()
                                  0);
 
         const std::vector<TEngineColumn> engineColumns = connection->Columns(actual);
+        FEngineColumns = engineColumns;
         std::vector<TColumn> columns;
         std::vector<std::pair<int, int>> keys;  // (key position, column index)
         FTypes.clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/Aggregate.h"
+#include "platform/data/AggregateRows.h"
 #include "platform/data/DataSet.h"
 
 #include <QObject>
@@ -7,6 +9,7 @@
 #include <memory>
 
 class TEngineConnection;
+struct TEngineColumn;
 class TEngineCursor;
 struct TCompiledFilter;
 
@@ -36,6 +39,16 @@ public:
     void SetDatabaseName(const QString& Value);
     const QString& TableName() const { return FTableName; }
     void SetTableName(const QString& Value);
+
+    // The records that pass the filter, aggregated by the engine: one row per distinct
+    // combination of the values of GroupFields (one row over all records without any, none
+    // without records), in the order of each combination's first record, with those fields
+    // (typed as the table's) and then Function of ValueField (unused under afCount); over a
+    // float column one more field tells whether the group holds a value that is no amount
+    // (NaN, an infinity), which a field refuses to read. A pending edit is posted first. Null when the engine
+    // leaves aggregating to the program. The rows are read whole: no statement stays open.
+    // Raises "Field '%s' not found".
+    TAggregateRowsPtr Aggregate(const QStringList& GroupFields, TAggregateFunction Function, const QString& ValueField);
 
     // Whether the engine tells cheaply and exactly when another program commits to the
     // database (SQLite does; a server does not).
@@ -120,6 +133,7 @@ private:
     QStringList FQuotedColumns;
     QStringList FColumnNames;
     std::vector<TFieldType> FTypes;
+    std::vector<TEngineColumn> FEngineColumns;
     std::vector<int> FKeyColumns;  // select-list positions of the key, in key order
     QString FRowidSql;             // the engine's row key, selected as the last column, when the
                                    // table has no primary key

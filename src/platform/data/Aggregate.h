@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// What an engine computes of one column over each group of records.
+enum TAggregateFunction : std::uint8_t {
+    afCount,  // the records, whatever the column holds
+    afSum,    // of the column's numbers as the program reads them; none where all are null
+    afMin,    // of the column read as a double, null counting as 0
+    afMax,    // likewise
+};
+
+// An aggregate of a table's records as the table hands it to its engine. Every name comes
+// quoted and checked against the table's columns, the condition is the table's compiled
+// filter with "?" placeholders: an engine assembles these parts and adds no text of its
+// own from outside.
+struct TAggregateStatement {
+    QString Table;
+    // The columns grouped by, in order (none: one row over all records)...
+    QStringList GroupColumns;
+    // ...and each as the select list reads it, so its cells come as the table's do.
+    QStringList GroupSelect;
+    TAggregateFunction Function = afCount;
+    QString ValueColumn;  // empty under afCount
+    // The program reads the value column's numbers from the engine's text of them (see
+    // TEngineColumn), so a sum must add those, not the stored values.
+    bool ValueFromText = false;
+    // Adds a last column telling for each group whether the value column holds a value the
+    // program refuses as an amount (NaN, an infinity, a number past a double's range): only
+    // a walk can fail where it fails.
+    bool ReportNonFinite = false;
+    // The columns the table orders its records by; the rows come in the order of each
+    // group's first record by that order.
+    QStringList KeyColumns;
+    QString Condition;  // empty without a filter
+};
