@@ -80,7 +80,10 @@ TEST_F(Hover, AFailingStepLeavesNoBarCurrent)
     Open();
     TChart& Chart2 = *Form().Chart2;
     Chart2.AddListener(&refusing);
-    EXPECT_THROW(MoveTo(BarCentre(1, 0)), Exception);
+    // The handler itself, not a mouse event: an exception must not unwind through Qt's
+    // event delivery, which is not made for it (it leaks the event's parts).
+    const QPoint Bar = BarCentre(1, 0);
+    EXPECT_THROW(Form().Chart1MouseMove(Form().Chart1, TShiftState(), Bar.x(), Bar.y()), Exception);
     EXPECT_EQ(HoverSeriesIndex, -1);
     EXPECT_EQ(HoverValueIndex, -1);
 
