@@ -30,22 +30,6 @@ QString AggregateOf(const TAggregateStatement& Statement)
 
 QString PgAggregateSql(const TAggregateStatement& Statement)
 {
-    if (Statement.KeyColumns.size() != 1 || Statement.Table.isEmpty())
-        return {};
-    if (Statement.Function != afCount && Statement.ValueColumn.isEmpty())
-        return {};
-    QStringList select = Statement.GroupSelect;
-    select << AggregateOf(Statement);
-    if (Statement.ReportUnordered)
-        select << QStringLiteral("bool_or(%1 = 'NaN')").arg(Statement.ValueColumn);
-    QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                  Statement.Table;
-    if (!Statement.Condition.isEmpty())
-        sql += QStringLiteral(" WHERE ") + Statement.Condition;
-    if (Statement.GroupColumns.isEmpty())
-        // Without groups an aggregate still gives a row over no records; no records, no row.
-        sql += QStringLiteral(" HAVING count(*) > 0");
-    else
-        sql += QStringLiteral(" GROUP BY ") + Statement.GroupColumns.join(QStringLiteral(", "));
-    return sql + QStringLiteral(" ORDER BY min(") + Statement.KeyColumns.front() + u')';
+    return GroupedAggregateSql(Statement,
+                               {AggregateOf(Statement), QStringLiteral("bool_or(%1 = 'NaN')").arg(Statement.ValueColumn)});
 }
