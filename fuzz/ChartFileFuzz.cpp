@@ -1,6 +1,6 @@
 // Chart files: any text either replaces the chart's settings and series or raises and
-// leaves the chart as it was; a chart that was read saves a file that reads back to the
-// same file.
+// leaves the chart as it was; a chart that was read paints, and saves a file that reads
+// back to the same file.
 #include "FuzzApplication.h"
 #include "FuzzInput.h"
 
@@ -34,6 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
             FuzzFailure("a refused chart file leaves the chart as it was", text);
     }
     if (read) {
+        // What was read is also painted, flat and in 3D, so that settings at the ends of
+        // their ranges meet the painting's arithmetic (the sanitizers watch it).
+        const bool view3D = chart->View3D();
+        for (bool flat : {true, false}) {
+            chart->SetView3D(!flat);
+            chart->Render(QSize(320, 240));
+        }
+        chart->SetView3D(view3D);
         const QString written = ChartFileText(*chart);
         auto* otherOwner = new TComponent(nullptr);
         auto* other = new TChart(otherOwner);

@@ -16,6 +16,7 @@
 #include "app/ProgramStart.h"
 #include "app/Unit1.h"
 #include "platform/chartui/ChartGrid.h"
+#include "platform/data/Table.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/QtApplication.h"
 #include "sources/CrossTabSource.h"
@@ -117,6 +118,7 @@ void ReportParts(const std::string& DatabaseFile)
     Timer.start();
     CreateMainWindow();
     const double Create = Milliseconds(Timer);
+    const int StartWalks = OrdersCrossTab->RecordWalks();
 
     Form1->Show();
     Application.ProcessMessages();
@@ -124,10 +126,15 @@ void ReportParts(const std::string& DatabaseFile)
     Form1->Window()->grab();
     const double FirstPaint = Milliseconds(Timer);
 
-    // One load as the attach does it twice; the grids rebuild as the chart tells them.
+    // A reload with nothing changed (rebuilt from the last walk, as the attach's second
+    // load is), the grids rebuilding as the chart tells them; then one that walks.
     Timer.restart();
     OrdersCrossTab->Refresh();
     const double Load = Milliseconds(Timer);
+    Timer.restart();
+    OrdersTable->Close();
+    OrdersTable->Open();  // a reopened table is walked again: the link reloads
+    const double Walk = Milliseconds(Timer);
 
     Timer.restart();
     Form1->ChartGrid1->RecalcCells();
@@ -138,9 +145,9 @@ void ReportParts(const std::string& DatabaseFile)
     Form1->Window()->grab();
     const double Paint = Milliseconds(Timer);
 
-    std::printf("    in process: window with FormCreate %.1f ms (of it two loads, about %.1f ms), one load %.1f ms, "
-                "one grid rebuild %.1f ms, first paint %.1f ms, a later paint %.1f ms\n",
-                Create, 2 * Load, Load, Grid, FirstPaint, Paint);
+    std::printf("    in process: window with FormCreate %.1f ms (%d walk of the table), a reload rebuilt from the last "
+                "walk %.1f ms, the table reopened and walked %.1f ms, one grid rebuild %.1f ms, first paint %.1f ms, a later paint %.1f ms\n",
+                Create, StartWalks, Load, Walk, Grid, FirstPaint, Paint);
     std::fflush(stdout);
 
     Form1->Free();

@@ -101,7 +101,8 @@ for rows in "${rows_list[@]}"; do
   from=$(wc -l <"$dir/server.log")
   window
   psql_ -d "$db" -c 'ALTER SYSTEM RESET log_min_duration_statement' -c 'SELECT pg_reload_conf()' >/dev/null
-  split=$(tail -n +"$((from + 1))" "$dir/server.log" | grep -v 'log_min_duration_statement\|pg_reload_conf' | awk '
+  split=$(tail -n +"$((from + 1))" "$dir/server.log" | awk '
+    /log_min_duration_statement|pg_reload_conf/ { next }
     function flush() { if (pending != "") { if (grouped) agg += pending; else other += pending }; pending = ""; grouped = 0 }
     /duration: [0-9.]+ ms/ { flush(); match($0, /duration: [0-9.]+/); pending = substr($0, RSTART + 10, RLENGTH - 10) + 0 }
     /GROUP BY/ { grouped = 1 }

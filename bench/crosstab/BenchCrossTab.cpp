@@ -6,6 +6,9 @@
 //   bench_crosstab --peak-memory --rows=N
 //                                   one filtered and one unfiltered load, then the peak
 //                                   resident size; run once per size to compare sizes
+//   bench_crosstab --file=PATH      an orders file of any shape (thousands of groups, tens
+//                                   of thousands of dates): one load, the start-up's attach
+//                                   (two loads) and the plain loop, unfiltered, best of three
 //
 // After the runs it prints each load's time as a ratio of the plain loop and of GROUP BY.
 #include "CrossTabLoad.h"
@@ -24,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -91,7 +95,11 @@ void RegisterCase(const TCase& Case, const TOrdersFixture& Fixture)
     };
     reg("engine-group-by", [=] { return RunEngineGroupBy(file, ProgramFilter(Case.Filtered)).Rows; });
     reg("step-and-sum", [=] { return RunStepAndSum(file, ProgramFilter(Case.Filtered)).Rows; });
-    reg("load", [=] { return static_cast<std::int64_t>(RunCrossTabLoad(file, Case.Filtered).Labels); });
+    reg("load", [=] {
+        const TCrossTabLoadResult result = RunCrossTabLoad(file, Case.Filtered);
+        Record("opening", Case, result.OpenSeconds);
+        return static_cast<std::int64_t>(result.Labels);
+    });
 }
 
 // The load must give what the plain loop gives, or its time means nothing.
@@ -120,17 +128,42 @@ long PeakResidentKilobytes()
 
 void PrintRatios()
 {
-    std::printf("\n%-22s %12s %12s %12s %10s %10s\n", "case", "group-by s", "step-sum s",
-                "load s", "load/(b)", "load/(a)");
+    std::printf("\n%-22s %12s %12s %12s %10s %10s %10s %14s\n", "case", "group-by s", "step-sum s",
+                "load s", "load/(b)", "load/(a)", "opening s", "rest/(b)");
     for (const auto& [tag, times] : BestSeconds()) {
         auto get = [&](const char* what) {
             auto it = times.find(what);
             return it == times.end() ? std::numeric_limits<double>::quiet_NaN() : it->second;
         };
-        const double a = get("engine-group-by"), b = get("step-and-sum"), load = get("load");
-        std::printf("%-22s %12.3f %12.3f %12.3f %10.2f %10.2f\n", tag.c_str(), a, b, load, load / b,
-                    load / a);
+        const double a = get("engine-group-by"), b = get("step-and-sum"), load = get("load"), open = get("opening");
+        // The opening finds the table's first record under the filter, which the plain
+        // loop does not: the rest is the walk and what the cross-tab builds.
+        std::printf("%-22s %12.3f %12.3f %12.3f %10.2f %10.2f %10.3f %14.2f\n", tag.c_str(), a, b, load, load / b,
+                    load / a, open, (load - open) / b);
     }
+}
+
+double SecondsOf(const std::function<void()>& Run)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        Run();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
+int RunOnFile(const std::string& File)
+{
+    TCrossTabLoadResult shape;
+    const double load = SecondsOf([&] { shape = RunCrossTabLoad(File, false); });
+    const double attach = SecondsOf([&] { RunCrossTabAttach(File, false); });
+    const double plain = SecondsOf([&] { RunStepAndSum(File, ProgramFilter(false)); });
+    std::printf("%s: %d groups x %d labels\n  load %.3f s, attach %.3f s, step-and-sum %.3f s, load/(b) %.2f\n",
+                File.c_str(), shape.Groups, shape.Labels, load, attach, plain, load / plain);
+    return 0;
 }
 
 }  // namespace
@@ -151,6 +184,8 @@ int main(int argc, char** argv)
             peakMemory = true;
         else if (std::strncmp(argv[i], "--rows=", 7) == 0)
             sizes.push_back(std::stoll(argv[i] + 7));
+        else if (std::strncmp(argv[i], "--file=", 7) == 0)
+            return RunOnFile(argv[i] + 7);
         else
             passOn.push_back(argv[i]);
     }

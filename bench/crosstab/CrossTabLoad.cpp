@@ -9,7 +9,11 @@
 
 #include <QByteArray>
 
-TCrossTabLoadResult RunCrossTabLoad(const std::string& DatabaseFile, bool Filtered)
+#include <chrono>
+
+namespace {
+
+TCrossTabLoadResult RunLoad(const std::string& DatabaseFile, bool Filtered, bool AttachActive)
 {
     RegisterSeriesDetail();
     qputenv("CROSSCHART_SALESDEMO", QByteArray::fromStdString(DatabaseFile));
@@ -30,10 +34,17 @@ TCrossTabLoadResult RunCrossTabLoad(const std::string& DatabaseFile, bool Filter
         source->SetLabelField(QStringLiteral("SaleDate"));
         source->SetValueField(QStringLiteral("AmountPaid"));
         source->SetDataSet(table);
+        const auto opening = std::chrono::steady_clock::now();
         table->Open();
+        result.OpenSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count();
         TChartSeries* parent = chart->AddSeries(TBarSeries::StaticClass());
-        parent->SetDataSource(source);  // inactive: attaching loads nothing
-        source->SetActive(true);        // the one load
+        if (AttachActive) {
+            source->SetActive(true);
+            parent->SetDataSource(source);  // the two loads of the start-up
+        } else {
+            parent->SetDataSource(source);  // inactive: attaching loads nothing
+            source->SetActive(true);        // the one load
+        }
 
         TSeriesDetail& detail = DetailOf(*parent);
         result.Groups = detail.Count();
@@ -42,4 +53,16 @@ TCrossTabLoadResult RunCrossTabLoad(const std::string& DatabaseFile, bool Filter
             result.Total += parent->MandatoryValueList()->Value(i);
     }, [&] { form->Free(); });
     return result;
+}
+
+}  // namespace
+
+TCrossTabLoadResult RunCrossTabLoad(const std::string& DatabaseFile, bool Filtered)
+{
+    return RunLoad(DatabaseFile, Filtered, false);
+}
+
+TCrossTabLoadResult RunCrossTabAttach(const std::string& DatabaseFile, bool Filtered)
+{
+    return RunLoad(DatabaseFile, Filtered, true);
 }

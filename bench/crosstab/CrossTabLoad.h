@@ -11,6 +11,12 @@ struct TCrossTabLoadResult {
     int Groups = 0;
     int Labels = 0;
     double Total = 0;  // the sum of the parent's points: the amount over every row read
+    double OpenSeconds = 0;  // of the whole, the table's opening (finding its first record)
 };
 
 TCrossTabLoadResult RunCrossTabLoad(const std::string& DatabaseFile, bool Filtered);
+
+// The same set-up as the program's start-up makes it: the source switched on first and then
+// attached, which loads twice in a row (the second load finds the groups of the first and
+// frees them).
+TCrossTabLoadResult RunCrossTabAttach(const std::string& DatabaseFile, bool Filtered);

@@ -1,5 +1,7 @@
-// Records walked per second through a TTable (First, Next, AsString, AsFloat), beside the
-// same rows stepped with SQLite's C interface in the same run.
+// Records walked per second through a TTable (First, Next, AsString, AsFloat) and through
+// its typed scan of the three fields a cross-tab reads, beside the same rows stepped with
+// SQLite's C interface in the same run; and what the grid model of a records window costs
+// to open over all of those records (it reads only what is shown).
 //
 //   bench_data_walk                       1 million orders
 //   CROSSCHART_BENCH_LARGE=1 bench_data_walk   also 10 million (about 1 GB in the temp folder)
@@ -10,6 +12,7 @@
 // The order files are made by crosschart-sampledb (beside this program) in
 // $TMPDIR/crosschart-bench and kept for the next run.
 #include "platform/data/Table.h"
+#include "platform/forms/DataSetModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -104,6 +107,35 @@ double WalkAlias(const QString& alias, bool filtered = false)
     return sum + static_cast<double>(chars);
 }
 
+// The same through the table's scan of the three fields: texts and the number made from
+// the scanned cells by the fields, as a cross-tab makes them the first time it sees them.
+double ScanAlias(const QString& alias, bool filtered)
+{
+    auto* table = new TTable(nullptr);
+    table->SetDatabaseName(alias);
+    table->SetTableName(QStringLiteral("orders"));
+    if (filtered) {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        table->SetFilter(ProgramFilter);
+        table->SetFiltered(true);
+    }
+    table->Open();
+    TField* group = table->FieldByName(QStringLiteral("ShipVIA"));
+    TField* label = table->FieldByName(QStringLiteral("SaleDate"));
+    TField* value = table->FieldByName(QStringLiteral("AmountPaid"));
+    double sum = 0;
+    qsizetype chars = 0;
+    {
+        const auto scan = table->Scan({group, label, value});
+        while (scan->Next()) {
+            chars += scan->Cell(0).Utf8.size() + scan->Cell(1).Utf8.size();
+            sum += value->FloatOf(scan->Cell(2));
+        }
+    }
+    table->Free();
+    return sum + static_cast<double>(chars);
+}
+
 double WalkTable(long rows, bool filtered = false)
 {
     return WalkAlias(AliasFor(rows), filtered);
@@ -147,6 +179,32 @@ void BM_TableWalk(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
+void BM_TableScan(benchmark::State& state)
+{
+    const long rows = static_cast<long>(state.range(0));
+    const QString alias = AliasFor(rows);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ScanAlias(alias, false));
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void BM_TableScanFiltered(benchmark::State& state)
+{
+    const long rows = static_cast<long>(state.range(0));
+    const QString alias = AliasFor(rows);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ScanAlias(alias, true));
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void BM_SqliteStepThreeColumnsFiltered(benchmark::State& state)
+{
+    const long rows = static_cast<long>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StepSqlite(rows, false, true));
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
 void BM_SqliteStepSameQuery(benchmark::State& state)
 {
     const long rows = static_cast<long>(state.range(0));
@@ -180,6 +238,29 @@ void BM_SqliteStepFiltered(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
+// What a records window does when it opens over all of the orders: count them, then read
+// the rows of the first screen; and what a drag of the scroll bar to the middle then reads.
+void BM_RecordsModelOpen(benchmark::State& state)
+{
+    const long rows = static_cast<long>(state.range(0));
+    const bool middle = state.range(1) != 0;
+    const QString alias = AliasFor(rows);
+    for (auto _ : state) {
+        auto* table = new TTable(nullptr);
+        table->SetDatabaseName(alias);
+        table->SetTableName(QStringLiteral("orders"));
+        table->Open();
+        {
+            TDataSetModel model(*table);
+            const int first = middle ? model.rowCount() / 2 : 0;
+            for (int r = first; r < first + 30; ++r)
+                for (int c = 0; c < model.columnCount(); ++c)
+                    benchmark::DoNotOptimize(model.data(model.index(r, c)));
+        }
+        table->Free();
+    }
+}
+
 void Register()
 {
     std::vector<long> sizes = {1000000};
@@ -192,6 +273,11 @@ void Register()
         benchmark::RegisterBenchmark("TableWalk", BM_TableWalk)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
         benchmark::RegisterBenchmark("SqliteStep/same query, filtered", BM_SqliteStepFiltered)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
         benchmark::RegisterBenchmark("TableWalk/filtered", BM_TableWalkFiltered)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
+        benchmark::RegisterBenchmark("TableScan/three fields", BM_TableScan)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
+        benchmark::RegisterBenchmark("SqliteStep/three columns, filtered", BM_SqliteStepThreeColumnsFiltered)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
+        benchmark::RegisterBenchmark("TableScan/three fields, filtered", BM_TableScanFiltered)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
+        benchmark::RegisterBenchmark("RecordsModel/open, first screen", BM_RecordsModelOpen)->Args({rows, 0})->Unit(benchmark::kMillisecond)->MinTime(2);
+        benchmark::RegisterBenchmark("RecordsModel/open, screen in the middle", BM_RecordsModelOpen)->Args({rows, 1})->Unit(benchmark::kMillisecond)->MinTime(2);
     }
 }
 

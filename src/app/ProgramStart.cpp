@@ -1,6 +1,7 @@
 #include "app/ProgramStart.h"
 
 #include "app/ChartFileWindow.h"
+#include "app/LoadProgressWindow.h"
 #include "app/Unit1.h"
 #include "platform/chart/ChartClasses.h"
 #include "platform/chartui/Chart.h"
@@ -28,6 +29,8 @@ void RegisterProgramClasses()
 void CreateMainWindow()
 {
     RegisterProgramClasses();
+    // Long loads show their progress, also the ones of the start-up before the window.
+    TLoadProgressWindow::Install();
     Application.Initialize();
     Application.SetMainFormOnTaskBar(true);
     Application.CreateForm(Form1);

@@ -8,7 +8,8 @@
 // classes and the main window's class. Safe to call more than once.
 void RegisterProgramClasses();
 
-// The entry's steps up to the window: the registrations, Application.Initialize,
+// The entry's steps up to the window: the registrations, the progress window of long
+// loads, Application.Initialize,
 // MainFormOnTaskBar, and Application.CreateForm of TForm1 into Form1 (which reads the
 // design and runs FormCreate; an error there is shown in the error box and the window is
 // built anyway). Needs a QApplication.

@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include "app/RecordsWindows.h"
 #include "platform/chart/BarSeries.h"
 #include "platform/chart/ChartLegend.h"
 #include "platform/chart/ChartTitle.h"
@@ -7,6 +8,7 @@
 #include "platform/chartui/Chart.h"
 #include "platform/chartui/ChartCommander.h"
 #include "platform/chartui/ChartGrid.h"
+#include "platform/chartui/ChartWidget.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Publish.h"
 #include "platform/core/NumberFormat.h"
@@ -14,6 +16,7 @@
 #include "platform/forms/Application.h"
 #include "series/SeriesDetail.h"
 #include "sources/CrossTabSource.h"
+
 
 TForm1* Form1 = nullptr;
 TTable* OrdersTable = nullptr;
@@ -56,7 +59,13 @@ void TForm1::DefineProperties(TMetaClass& Meta)
 // about a second.
 constexpr int FollowIntervalMs = 500;
 
-TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {}
+TForm1::TForm1(TComponent* AOwner) : TForm(AOwner), FRecords(std::make_unique<TRecordsWindows>(*this))
+{
+    // The records windows belong to this window's session: they go when it closes.
+    OnClose = [this](TObject*) { FRecords->CloseAll(); };
+}
+
+TForm1::~TForm1() = default;
 
 QString TForm1::DesignText() const
 {
@@ -90,6 +99,7 @@ void TForm1::Destroy()
     }
     FChart2Copy = nullptr;
     FFollower.reset();
+    FRecords->CloseAll();
     TForm::Destroy();
 }
 
@@ -119,14 +129,9 @@ void TForm1::FormCreate(TObject* /*Sender*/)
     OrdersTable->SetTableName(QStringLiteral("orders"));
     OrdersTable->SetFilter(QStringLiteral("SaleDate > 01-12-1994"));
     OrdersTable->SetFiltered(true);
-    FFollower = std::make_unique<TChangeFollower>(*OrdersTable, [this] {
-        try {
-            RefreshOrders();
-        } catch (...) {
-            Application.HandleException(this);
-        }
-    });
+    FFollower = std::make_unique<TChangeFollower>(*OrdersTable, [this] { RefreshOrdersShowingErrors(); });
     FFollower->Start(FollowIntervalMs);
+    BindRefreshKey();
 
     OrdersCrossTab = new TDBCrossTabSource(this);
     OrdersCrossTab->SetGroupField(QStringLiteral("ShipVIA"));
@@ -137,18 +142,48 @@ void TForm1::FormCreate(TObject* /*Sender*/)
     OrdersTable->SetActive(true);
     OrdersCrossTab->SetActive(true);
 
+    AttachParent();
+    StyleBars();
+    ArmHover();
+}
+
+void TForm1::AttachParent()
+{
     // Attaching the active source loads it; afterwards Chart1 holds the hidden parent
     // followed by one detail series per shipping method.
     TChartSeries* ParentSeries = Chart1->AddSeries(TBarSeries::StaticClass());
     ParentSeries->SetDataSource(OrdersCrossTab);
+}
 
-    StyleBars();
-
+void TForm1::ArmHover()
+{
     HoverSeriesIndex = -1;
     HoverValueIndex = -1;
     Chart1->OnMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
         Chart1MouseMove(Sender, Shift, X, Y);
     };
+    Chart1->OnDblClick = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
+        Chart1DblClick(Sender, Shift, X, Y);
+    };
+    // Enter opens the records of the bar the hover made current.
+    if (QWidget* chart = Chart1->Widget())
+        FRecords->OpenOnEnter(*chart);
+}
+
+void TForm1::BindRefreshKey()
+{
+    // Set before anything is opened, so F5 also works after a start-up that the database
+    // cut short.
+    ChartCommander1->OnRefreshData = [this] { RefreshOrdersShowingErrors(); };
+}
+
+void TForm1::RefreshOrdersShowingErrors()
+{
+    try {
+        RefreshOrders();
+    } catch (...) {
+        Application.HandleException(this);
+    }
 }
 
 void TForm1::StyleBars()
@@ -166,14 +201,38 @@ void TForm1::StyleBars()
 
 void TForm1::RefreshOrders()
 {
-    if (!OrdersTable)
+    if (!OrdersTable || !OrdersCrossTab)
         return;
-    if (OrdersTable->Active())
+    if (OrdersTable->Active() && OrdersCrossTab->Active() && Chart1->OnMouseMove) {
         OrdersTable->Reopen();
-    else
-        OrdersTable->Open();
+        ++FReloadCount;
+        StyleBars();
+        FRecords->RefreshAll();
+        return;
+    }
+    // The start-up was cut short (the server was down, a load failed): the steps that did
+    // not run, run now, each of them as start-up runs it.
     ++FReloadCount;
+    if (!OrdersTable->Active())
+        OrdersTable->SetActive(true);
+    if (!OrdersCrossTab->Active())
+        OrdersCrossTab->SetActive(true);
+    if (Chart1->SeriesCount() == 0)
+        AttachParent();
     StyleBars();
+    if (!Chart1->OnMouseMove)
+        ArmHover();
+    FRecords->RefreshAll();
+}
+
+void TForm1::Chart1DblClick(TObject* /*Sender*/, TShiftState /*Shift*/, int X, int Y)
+{
+    // Raised from the chart widget's event: an error is shown here, not thrown into Qt.
+    try {
+        FRecords->OpenAt(X, Y);
+    } catch (...) {
+        Application.HandleException(this);
+    }
 }
 
 void TForm1::BarSeriesGetMarkText(TChartSeries* /*Sender*/, int /*ValueIndex*/, QString& MarkText)

@@ -14,6 +14,7 @@ class TChartCommander;
 class TChartGrid;
 class TChartSeries;
 class TDBCrossTabSource;
+class TRecordsWindows;
 class TTable;
 
 // The main window: the cross-tab chart of the orders, its toolbar and grids, and the hover
@@ -23,6 +24,7 @@ class TForm1 : public TForm {
     CC_CLASS(TForm1)
 public:
     explicit TForm1(TComponent* AOwner);
+    ~TForm1() override;
 
     // Made by the design, owned by the form, in the design's order.
     TChart* Chart1 = nullptr;
@@ -39,10 +41,16 @@ public:
     // Reports the bar under the pointer in the caption and shows its shipping method's
     // series in Chart2, once per entry onto a bar; over no bar, shows the prompt.
     void Chart1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    // Opens the records behind the bar under the pointer in a window of their own.
+    void Chart1DblClick(TObject* Sender, TShiftState Shift, int X, int Y);
+
+    // The records windows opened from the chart.
+    TRecordsWindows& RecordsWindows() const { return *FRecords; }
 
     // Loads the chart again from the orders as they are now: the table closes and opens
     // again, so the cross-tab source reloads as for any reopening, and the hover state is
-    // kept. Refresh (F5) calls it, and so does the follower of other programs' commits.
+    // kept. After a start-up that the database cut short, it runs the steps that did not
+    // run. Refresh (F5) calls it, and so does the follower of other programs' commits.
     void RefreshOrders();
     // The loads since start-up that RefreshOrders made.
     int ReloadCount() const { return FReloadCount; }
@@ -63,9 +71,18 @@ private:
     // Reloads the chart soon after another program commits to the orders' database.
     std::unique_ptr<TChangeFollower> FFollower;
     int FReloadCount = 0;
+    std::unique_ptr<TRecordsWindows> FRecords;
 
     // The marks and bar settings every bar series of Chart1 gets, after each load.
     void StyleBars();
+    // The last steps of start-up: the parent series attached to the source (which loads
+    // it), and the hover drill-down armed.
+    void AttachParent();
+    void ArmHover();
+    // The toolbar's Refresh (F5) calls RefreshOrders.
+    void BindRefreshKey();
+    // RefreshOrders from a key or a timer: a failure goes to the error box.
+    void RefreshOrdersShowingErrors();
 };
 
 // The unit's state. Before FormCreate the objects are empty and the integers 0; when the

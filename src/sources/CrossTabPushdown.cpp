@@ -24,8 +24,9 @@ TAggregateFunction FunctionOf(TGroupFormula Formula)
     return afSum;
 }
 
-// Whether reading the field as a number can never fail: then the engine's aggregate stands
-// for the walk's, which would read every value.
+// Whether the field holds numbers: then reading one fails only for a value that is no
+// amount (NaN, an infinity), which the engine reports per group, and the engine's aggregate
+// stands for the walk's, which would read every value.
 bool ReadsAsNumber(const TField& Field)
 {
     switch (Field.DataType()) {
@@ -112,13 +113,14 @@ bool TCrossTabPushdown::Load(TDBCrossTabSource& Source, TField* GroupField, TFie
     TField* groupText = GroupField ? rows->Fields()[0] : nullptr;
     TField* labelText = LabelField ? rows->Fields()[grouped.size() - 1] : nullptr;
     TField* total = rows->Fields()[static_cast<int>(grouped.size())];
-    // A NaN's place among the records decides a walk's minimum or maximum: only the walk knows.
-    TField* unordered = rows->Fields().Count() > grouped.size() + 1 ? rows->Fields()[static_cast<int>(grouped.size()) + 1]
+    // A value that is no amount (NaN, an infinity) fails the walk at its record, after the
+    // groups before it were built: only the walk can fail like that.
+    TField* nonFinite = rows->Fields().Count() > grouped.size() + 1 ? rows->Fields()[static_cast<int>(grouped.size()) + 1]
                                                                      : nullptr;
     std::vector<TCellTotal> cells;
     QHash<quint64, int> cellOf;
     for (rows->First(); !rows->Eof(); rows->Next()) {
-        if (unordered && unordered->AsBoolean())
+        if (nonFinite && nonFinite->AsBoolean())
             return false;
         const int group = groupText ? groups.Enter(groupText->AsString()) : 0;
         const QString label = labelText ? labelText->AsString() : QString();

@@ -9,13 +9,20 @@
 #include "platform/data/Field.h"
 #include "series/SeriesDetail.h"
 #include "series/TryFinally.h"
+#include "sources/CrossTabCellTexts.h"
 #include "sources/CrossTabPushdown.h"
+#include "sources/CrossTabWalkMemory.h"
 #include "sources/DBChartDataSource.h"
+#include "sources/LoadProgress.h"
 #include "sources/SeriesSourceClasses.h"
+
+#include <QLocale>
 
 #include <exception>
 #include <functional>
 #include <initializer_list>
+#include <unordered_map>
+#include <vector>
 
 CC_DEFINE_SOURCE_CLASS_PROPS(TCrossTabSource, TSeriesDBSource)
 CC_DEFINE_SOURCE_CLASS_PROPS(TDBCrossTabSource, TCrossTabSource)
@@ -49,7 +56,12 @@ std::intptr_t TagOf(const TChartSeries* Series)
 
 // ---------------------------------------------------------------- TCrossTabSource
 
-TCrossTabSource::TCrossTabSource(TComponent* AOwner) : TSeriesDBSource(AOwner) {}
+TCrossTabSource::TCrossTabSource(TComponent* AOwner) : TSeriesDBSource(AOwner)
+{
+    // The groups live in the parent's detail list, so the cross-tab installs the list's
+    // factory itself rather than relying on every program, tool and test to do it.
+    RegisterSeriesDetail();
+}
 
 void TCrossTabSource::DefineProperties(TMetaClass& Meta)
 {
@@ -162,6 +174,21 @@ void TCrossTabSource::SyncGroupIndex(const TCustomSeriesList& List)
     FIndexedLast = last;
 }
 
+void TCrossTabSource::EnterNewGroup(const TCustomSeriesList& List, const QString& Text)
+{
+    // The index knew the list up to the series just appended: that one joins it and the
+    // index stays in step, so a walk never scans the titles again. Anything else (the list
+    // changed behind the walk's back) falls back to a fresh scan.
+    const int count = List.Count();
+    if (FIndexedList == &List && FIndexedCount == count - 1 && FGroupIndex.CaseSensitive() == FCase && count > 0) {
+        FGroupIndex.Add(Text, count - 1);
+        FIndexedCount = count;
+        FIndexedLast = List.Items(count - 1);
+        return;
+    }
+    SyncGroupIndex(List);
+}
+
 TChartSeries* TCrossTabSource::FindGroupSeries(const QString& Text)
 {
     const TCustomSeriesList* list = GroupSeriesList();
@@ -186,12 +213,8 @@ TChartSeries* TCrossTabSource::FindOrAddGroupSeries(const QString& Text)
     TChartSeries* source = Series();
     TChartSeries* taken = (!UseDetail && source->Title().isEmpty()) ? source : NewGroupSeries();
     taken->SetTitle(Text);
-    if (UseDetail) {
-        // The new series is the last of the detail list; enter it without a new scan.
-        const TCustomSeriesList& list = source->Detail();
-        SyncGroupIndex(list);
-        FGroupIndex.Add(Text, list.Count() - 1);
-    }
+    if (UseDetail)
+        EnterNewGroup(source->Detail(), Text);
     return taken;
 }
 
@@ -482,24 +505,202 @@ void TDBCrossTabSource::WalkRecords()
     if (FLastLoadAggregated)
         return;
 
+    // The content's version is taken before a record is read, so a change made while the
+    // walk runs makes the next load walk again.
+    TCrossTabWalkMemory::TKey key{FDataSet,
+                                  FDataSet->Filter(),
+                                  FDataSet->Filtered(),
+                                  FDataSet->FilterOptions(),
+                                  GroupField(),
+                                  LabelField(),
+                                  ValueField(),
+                                  CaseSensitive(),
+                                  static_cast<int>(Formula()),
+                                  QLocale().name(),
+                                  FDataSet->DataVersion()};
+    if (UseDetail && FLastWalk && FLastWalk->Key.SameAs(key)) {
+        const std::shared_ptr<const TCrossTabWalkMemory> memory = FLastWalk;
+        ReplayWalk(*memory, singleGroup, labelField != nullptr);
+        return;
+    }
+    FLastWalk.reset();
+    std::shared_ptr<TCrossTabWalkMemory> memory;
+    if (UseDetail && key.Version.Known) {
+        memory = std::make_shared<TCrossTabWalkMemory>();
+        memory->Key = key;
+    }
+    ++FRecordWalks;
+    ScanRecords(groupField, labelField, valueField, singleGroup, memory.get());
+    if (memory && memory->Complete)
+        FLastWalk = std::move(memory);
+}
+
+namespace {
+
+// Tells the installed watcher of a walk's beginning, progress and end, whichever way the
+// walk ends.
+class TProgressReport {
+public:
+    TProgressReport() : FWatcher(LoadProgress())
+    {
+        if (FWatcher)
+            FWatcher->LoadBegins(-1);
+    }
+    ~TProgressReport()
+    {
+        if (FWatcher)
+            FWatcher->LoadEnds();
+    }
+    TProgressReport(const TProgressReport&) = delete;
+    TProgressReport& operator=(const TProgressReport&) = delete;
+    // Every few thousand records: cheap enough to leave no trace in the walk's time,
+    // often enough for a window to follow.
+    bool Due(qint64 Read) const { return FWatcher && (Read & 4095) == 0; }
+    void Advanced(qint64 Read) { FWatcher->LoadAdvanced(Read); }
+
+private:
+    ILoadProgress* FWatcher;
+};
+
+}  // namespace
+
+void TDBCrossTabSource::ScanRecords(TField* GroupField, TField* LabelField, TField* ValueField,
+                                    TChartSeries* SingleGroup, TCrossTabWalkMemory* Memory)
+{
     const bool countOnly = Formula() == gfCount;
     const bool caseSensitive = CaseSensitive();
+    std::vector<TField*> fields;
+    const auto column = [&fields](TField* Field) {
+        if (!Field)
+            return -1;
+        fields.push_back(Field);
+        return static_cast<int>(fields.size()) - 1;
+    };
+    const int groupColumn = column(GroupField);
+    const int labelColumn = column(LabelField);
+    const int valueColumn = column(countOnly ? nullptr : ValueField);
+
+    // In detail mode the group series are this walk's own: a text found once maps to its
+    // series for the rest of the walk, and since all group series carry the same labels
+    // in the same positions, a label found once maps to its position in every one of
+    // them. Outside detail mode the chart's other series take part, so only the texts
+    // are kept and each record is looked up as it stands.
+    struct TGroupOf {
+        TChartSeries* Series = nullptr;
+        int Ordinal = 0;
+    };
+    TCrossTabCellTexts<TGroupOf> groups;
+    TCrossTabCellTexts<int> labels;  // the label's position, -1 before it has one
+    const TCustomSeriesList* detail = UseDetail ? &Series()->Detail() : nullptr;
+    // The detail list as this walk last left it; anything else means someone changed it
+    // behind the walk's back, and what was found so far is looked up again.
+    int knownCount = detail ? detail->Count() : 0;
+    TChartSeries* knownLast = knownCount > 0 ? detail->Items(knownCount - 1) : nullptr;
+    const auto detailAsLeft = [&] {
+        return detail->Count() == knownCount && (knownCount == 0 || detail->Items(knownCount - 1) == knownLast);
+    };
+    // Which cells have had their first record, for the memory of the walk.
+    std::unordered_map<const TChartSeries*, int> ordinals;
+    std::vector<std::vector<bool>> seen;
+
+    TProgressReport progress;
+    const QString noLabel;
     double recordValue = 1.0;
-    QString label;
-    FDataSet->First();
-    while (!FDataSet->Eof()) {
-        TChartSeries* group = groupField ? FindOrAddGroupSeries(groupField->AsString()) : singleGroup;
+    const std::unique_ptr<TRecordScan> scan = FDataSet->Scan(fields);
+    while (scan->Next()) {
+        if (progress.Due(scan->RecordsRead())) {
+            progress.Advanced(scan->RecordsRead());
+            if (detail && !detailAsLeft()) {
+                groups.Clear();
+                labels.Clear();
+                Memory = nullptr;
+            }
+        }
+
+        TChartSeries* group = SingleGroup;
+        int ordinal = 0;
+        if (GroupField) {
+            const TScanCell cell = scan->Cell(groupColumn);
+            auto* entry = groups.Find(cell);
+            if (entry && detail) {
+                group = entry->Extra.Series;
+                ordinal = entry->Extra.Ordinal;
+            } else {
+                QString text = entry ? entry->Text : GroupField->TextOf(cell);
+                group = FindOrAddGroupSeries(text);
+                ordinal = ordinals.try_emplace(group, static_cast<int>(ordinals.size())).first->second;
+                if (!entry)
+                    groups.AddLastFound(std::move(text), TGroupOf{group, ordinal});
+                if (detail) {
+                    knownCount = detail->Count();
+                    knownLast = knownCount > 0 ? detail->Items(knownCount - 1) : nullptr;
+                }
+            }
+        }
         if (!countOnly)
-            recordValue = valueField->AsFloat();
+            recordValue = ValueField->FloatOf(scan->Cell(valueColumn));
+
+        const QString* label = &noLabel;
+        int* labelPosition = nullptr;
         int index;
-        if (labelField) {
-            label = labelField->AsString();
-            index = group->Labels().IndexOfLabel(label, caseSensitive);
+        if (LabelField) {
+            const TScanCell cell = scan->Cell(labelColumn);
+            auto* entry = labels.Find(cell);
+            if (!entry)
+                entry = &labels.AddLastFound(LabelField->TextOf(cell), -1);
+            label = &entry->Text;
+            if (detail) {
+                labelPosition = &entry->Extra;
+                index = *labelPosition >= 0 ? *labelPosition : group->Labels().IndexOfLabel(*label, caseSensitive);
+            } else {
+                index = group->Labels().IndexOfLabel(*label, caseSensitive);
+            }
         } else {
             index = group->Count() > 0 ? 0 : -1;
         }
-        AccumulateValue(group, index, recordValue, label);
-        FDataSet->Next();
+        AccumulateValue(group, index, recordValue, *label);
+        if (index == -1)
+            index = group->Count() - 1;
+        if (labelPosition)
+            *labelPosition = index;
+
+        if (Memory) {
+            if (static_cast<size_t>(ordinal) >= seen.size())
+                seen.resize(static_cast<size_t>(ordinal) + 1);
+            std::vector<bool>& cells = seen[static_cast<size_t>(ordinal)];
+            if (static_cast<size_t>(index) >= cells.size())
+                cells.resize(static_cast<size_t>(index) + 1);
+            if (!cells[static_cast<size_t>(index)]) {
+                cells[static_cast<size_t>(index)] = true;
+                Memory->FirstRecords.push_back({group == SingleGroup ? QString() : group->Title(), *label, recordValue});
+            }
+        }
+    }
+    if (Memory && detail && detailAsLeft()) {
+        for (TChartSeries* series : *detail)
+            Memory->Values.push_back(series->MandatoryValueList()->Values());
+        Memory->Complete = true;
+    }
+}
+
+void TDBCrossTabSource::ReplayWalk(const TCrossTabWalkMemory& Memory, TChartSeries* SingleGroup, bool HasLabel)
+{
+    // The first record of each cell, in the walk's order, takes the same path through the
+    // group and label look-ups as in the walk: the same series, points, fillers and events.
+    for (const TCrossTabWalkMemory::TFirstRecord& first : Memory.FirstRecords) {
+        TChartSeries* group = SingleGroup ? SingleGroup : FindOrAddGroupSeries(first.Group);
+        const int index = HasLabel ? group->Labels().IndexOfLabel(first.Label, CaseSensitive())
+                                   : (group->Count() > 0 ? 0 : -1);
+        AccumulateValue(group, index, first.Value, first.Label);
+    }
+    // Then every value as the walk left it, written in place as the walk writes them.
+    const TCustomSeriesList& detail = Series()->Detail();
+    if (static_cast<size_t>(detail.Count()) != Memory.Values.size())
+        return;
+    for (int k = 0; k < detail.Count(); ++k) {
+        std::vector<double>& values = detail.Items(k)->MandatoryValueList()->Values();
+        if (values.size() == Memory.Values[static_cast<size_t>(k)].size())
+            values = Memory.Values[static_cast<size_t>(k)];
     }
 }
 

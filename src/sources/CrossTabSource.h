@@ -7,12 +7,15 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class TChartSeries;
 class TCustomAxisPanel;
 class TCustomSeriesList;
 class TDataSet;
 class TDBChartDataSource;
+class TField;
+struct TCrossTabWalkMemory;
 
 // What one cell of the cross table holds of the value field over its records.
 enum TGroupFormula : std::uint8_t { gfCount = 0, gfSum = 1, gfMin = 2, gfMax = 3 };
@@ -105,6 +108,8 @@ private:
     // Detail mode only: keeps FGroupIndex in step with the detail list. The list changes
     // through this source alone during a walk, so a cheap check finds the rare other change.
     void SyncGroupIndex(const TCustomSeriesList& List);
+    // Enters the group series just appended to List under Text, in constant time.
+    void EnterNewGroup(const TCustomSeriesList& List, const QString& Text);
 
     bool FCase = true;
     TGroupFormula FFormula = gfSum;
@@ -155,6 +160,10 @@ public:
 
     // True while a walk over the records runs.
     bool IsLoading() const { return LoadingDS; }
+    // The loads so far that read the records. A load that finds nothing changed since the
+    // last walk (same data set, settings and locale, content vouched unchanged by the data
+    // set) rebuilds that walk's series from what it kept and does not count here.
+    int RecordWalks() const { return FRecordWalks; }
     TDBChartDataSource* Link() const { return ISource; }
 
     // Lets the database engine aggregate a load wherever that gives exactly what the walk
@@ -171,11 +180,20 @@ protected:
 
 private:
     void WalkRecords();
+    // The pass over the records: one scan of the fields the cross-tab reads, with the
+    // group and label texts found by their bytes. Keeps what the walk built in Memory when
+    // that is given.
+    void ScanRecords(TField* GroupField, TField* LabelField, TField* ValueField, TChartSeries* SingleGroup,
+                     TCrossTabWalkMemory* Memory);
+    // Rebuilds the series the remembered walk built, without reading a record.
+    void ReplayWalk(const TCrossTabWalkMemory& Memory, TChartSeries* SingleGroup, bool HasLabel);
 
     TDataSet* FDataSet = nullptr;
     bool LoadingDS = false;
     bool FLastLoadAggregated = false;
     TDBChartDataSource* ISource = nullptr;
+    std::shared_ptr<const TCrossTabWalkMemory> FLastWalk;
+    int FRecordWalks = 0;
 };
 
 // Registers TDBCrossTabSource by name and lists it among the series source classes, once;

@@ -115,7 +115,9 @@ void TSeriesSource::Loaded()
 void TSeriesSource::Notification(TComponent* AComponent, TOperation Operation)
 {
     TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && FSeries && AComponent == FSeries)
+    // Only a series that goes away is dropped; one that merely changes owner stays fed,
+    // as every other link of the program stays across an owner change.
+    if (Operation == opRemove && FSeries && AComponent == FSeries && AComponent->HasState(csDestroying))
         SetSeries(nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/chart/ChartSeries.h"
 #include "platform/core/Color.h"
 #include "platform/core/Exception.h"
+#include "platform/core/FiniteNumber.h"
 #include "platform/core/Publish.h"
 #include "platform/core/SmallFile.h"
 #include "series/TryFinally.h"
@@ -28,9 +29,7 @@ std::optional<double> ReadNumber(const QString& Text)
     const QString trimmed = Text.trimmed();
     for (QLocale locale : {QLocale::c(), QLocale()}) {
         locale.setNumberOptions(QLocale::RejectGroupSeparator);
-        bool ok = false;
-        const double value = locale.toDouble(trimmed, &ok);
-        if (ok)
+        if (const std::optional<double> value = LocaleToFiniteDouble(locale, trimmed))
             return value;
     }
     return std::nullopt;

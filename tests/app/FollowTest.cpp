@@ -7,7 +7,10 @@
 #include "platform/chartui/Chart.h"
 #include "platform/forms/Application.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QTest>
+#include <QWidget>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -46,21 +49,6 @@ protected:
         }
     }
 
-    // Every series of Chart1, as text: title, then its points.
-    QStringList Chart1Text() const
-    {
-        QStringList Lines;
-        for (TChartSeries* Series : Form().Chart1->SeriesList()) {
-            QStringList Points;
-            const std::vector<double> Values = ValuesOf(*Series);
-            const QStringList Labels = LabelsOf(*Series);
-            const std::vector<bool> Nulls = NullsOf(*Series);
-            for (size_t i = 0; i < Values.size(); ++i)
-                Points << Labels[static_cast<qsizetype>(i)] + u'=' + (Nulls[i] ? QStringLiteral("null") : QString::number(Values[i]));
-            Lines << Series->Title() + QStringLiteral(": ") + Points.join(u' ');
-        }
-        return Lines;
-    }
 };
 
 TEST_F(Follow, ACommitOfAnotherProgramReloadsTheChartAsAFreshStartWouldShowIt)
@@ -112,6 +100,21 @@ TEST_F(Follow, RefreshReloadsOnDemandAndNothingReloadsWithoutAChange)
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
     // The writer gets through right after the reload.
     EXPECT_EQ(OtherProgram(QStringLiteral("BEGIN IMMEDIATE; UPDATE orders SET AmountPaid = AmountPaid; COMMIT")), QString());
+}
+
+TEST_F(Follow, F5ReadsWhatTheDatabaseSays)
+{
+    Open();
+    QWidget* Window = Form().Window();
+    Window->activateWindow();
+    QApplication::setActiveWindow(Window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    TChartSeries& Ups = *Form().Chart1->Series(1);
+    ASSERT_EQ(Ups.YValues()->Value(0), 1234.5);
+    Ups.YValues()->SetValue(0, 5);  // the series only, not the orders
+    QTest::keyClick(Window, Qt::Key_F5);
+    ASSERT_GT(Form().Chart1->SeriesCount(), 1);
+    EXPECT_EQ(Form().Chart1->Series(1)->YValues()->Value(0), 1234.5);
 }
 
 TEST_F(Follow, AViewInTheTablesPlaceLoadsWithoutAnErrorAndHovers)

@@ -4,11 +4,13 @@
 #include "SnapshotDescribe.h"
 
 #include "platform/chart/BarSeries.h"
+#include "platform/chart/ChartEvents.h"
 #include "platform/chart/ChartLegend.h"
 #include "platform/chart/ChartTitle.h"
 #include "platform/chartui/Chart.h"
 #include "platform/chartui/ChartGrid.h"
 #include "platform/core/DateText.h"
+#include "platform/core/Exception.h"
 
 #include <QLocale>
 
@@ -60,6 +62,36 @@ TEST_F(Hover, FirstMoveOntoABarFillsCaptionAndChart2)
     // Chart1's list is as it was.
     EXPECT_EQ(Form().Chart1->SeriesCount(), 4);
     EXPECT_EQ(Form().Chart1->Series(1), &Ups);
+}
+
+// The hover state is written last: a step that fails on the way leaves no bar current,
+// so the next move over a bar does the whole update again.
+TEST_F(Hover, AFailingStepLeavesNoBarCurrent)
+{
+    struct TRefusingListener : IChartEventListener {
+        bool Refuse = true;
+        void ChartEvent(const TChartEvent& AEvent) override
+        {
+            const auto* added = dynamic_cast<const TSeriesEvent*>(&AEvent);
+            if (Refuse && added && added->Event == seAdd)
+                throw Exception(QStringLiteral("no series wanted here"));
+        }
+    } refusing;
+    Open();
+    TChart& Chart2 = *Form().Chart2;
+    Chart2.AddListener(&refusing);
+    EXPECT_THROW(MoveTo(BarCentre(1, 0)), Exception);
+    EXPECT_EQ(HoverSeriesIndex, -1);
+    EXPECT_EQ(HoverValueIndex, -1);
+
+    refusing.Refuse = false;
+    MoveTo(BarCentre(2, 0));  // no move over nothing in between: nothing is current
+    EXPECT_EQ(HoverSeriesIndex, 2);
+    EXPECT_EQ(HoverValueIndex, 0);
+    EXPECT_TRUE(Form().Caption().startsWith(QStringLiteral("Series 2, ValueIndex: 0,"))) << Form().Caption().toStdString();
+    ASSERT_EQ(Chart2.SeriesCount(), 1);
+    EXPECT_EQ(Chart2.Series(0)->Title(), Form().Chart1->Series(2)->Title());
+    Chart2.RemoveListener(&refusing);
 }
 
 TEST_F(Hover, TheCopyShowsTheZeroMarksChart1Hides)

@@ -74,6 +74,21 @@ QPoint MainWindowTest::NoBar() const
     return QPoint(1, 1);
 }
 
+QStringList MainWindowTest::Chart1Text() const
+{
+    QStringList Lines;
+    for (TChartSeries* Series : Form1->Chart1->SeriesList()) {
+        QStringList Points;
+        const std::vector<double> Values = ValuesOf(*Series);
+        const QStringList Labels = LabelsOf(*Series);
+        const std::vector<bool> Nulls = NullsOf(*Series);
+        for (size_t i = 0; i < Values.size(); ++i)
+            Points << Labels[static_cast<qsizetype>(i)] + u'=' + (Nulls[i] ? QStringLiteral("null") : QString::number(Values[i]));
+        Lines << Series->Title() + QStringLiteral(": ") + Points.join(u' ');
+    }
+    return Lines;
+}
+
 std::vector<double> ValuesOf(const TChartSeries& Series)
 {
     std::vector<double> Values;

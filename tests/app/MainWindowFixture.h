@@ -41,6 +41,8 @@ protected:
     QPoint NoBar() const;
 
     QWidget* Chart1Widget() const;
+    // Every series of Chart1 as text: its title, then its points (label=value, or null).
+    QStringList Chart1Text() const;
 
     QStringList Errors;
     QStringList ErrorCaptions;

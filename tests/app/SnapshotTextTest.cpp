@@ -28,7 +28,8 @@ TEST(SnapshotArguments, KeepsMovesAndHoversInTheirOrder)
 {
     const TSnapshotOptions Options =
         ParseSnapshotArguments(Args({"--move", "10,20", "--hover-bar=2,5", "--png", "out.png", "--move=-3, 7",
-                                     "--json", "--timings", "--save-chart", "out.cchart", "--open-chart=in.cchart"}));
+                                     "--json", "--timings", "--follow=2.5", "--save-chart", "out.cchart",
+                                     "--open-chart=in.cchart"}));
     const std::vector<TSnapshotStep> Expected = {
         {TSnapshotStep::skMove, 10, 20},
         {TSnapshotStep::skHoverBar, 2, 5},
@@ -38,6 +39,7 @@ TEST(SnapshotArguments, KeepsMovesAndHoversInTheirOrder)
     EXPECT_EQ(Options.PngFile, QStringLiteral("out.png"));
     EXPECT_TRUE(Options.Json);
     EXPECT_TRUE(Options.Timings);
+    EXPECT_DOUBLE_EQ(Options.FollowSeconds, 2.5);
     EXPECT_FALSE(Options.Help);
     EXPECT_EQ(Options.SaveChartFile, QStringLiteral("out.cchart"));
     EXPECT_EQ(Options.OpenChartFile, QStringLiteral("in.cchart"));
@@ -49,6 +51,7 @@ TEST(SnapshotArguments, NothingGivenMeansNoStepsNoOutput)
     EXPECT_TRUE(Options.Steps.empty());
     EXPECT_TRUE(Options.PngFile.isEmpty());
     EXPECT_FALSE(Options.Json);
+    EXPECT_LT(Options.FollowSeconds, 0);
 }
 
 TEST(SnapshotArguments, BadArgumentsAreNamedInTheError)
@@ -71,6 +74,9 @@ TEST(SnapshotArguments, BadArgumentsAreNamedInTheError)
         {Args({"--open-chart="}), "Option --open-chart needs a file name"},
         {Args({"--json=yes"}), "Option --json takes no value"},
         {Args({"--timings=1"}), "Option --timings takes no value"},
+        {Args({"--follow"}), "Option --follow needs a value"},
+        {Args({"--follow", "soon"}), "Option --follow expects a number of seconds, not 'soon'"},
+        {Args({"--follow=-1"}), "Option --follow expects a number of seconds, not '-1'"},
         {Args({"--frobnicate"}), "Unknown argument '--frobnicate'"},
         {Args({"picture.png"}), "Unknown argument 'picture.png'"},
     };

@@ -14,6 +14,12 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <string>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
 namespace {
 
 class SnapshotTool : public ::testing::Test {
@@ -28,9 +34,13 @@ protected:
         return QDir(qEnvironmentVariable("CROSSCHART_BINARY_DIR", QStringLiteral(".")))
             .filePath(QStringLiteral("bin/crosschart-snapshot"));
     }
-    static TRun Run(const QStringList& Arguments)
+    enum class TOutput { Read, Closed };
+    // Closed starts the tool with its standard output closed, so that writing it fails.
+    static TRun Run(const QStringList& Arguments, TOutput Output = TOutput::Read)
     {
         QProcess Tool;
+        if (Output == TOutput::Closed)
+            Tool.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
         // The same locale as this process's, so dates and the cut-off agree.
         QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
         Environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
@@ -53,6 +63,28 @@ protected:
     }
 };
 class SampleDatabase : public MainWindowTest {};
+
+// Two reports alike: the same keys, texts and lengths, numbers within 1e-12 of each other
+// relative to their size.
+void ExpectSameReport(const QJsonValue& Actual, const QJsonValue& Expected, const std::string& Path)
+{
+    ASSERT_EQ(Actual.type(), Expected.type()) << Path;
+    if (Expected.isObject()) {
+        const QJsonObject a = Actual.toObject(), e = Expected.toObject();
+        ASSERT_EQ(a.keys(), e.keys()) << Path;
+        for (const QString& key : e.keys())
+            ExpectSameReport(a.value(key), e.value(key), Path + "/" + key.toStdString());
+    } else if (Expected.isArray()) {
+        const QJsonArray a = Actual.toArray(), e = Expected.toArray();
+        ASSERT_EQ(a.size(), e.size()) << Path;
+        for (qsizetype i = 0; i < e.size(); ++i)
+            ExpectSameReport(a.at(i), e.at(i), Path + "/" + std::to_string(i));
+    } else if (Expected.isDouble()) {
+        EXPECT_NEAR(Actual.toDouble(), Expected.toDouble(), 1e-12 * (1 + std::abs(Expected.toDouble()))) << Path;
+    } else {
+        EXPECT_EQ(Actual, Expected) << Path;
+    }
+}
 
 TEST_F(SnapshotTool, HoversAWindowAndReportsItAsJsonAndPng)
 {
@@ -150,6 +182,25 @@ TEST_F(SnapshotTool, MovesGoInOrderAndTheErrorBoxGoesToStandardError)
     EXPECT_EQ(Root.value(QStringLiteral("hover")).toArray(), (QJsonArray{0, 0}));
 }
 
+// An output that cannot be written fails the run with a message and leaves no file.
+TEST_F(SnapshotTool, OutputsThatCannotBeWrittenFailAndLeaveNothing)
+{
+    TOrdersDatabase Database(StandardOrders());
+    QTemporaryDir Folder;
+    const TRun Full = Run({QStringLiteral("--json")}, TOutput::Closed);
+    EXPECT_EQ(Full.ExitCode, 1);
+    EXPECT_TRUE(Full.Err.contains(QStringLiteral("Cannot write to standard output"))) << Full.Err.toStdString();
+
+    ASSERT_TRUE(QDir(Folder.path()).mkdir(QStringLiteral("taken.png")));
+    for (const QString& Png : {Folder.filePath(QStringLiteral("missing/window.png")), Folder.filePath(QStringLiteral("taken.png"))}) {
+        SCOPED_TRACE(Png.toStdString());
+        const TRun Result = Run({QStringLiteral("--png"), Png});
+        EXPECT_EQ(Result.ExitCode, 1);
+        EXPECT_TRUE(Result.Err.contains(QStringLiteral("Cannot write the picture to ") + Png)) << Result.Err.toStdString();
+    }
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files), QStringList()) << "no partial or temporary file";
+}
+
 TEST_F(SnapshotTool, BadArgumentsAndUndrawnBarsFail)
 {
     TOrdersDatabase Database(StandardOrders());
@@ -159,6 +210,43 @@ TEST_F(SnapshotTool, BadArgumentsAndUndrawnBarsFail)
     const TRun Parent = Run({QStringLiteral("--hover-bar"), QStringLiteral("0,0")});
     EXPECT_EQ(Parent.ExitCode, 1);
     EXPECT_TRUE(Parent.Err.contains(QStringLiteral("Bar 0 of the series at position 0 was not drawn"))) << Parent.Err.toStdString();
+}
+
+TEST_F(SnapshotTool, FollowWaitsForTheReloadThatACommitCauses)
+{
+    TOrdersDatabase Database(StandardOrders());
+    // Without a change the tool waits the time out and reports no reload.
+    const TRun Quiet = Run({QStringLiteral("--follow"), QStringLiteral("0.3"), QStringLiteral("--json")});
+    ASSERT_EQ(Quiet.ExitCode, 0) << Quiet.Err.toStdString();
+    EXPECT_EQ(Parse(Quiet.Out).value(QStringLiteral("reloads")).toInt(-1), 0);
+
+    QProcess Tool;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    Tool.setProcessEnvironment(Environment);
+    Tool.start(ToolPath(), {QStringLiteral("--follow"), QStringLiteral("60"), QStringLiteral("--json")});
+    ASSERT_TRUE(Tool.waitForStarted());
+    // Another program commits now and then until the tool has seen one of its commits.
+    sqlite3* Db = nullptr;
+    ASSERT_EQ(sqlite3_open(Database.File().toUtf8().constData(), &Db), SQLITE_OK);
+    sqlite3_busy_timeout(Db, 1000);
+    int Commits = 0;
+    while (!Tool.waitForFinished(200) && Commits < 250) {
+        EXPECT_EQ(sqlite3_exec(Db, "INSERT INTO orders (ShipVIA, SaleDate, AmountPaid) VALUES ('USPS', '1994-12-08 00:00:00', 1)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        ++Commits;
+    }
+    sqlite3_close(Db);
+    ASSERT_EQ(Tool.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(Tool.exitCode(), 0) << Tool.readAllStandardError().toStdString();
+    const QJsonObject Root = Parse(Tool.readAllStandardOutput());
+    EXPECT_EQ(Root.value(QStringLiteral("reloads")).toInt(-1), 1);
+    // The chart it reports is the reloaded one: the new shipping method is in it.
+    bool HasUsps = false;
+    for (const QJsonValue Series : Root.value(QStringLiteral("charts")).toObject().value(QStringLiteral("Chart1")).toObject().value(QStringLiteral("series")).toArray())
+        HasUsps = HasUsps || Series.toObject().value(QStringLiteral("title")).toString() == QStringLiteral("USPS");
+    EXPECT_TRUE(HasUsps);
 }
 
 TEST_F(SampleDatabase, TheBuildsOwnDatabaseOpensAndDrillsDown)
@@ -217,7 +305,8 @@ TEST_F(SnapshotTool, TheSampleOrdersOnClickHouseShardsShowTheSameWindowAsOnSQLit
     ASSERT_EQ(OnClickHouse.ExitCode, 0) << OnClickHouse.Err.toStdString();
     const QJsonObject Expected = Parse(OnSqlite.Out);
     EXPECT_EQ(Expected.value(QStringLiteral("errors")).toArray(), QJsonArray());
-    EXPECT_EQ(Parse(OnClickHouse.Out), Expected);
+    // The shards add in their own order, so a sum may differ in its last bits.
+    ExpectSameReport(Parse(OnClickHouse.Out), Expected, "report");
 }
 
 }  // namespace

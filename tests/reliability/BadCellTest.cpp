@@ -61,18 +61,19 @@ struct TValueCase {
     const char* Name;
     QStringList Values;  // SQL literals, all in group UPS on one date
     double Sum;          // what the one cell holds
+    const char* Refused = nullptr;  // else the load ends with the conversion error of this value
 };
 
-// Values the engine gives as numbers the cross-tab adds up as they come; non-finite sums
-// stay non-finite and the chart still draws.
+// Values the engine gives as numbers the cross-tab adds up as they come; a stored NaN or
+// infinity is no amount and ends the load with the conversion error naming it.
 class NumberCells : public FaultWorld, public ::testing::WithParamInterface<TValueCase> {};
 
 const TValueCase ValueCases[] = {
     {"NullCountsAsZero", {QStringLiteral("NULL"), QStringLiteral("4"), QStringLiteral("NULL")}, 4},
     {"Huge", {QStringLiteral("1e308"), QStringLiteral("-1e308"), QStringLiteral("5")}, 5},
     {"HugeSumOverflows", {QStringLiteral("1e308"), QStringLiteral("1e308")}, std::numeric_limits<double>::infinity()},
-    {"Infinite", {QStringLiteral("9e999"), QStringLiteral("1")}, std::numeric_limits<double>::infinity()},
-    {"InfinitiesCancelToNaN", {QStringLiteral("9e999"), QStringLiteral("-9e999")}, std::nan("")},
+    {"Infinite", {QStringLiteral("1"), QStringLiteral("9e999")}, 0, "INF"},
+    {"NegativeInfinite", {QStringLiteral("-9e999")}, 0, "-INF"},
     {"Tiny", {QStringLiteral("4.9e-324"), QStringLiteral("4.9e-324")}, 2 * 4.9e-324},
     {"NumberAsText", {QStringLiteral("'2.5'"), QStringLiteral("' 1.5 '")}, 4},
 };
@@ -84,6 +85,20 @@ TEST_P(NumberCells, SumAsTheyComeAndDraw)
         rows << QStringLiteral("'UPS', '1994-12-05 00:00:00', ") + v;
     MakeOrders(rows, QStringLiteral("FLOAT"));
     MakePipeline();
+    if (GetParam().Refused) {
+        Table->Open();
+        const qint64 before = CurrentOrderNo();
+        Source->SetActive(true);
+        try {
+            Parent->SetDataSource(Source);
+            ADD_FAILURE() << "a non-finite amount was summed";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("'%1' is not a valid floating point value").arg(GetParam().Refused));
+        }
+        ExpectConsistentAfterFailedLoad(before);
+        Draw();
+        return;
+    }
     OpenAndAttach();
     ASSERT_EQ(GroupTitles(), QStringList{QStringLiteral("UPS")});
     const TChartSeries* ups = DetailOf(*Parent)[0];
@@ -110,22 +125,27 @@ struct TValueText {
     const char* Name;
     const char* Sql;  // the stored value, kept as text by the column
     bool Refused;     // the load ends with the conversion error
+    const char* Shown = nullptr;  // how the error names a refused value, when not its text
 };
 
-// Texts in the value column: numbers in the locale's notation add up (the locale's words
-// for not-a-number and infinity included, the formatter's own "NAN" and "INF" read back),
-// anything else is the conversion error naming the text, with the load's finally steps done.
+// Texts in the value column: finite numbers in the locale's notation add up; anything
+// else, the words for not-a-number and infinity too, is the conversion error naming the
+// value, with the load's finally steps done. Binary values are named in hexadecimal.
 class ValueTexts : public FaultWorld, public ::testing::WithParamInterface<TValueText> {};
 
 const TValueText ValueTextCases[] = {
     {"Word", "'twelve'", true},
-    {"NaNWord", "'NaN'", false},
-    {"InfWord", "'INF'", false},
+    {"NaNWord", "'NaN'", true},
+    {"LowerNaN", "'nan'", true},
+    {"InfWord", "'INF'", true},
+    {"LowerInf", "'inf'", true},
     {"InfinityWord", "'Infinity'", true},
+    {"NegativeInfinity", "'-Infinity'", true},
     {"ThousandsGrouping", "'1,234.5'", true},
     {"TwoPoints", "'1.2.3'", true},
     {"Hex", "'0x10'", true},
-    {"Blob", "x'00ff'", true},
+    {"Blob", "x'00ff'", true, "0x00FF"},
+    {"BlobWithText", "x'410042'", true, "0x410042"},
     {"Spaces", "'  7.5  '", false},
     {"Exponent", "'1e3'", false},
     {"Negative", "'-2.5'", false},
@@ -144,7 +164,10 @@ TEST_P(ValueTexts, AddUpOrFailClearly)
             Parent->SetDataSource(Source);
             ADD_FAILURE() << "loaded";
         } catch (const EConvertError& e) {
-            EXPECT_TRUE(e.Message().endsWith(QStringLiteral("' is not a valid floating point value"))) << e.Message().toStdString();
+            const QString shown = GetParam().Shown ? QString::fromLatin1(GetParam().Shown)
+                                                   : QString::fromLatin1(GetParam().Sql).remove(u'\'');
+            EXPECT_EQ(e.Message(), QStringLiteral("'%1' is not a valid floating point value").arg(shown));
+            EXPECT_FALSE(e.Message().contains(QChar(0))) << "no raw bytes in a message";
         }
         ExpectConsistentAfterFailedLoad(before);
     } else {
@@ -158,6 +181,26 @@ TEST_P(ValueTexts, AddUpOrFailClearly)
 
 INSTANTIATE_TEST_SUITE_P(Values, ValueTexts, ::testing::ValuesIn(ValueTextCases),
                          [](const ::testing::TestParamInfo<TValueText>& info) { return std::string(info.param.Name); });
+
+// Counting never reads the amounts, so amounts that are no numbers at all do not stop it.
+TEST_F(BadCell, CountingNeverConvertsTheAmounts)
+{
+    MakeOrders({QStringLiteral("'UPS', '1994-12-05', 'twelve'"), QStringLiteral("'UPS', '1994-12-05', 'nan'"),
+                QStringLiteral("'DHL', '1994-12-05', x'00ff'"), QStringLiteral("'UPS', '1994-12-06', 3")},
+               QStringLiteral("TEXT"), QStringLiteral("TEXT"));
+    MakePipeline();
+    Source->SetFormula(gfCount);
+    OpenAndAttach();
+    EXPECT_EQ(GroupTitles(), (QStringList{QStringLiteral("UPS"), QStringLiteral("DHL")}));
+    ASSERT_EQ(Parent->Count(), 2);
+    EXPECT_DOUBLE_EQ(Parent->MandatoryValueList()->Value(0), 3);
+    EXPECT_DOUBLE_EQ(Parent->MandatoryValueList()->Value(1), 1);
+    EXPECT_TRUE(Source->Active());
+    // The same cells summed are refused at the first of them.
+    Source->SetActive(false);
+    Source->SetFormula(gfSum);
+    EXPECT_THROW(Source->SetActive(true), EConvertError);
+}
 
 struct TTextCase {
     const char* Name;

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <climits>
+
 namespace {
 
 const QStringList Orders = {
@@ -259,6 +261,7 @@ TEST_F(OutsideDoors, GridEditsNeverReachTheDatabase)
     const int valueColumn = model->columnCount() - 1;  // the last detail series' "Bar" column
     const TChartSeries* last = Chart->Series(Chart->SeriesCount() - 1);
     const double before = last->MandatoryValueList()->Value(0);
+    const QByteArray database = DatabaseFingerprint(OrdersFile);
     const QString hostile = QStringLiteral("1; DROP TABLE orders; --");
     model->setData(model->index(0, valueColumn), hostile);
     EXPECT_EQ(last->MandatoryValueList()->Value(0), before);
@@ -267,6 +270,84 @@ TEST_F(OutsideDoors, GridEditsNeverReachTheDatabase)
     model->setData(model->index(0, valueColumn), QStringLiteral("42"));
     EXPECT_EQ(last->MandatoryValueList()->Value(0), 42);
     Draw();
+    Table->Close();
+    EXPECT_EQ(DatabaseFingerprint(OrdersFile), database) << "the database file is byte for byte as it was";
+}
+
+// Numbers past a setting's range in a chart file are refused by the setting's name,
+// the chart left as it was; the largest values that are taken draw.
+TEST_F(OutsideDoors, ChartFilesWithOutOfRangeNumbersAreRefusedByName)
+{
+    MakePipeline();
+    OpenAndAttach();
+    const QString good = ChartFileText(*Chart);
+    auto chartFile = [](const QString& ChartLines, const QString& SeriesLines) {
+        return QStringLiteral("object ChartFile: TChartFile\n  object Chart1: TChart\n") + ChartLines +
+               QStringLiteral("  end\n  object Series9: TBarSeries\n    ParentChart = Chart1\n") + SeriesLines +
+               QStringLiteral("  end\nend\n");
+    };
+    const struct {
+        const char* Path;
+        bool OfSeries;
+        int Largest;  // the largest value taken
+    } settings[] = {
+        {"CustomBarWidth", true, 10000},      {"Marks.Callout.Length", true, 1000},
+        {"BarWidthPercent", true, 100},       {"Pen.Width", true, 100},
+        {"Legend.Shadow.Size", false, 100},   {"Legend.Font.Height", false, 1000},
+        {"View3DOptions.Zoom", false, 1000},  {"Chart3DPercent", false, 100},
+        {"View3DOptions.HorizOffset", false, 10000},
+    };
+    for (const auto& setting : settings) {
+        for (const char* value : {"2147483647", "-2147483648", "4294967295"}) {
+            SCOPED_TRACE(std::string(setting.Path) + " = " + value);
+            const QString line = QStringLiteral("    %1 = %2\n").arg(QLatin1String(setting.Path), QLatin1String(value));
+            const QString text = setting.OfSeries ? chartFile({}, line) : chartFile(line, {});
+            try {
+                ReadChartFileText(text, *Chart);
+                ADD_FAILURE() << "read";
+            } catch (const Exception& e) {
+                EXPECT_TRUE(e.Message().contains(QLatin1String(setting.Path))) << e.Message().toStdString();
+                EXPECT_TRUE(e.Message().endsWith(QStringLiteral("Invalid property value"))) << e.Message().toStdString();
+            }
+            EXPECT_EQ(ChartFileText(*Chart), good);
+        }
+    }
+    // Every setting at its largest value at once, in 3D: read and drawn.
+    QString chartLines = QStringLiteral("    View3D = True\n"), seriesLines;
+    for (const auto& setting : settings)
+        (setting.OfSeries ? seriesLines : chartLines) +=
+            QStringLiteral("    %1 = %2\n").arg(QLatin1String(setting.Path)).arg(setting.Largest);
+    ReadChartFileText(chartFile(chartLines, seriesLines), *Chart);
+    EXPECT_EQ(Chart->View3DOptions()->Zoom(), 1000);
+    Draw();
+}
+
+// Setters keep a value within its setting's range, whoever sets it.
+TEST(SettingRanges, SettersClampWhatIsOutOfRange)
+{
+    auto* owner = new TComponent(nullptr);
+    auto* chart = new TChart(owner);
+    auto* bar = static_cast<TBarSeries*>(chart->AddSeries(TBarSeries::StaticClass()));
+    chart->View3DOptions()->SetZoom(INT_MAX);
+    chart->View3DOptions()->SetHorizOffset(INT_MIN);
+    chart->SetChart3DPercent(INT_MIN);
+    chart->Legend()->Shadow()->SetSize(INT_MAX);
+    chart->Legend()->Font()->SetHeight(INT_MIN);
+    bar->SetCustomBarWidth(INT_MAX);
+    bar->Marks()->Callout()->SetLength(INT_MAX);
+    EXPECT_EQ(chart->View3DOptions()->Zoom(), 1000);
+    EXPECT_EQ(chart->View3DOptions()->HorizOffset(), -10000);
+    EXPECT_EQ(chart->Chart3DPercent(), 1);
+    EXPECT_EQ(chart->Legend()->Shadow()->Size(), 100);
+    EXPECT_EQ(chart->Legend()->Font()->Height(), -1000);
+    EXPECT_EQ(bar->CustomBarWidth(), 10000);
+    EXPECT_EQ(bar->Marks()->Callout()->Length(), 1000);
+    chart->SetView3D(true);
+    chart->SetBounds(0, 0, 400, 300);
+    for (int i = 0; i < 5; ++i)
+        bar->Add(10.0 * i);
+    EXPECT_FALSE(chart->Render().isNull());
+    owner->Free();
 }
 
 // A chart file that is not one, or not whole, leaves the chart as it was.

@@ -23,12 +23,6 @@ constexpr int RowCount = 200000;
 const char* const Groups[] = {"FedEx", "UPS", "DHL"};
 constexpr int TimeoutSeconds = 2;
 
-// A stopped server process goes on again however the test ends.
-struct TThawGuard {
-    qint64 Pid = 0;
-    ~TThawGuard() { TPrivatePostgres::Thaw(Pid); }
-};
-
 void ExpectTimeoutMessage(const QString& Message)
 {
     EXPECT_TRUE(Message.contains(QStringLiteral("The database server did not answer within %1 s").arg(TimeoutSeconds)))
@@ -49,25 +43,17 @@ class PostgresFault : public FaultWorld {
 protected:
     static void SetUpTestSuite()
     {
-        QString reason;
-        if (!TPrivatePostgres::Available(reason)) {
-            SkipReason = reason;
-            return;
-        }
-        Server = std::make_unique<TPrivatePostgres>();
         QString error;
-        if (!Server->Create(error) ||
-            !Server->Psql(QStringLiteral(
-                              "CREATE TABLE orders (OrderNo integer PRIMARY KEY, ShipVIA text, SaleDate timestamp, "
-                              "AmountPaid double precision, Note text);"
-                              "INSERT INTO orders SELECT i, (ARRAY['FedEx','UPS','DHL'])[1 + i % 3], "
-                              "timestamp '1994-01-01' + (i % 365) * interval '1 day', i % 100, repeat('n', 200) "
-                              "FROM generate_series(1, %1) AS i;")
-                              .arg(RowCount),
-                          &error)) {
+        Server = TPrivatePostgres::CreateWith(
+            QStringLiteral("CREATE TABLE orders (OrderNo integer PRIMARY KEY, ShipVIA text, SaleDate timestamp, "
+                           "AmountPaid double precision, Note text);"
+                           "INSERT INTO orders SELECT i, (ARRAY['FedEx','UPS','DHL'])[1 + i % 3], "
+                           "timestamp '1994-01-01' + (i % 365) * interval '1 day', i % 100, repeat('n', 200) "
+                           "FROM generate_series(1, %1) AS i;")
+                .arg(RowCount),
+            SkipReason, error);
+        if (!Server && SkipReason.isEmpty())
             SetUpError = error;
-            Server.reset();
-        }
     }
     static void TearDownTestSuite() { Server.reset(); }
 
@@ -243,6 +229,8 @@ TEST_F(PostgresFault, ABackendStoppedMidWalkIsAClearErrorWithinTheBound)
         ExpectTimeoutMessage(e.Message());
     }
     EXPECT_LT(walked, RowCount);
+    // The walk that failed does not end later as if it had read every row.
+    EXPECT_THROW(Table->Next(), EDatabaseError);
 
     ASSERT_TRUE(TPrivatePostgres::Thaw(thaw.Pid));
     Table->Close();

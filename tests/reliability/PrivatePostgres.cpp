@@ -173,3 +173,13 @@ bool TPrivatePostgres::Thaw(qint64 Pid)
 {
     return Pid > 0 && ::kill(static_cast<pid_t>(Pid), SIGCONT) == 0;
 }
+
+std::unique_ptr<TPrivatePostgres> TPrivatePostgres::CreateWith(const QString& Sql, QString& SkipReason, QString& Error)
+{
+    if (!Available(SkipReason))
+        return nullptr;
+    auto server = std::make_unique<TPrivatePostgres>();
+    if (!server->Create(Error) || !server->Psql(Sql, &Error))
+        return nullptr;
+    return server;
+}

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
+
 // A PostgreSQL cluster of the test's own, in a temporary folder and reachable only through
 // a socket there, so that a test can stop the server under a running walk and start it
 // again. Under root the server runs as the system user postgres, as PostgreSQL demands.
@@ -33,6 +35,10 @@ public:
     static bool Freeze(qint64 Pid);
     static bool Thaw(qint64 Pid);
 
+    // A test suite's cluster: created, started, and Sql run in it. Null when PostgreSQL is
+    // not installed (SkipReason says why) or a step failed (Error says which).
+    static std::unique_ptr<TPrivatePostgres> CreateWith(const QString& Sql, QString& SkipReason, QString& Error);
+
     QString SocketFolder() const { return FDir.path(); }
     int Port() const { return FPort; }
     static QString User() { return QStringLiteral("faults"); }
@@ -49,4 +55,10 @@ private:
     QString FBinDir;
     int FPort = 0;
     bool FCreated = false;
+};
+
+// A stopped server process goes on again however the test ends.
+struct TThawGuard {
+    qint64 Pid = 0;
+    ~TThawGuard() { TPrivatePostgres::Thaw(Pid); }
 };

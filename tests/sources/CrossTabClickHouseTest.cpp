@@ -4,10 +4,12 @@
 #include "CrossTabFixture.h"
 #include "ServerCrossTab.h"
 
+#include "platform/core/Exception.h"
 #include "platform/data/ClickHouseServer.h"
 
 #include <QDateTime>
 
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -97,6 +99,36 @@ TEST_F(CrossTabClickHouse, TheShardsAggregateWhatTheWalkBuilds)
         ExpectSameUnderEveryFormula(*walked.Source, *walked.Parent, aggregated);
         EXPECT_FALSE(walked.Source->LastLoadAggregated());
         EXPECT_TRUE(aggregated.Source->LastLoadAggregated());
+    }
+}
+
+TEST_F(CrossTabClickHouse, AValueThatIsNoAmountFailsAsTheWalkFails)
+{
+    const QString alias = QString::fromLatin1(TClickHouseServer::Alias);
+    for (const char* bad : {"nan", "inf", "-inf"}) {
+        SCOPED_TRACE(bad);
+        const QString table = Server->MakeDistributedTable(
+            QStringLiteral("OrderNo Int64, ShipVIA String, SaleDate DateTime, AmountPaid Float64"), QStringLiteral("OrderNo"));
+        const QDateTime day(QDate(1994, 12, 5), QTime(0, 0));
+        Server->Insert(table, {{1, QStringLiteral("UPS"), day, 10.0},
+                               {2, QStringLiteral("DHL"), day, std::strtod(bad, nullptr)},
+                               {3, QStringLiteral("UPS"), day, 2.5}});
+        QStringList messages;
+        for (bool aggregate : {false, true}) {
+            const TServerCrossTab made = MakeServerCrossTab(Form, alias, table);
+            made.Source->EngineAggregates = aggregate;
+            made.Source->SetFormula(gfSum);
+            try {
+                made.Source->SetActive(false);
+                made.Source->SetActive(true);
+                ADD_FAILURE() << "a load over a non-finite amount was taken";
+            } catch (const Exception& e) {
+                messages << e.Message();
+            }
+        }
+        ASSERT_EQ(messages.size(), 2);
+        EXPECT_EQ(messages[1], messages[0]);
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("is not a valid floating point value"))) << messages[0].toStdString();
     }
 }
 

@@ -543,6 +543,23 @@ TEST_F(CrossTabClass, IsRegisteredByNameAndAsASourceClass)
     EXPECT_EQ(listed, 1);
 }
 
+// A tool that links the cross-tab but never installs the detail list's factory itself
+// still gets its groups.
+TEST_F(CrossTabClass, InstallsTheDetailListItNeeds)
+{
+    const auto installed = TChartSeries::DetailFactory;
+    TChartSeries::DetailFactory = nullptr;
+    MakeTable(UpsDhlRows);
+    try {
+        Attach();
+    } catch (const Exception& e) {
+        ADD_FAILURE() << e.Message().toStdString();
+    }
+    TChartSeries::DetailFactory = installed;
+    ASSERT_NE(dynamic_cast<TSeriesDetail*>(&Parent->Detail()), nullptr);
+    EXPECT_EQ(Detail().Count(), 2);
+}
+
 TEST_F(CrossTabClass, PublishesItsSettings)
 {
     const TMetaClass& cls = TDBCrossTabSource::StaticClass();

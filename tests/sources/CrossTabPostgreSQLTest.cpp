@@ -5,6 +5,7 @@
 #include "CrossTabFixture.h"
 #include "ServerCrossTab.h"
 
+#include "platform/core/Exception.h"
 #include "platform/data/Alias.h"
 #include "platform/data/Engine.h"
 
@@ -166,10 +167,11 @@ protected:
         }
     }
 
-    // Whether a record that passes the filter holds a NaN in the column.
-    bool HoldsNaN(const QString& Column, const char* Filter)
+    // Whether a record that passes the filter holds NaN or an infinity in the column.
+    bool HoldsNonFinite(const QString& Column, const char* Filter)
     {
-        QString where = QStringLiteral("CAST(%1 AS double precision) = 'NaN'").arg(Server->QuoteIdentifier(Column));
+        QString where = QStringLiteral("CAST(%1 AS double precision) IN ('NaN', 'Infinity', '-Infinity')")
+                            .arg(Server->QuoteIdentifier(Column));
         if (*Filter)
             where += QStringLiteral(" AND \"Amount\" > ") + QString::fromLatin1(Filter).section(u'>', 1).trimmed();
         auto cursor = Server->Query(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(Server->QuoteIdentifier(ServerTable), where), {});
@@ -206,16 +208,21 @@ protected:
     // Loads both roads with Config.
     void LoadBoth(const TRoadConfig& Config)
     {
-        for (TDBCrossTabSource* source : Roads) {
-            source->SetActive(false);
-            source->UseDetail = Config.UseDetail;
-            source->SetGroupField(Config.Group);
-            source->SetLabelField(Config.Label);
-            source->SetValueField(Config.Value);
-            source->SetFormula(Config.Formula);
-            source->SetCaseSensitive(Config.CaseSensitive);
-            source->SetActive(true);
-        }
+        for (int road = 0; road < 2; ++road)
+            LoadRoad(road, Config);
+    }
+
+    void LoadRoad(int Road, const TRoadConfig& Config)
+    {
+        TDBCrossTabSource* source = Roads[Road];
+        source->SetActive(false);
+        source->UseDetail = Config.UseDetail;
+        source->SetGroupField(Config.Group);
+        source->SetLabelField(Config.Label);
+        source->SetValueField(Config.Value);
+        source->SetFormula(Config.Formula);
+        source->SetCaseSensitive(Config.CaseSensitive);
+        source->SetActive(true);
     }
 
     // Every series of the chart, first to last: the parent, and the group series wherever
@@ -298,15 +305,35 @@ TEST_F(CrossTabEngineAggregate, BuildsWhatTheWalkBuilds)
                                          << "filter '" << filter << "' group " << fields.Group << " label "
                                          << fields.Label << " value " << fields.Value << " formula " << int(formula)
                                          << " case sensitive " << caseSensitive << " detail " << useDetail);
-                            LoadBoth({QString::fromLatin1(fields.Group), QString::fromLatin1(fields.Label),
-                                      QString::fromLatin1(fields.Value), formula, caseSensitive, useDetail});
+                            const TRoadConfig config{QString::fromLatin1(fields.Group),
+                                                     QString::fromLatin1(fields.Label),
+                                                     QString::fromLatin1(fields.Value), formula, caseSensitive,
+                                                     useDetail};
+                            // A value that is no amount fails the walk, on both roads alike.
+                            const bool refused = formula != gfCount &&
+                                                 HoldsNonFinite(QString::fromLatin1(fields.Value), filter);
+                            if (refused) {
+                                std::string messages[2];
+                                for (int road = 0; road < 2; ++road) {
+                                    try {
+                                        LoadRoad(road, config);
+                                    } catch (const std::exception& e) {
+                                        messages[road] = e.what();
+                                    }
+                                }
+                                EXPECT_NE(messages[1].find("is not a valid floating point value"), std::string::npos)
+                                    << messages[1];
+                                EXPECT_EQ(messages[0], messages[1]);
+                                EXPECT_FALSE(Roads[0]->LastLoadAggregated());
+                                ExpectSameSeries(formula);
+                                if (HasFailure())
+                                    return;
+                                continue;
+                            }
+                            LoadBoth(config);
                             // Outside detail mode an empty first group text is the walk's alone.
-                            // So is a minimum or maximum over a NaN, which has no place in an order.
-                            const bool walkOnly =
-                                (!useDetail && *fields.Group && *filter == 0 &&
-                                 FirstTextIsEmpty(QString::fromLatin1(fields.Group))) ||
-                                ((formula == gfMin || formula == gfMax) &&
-                                 HoldsNaN(QString::fromLatin1(fields.Value), filter));
+                            const bool walkOnly = !useDetail && *fields.Group && *filter == 0 &&
+                                                  FirstTextIsEmpty(QString::fromLatin1(fields.Group));
                             EXPECT_EQ(Roads[0]->LastLoadAggregated(), !walkOnly);
                             EXPECT_FALSE(Roads[1]->LastLoadAggregated());
                             ExpectSameSeries(formula);
@@ -412,6 +439,42 @@ TEST_F(CrossTabEngineAggregate, ALostConnectionFailsTheLoadAndTheNextLoadAggrega
     Roads[0]->SetActive(true);
     EXPECT_TRUE(Roads[0]->LastLoadAggregated());
     ExpectSameSeries(gfSum);
+}
+
+// The server keeps NaN and infinities in a double column; neither is an amount. Counting
+// never reads the amounts, so it still loads.
+TEST_F(CrossTabPostgreSQL, NonFiniteAmountsAreRefusedWithTheirText)
+{
+    const char* const stored[][2] = {{"NaN", "NAN"}, {"Infinity", "INF"}, {"-Infinity", "-INF"}};
+    std::vector<TServerRow> rows = RandomServerRows(20);
+    MakeServerTable(rows);
+    const TServerCrossTab server = MakeServerCrossTab(Form, QStringLiteral("CROSSTABPG"), ServerTable);
+    TDataSet* serverTable = server.Source->DataSet();
+    TDBCrossTabSource* serverSource = server.Source;
+    TChartSeries* serverParent = server.Parent;
+    for (const auto& [value, shown] : stored) {
+        SCOPED_TRACE(value);
+        serverTable->Close();
+        Server->Execute(QStringLiteral("UPDATE %1 SET \"AmountPaid\" = '%2'::float8 WHERE \"OrderNo\" = 7")
+                            .arg(Server->QuoteIdentifier(ServerTable), QLatin1String(value)),
+                        {});
+        serverTable->Open();
+        serverSource->SetFormula(gfSum);
+        serverSource->SetActive(false);
+        try {
+            serverSource->SetActive(true);
+            ADD_FAILURE() << "summed a non-finite amount";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("'%1' is not a valid floating point value").arg(QLatin1String(shown)));
+        }
+        serverSource->SetFormula(gfCount);
+        serverSource->SetActive(false);
+        serverSource->SetActive(true);
+        double records = 0;
+        for (int i = 0; i < serverParent->Count(); ++i)
+            records += serverParent->MandatoryValueList()->Value(i);
+        EXPECT_EQ(records, 20);
+    }
 }
 
 }  // namespace

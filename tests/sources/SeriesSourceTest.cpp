@@ -5,6 +5,7 @@
 #include "platform/chart/ChartException.h"
 #include "platform/chart/CustomChart.h"
 #include "platform/chart/DataSourcesList.h"
+#include "platform/core/Exception.h"
 #include "platform/core/Stream.h"
 #include "sources/SeriesSourceClasses.h"
 #include "sources/SpreadsheetSource.h"
@@ -347,6 +348,56 @@ TEST(SeriesSourceOwnership, AnAttachedSourceOwnedByItsSeriesMovesWithIt)
     w.S2->Free();
 }
 
+TEST(SeriesSourceOwnership, AHandOverWhoseMoveIsRefusedChangesNothing)
+{
+    TWorld w;
+    auto* owned = new TCountingSource(w.S1);
+    owned->SetName(QStringLiteral("Feeder"));
+    owned->SetActive(true);
+    w.S1->SetDataSource(owned);
+    ASSERT_TRUE(HoldsOneLoad(w.S1));
+    auto* namesake = new TComponent(w.S2);  // S2 already owns a "Feeder"
+    namesake->SetName(QStringLiteral("Feeder"));
+    const int loads = owned->Loads;
+
+    try {
+        w.S2->SetDataSource(owned);
+        ADD_FAILURE() << "the move went through";
+    } catch (const EComponentError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("A component named Feeder already exists"));
+    }
+    EXPECT_EQ(owned->Owner(), w.S1);
+    EXPECT_EQ(owned->Series(), w.S1);
+    EXPECT_TRUE(owned->Active());
+    EXPECT_EQ(owned->Loads, loads);
+    EXPECT_EQ(w.S1->DataSource(), owned);
+    EXPECT_TRUE(HoldsOneLoad(w.S1)) << "the old series keeps its points";
+    EXPECT_EQ(w.S2->DataSource(), nullptr);
+    EXPECT_FALSE(w.S2->DataSources().Contains(owned));
+    EXPECT_EQ(w.S2->Count(), 5);
+    // Still linked both ways: freeing the series takes its source along.
+    w.S1->Free();
+    EXPECT_EQ(w.S2->DataSource(), nullptr);
+}
+
+TEST(SeriesSourceOwnership, AFedSeriesThatChangesOwnerKeepsItsSource)
+{
+    TWorld w;
+    w.Src->SetActive(true);
+    w.S1->SetDataSource(w.Src);
+    auto* newOwner = new TComponent(w.Root);
+    newOwner->InsertComponent(w.S1);
+    ASSERT_EQ(w.S1->Owner(), newOwner);
+    EXPECT_EQ(w.Src->Series(), w.S1);
+    EXPECT_TRUE(w.Src->Active());
+    EXPECT_EQ(w.S1->DataSource(), w.Src);
+    EXPECT_TRUE(HoldsOneLoad(w.S1));
+    // Still each other's: destroying the series reaches the source.
+    newOwner->Free();
+    EXPECT_EQ(w.Src->Series(), nullptr);
+    EXPECT_FALSE(w.Src->Active());
+}
+
 TEST(SeriesSourceOwnership, ASourceWithoutSeriesOrOwnerIsAttachedWithoutAMove)
 {
     TWorld w;
@@ -418,8 +469,11 @@ TEST(SeriesSourceParting, EveryDetachPathEndsInTheSameState)
     auto append = [](TWorld& w) { w.Src->SetLoadMode(lmAppend); };
     auto keep = [](TWorld& w) { w.Src->KeepDataOnClose = true; };
     auto nothing = [](TWorld&) {};
+    auto leaveChart = [](TWorld& w) { w.S1->SetParentChart(nullptr); };
     const std::vector<TRow> rows = {
         {"series' DataSource", nothing, viaSeries},
+        {"series' DataSource after it left its chart", leaveChart, viaSeries},
+        {"source's Series after the series left its chart", leaveChart, viaSource},
         {"source's Series", nothing, viaSource},
         {"series' DataSource, lmAppend", append, viaSeries},
         {"source's Series, lmAppend", append, viaSource},

@@ -107,12 +107,14 @@ TEST_F(SpreadsheetSourceTest, BadInputRaisesAndKeepsThePoints)
         QString Message;
     };
     const QString bad = Write("bad.csv", "a,1\nb,lots\n");
+    const QString notFinite = Write("notfinite.csv", "a,1\nb,-inf\n");
     const QString missing = Dir.filePath("missing.csv");
     // Neither a FIFO nor a device is read (either would never end).
     const QString fifo = Dir.filePath("points.fifo");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const std::vector<TCase> cases = {
         {"not a number", bad, bad + ", line 2: 'lots' is not a valid floating point value"},
+        {"not a finite number", notFinite, notFinite + ", line 2: '-inf' is not a valid floating point value"},
         {"missing file", missing, "Cannot open file \"" + missing + "\": No such file or directory"},
         {"a FIFO", fifo, "Cannot open file \"" + fifo + "\": not a regular file"},
         {"a device", "/dev/zero", "Cannot open file \"/dev/zero\": not a regular file"},

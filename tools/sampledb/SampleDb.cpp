@@ -279,11 +279,22 @@ const char* const CreateSql =
     " Freight CURRENCY,"
     " AmountPaid CURRENCY)";
 
+// The file being written, removed again when writing fails: a failed run leaves nothing.
+std::string PartialFile;
+
+[[noreturn]] void FailWriting()
+{
+    if (!PartialFile.empty())
+        std::remove(PartialFile.c_str());
+    std::exit(1);
+}
+
 void Check(sqlite3* db, int rc, const char* what)
 {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
         std::fprintf(stderr, "crosschart-sampledb: %s: %s\n", what, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        std::exit(1);
+        sqlite3_close(db);
+        FailWriting();
     }
 }
 
@@ -293,6 +304,7 @@ int WriteSqlite(const TOptions& o, TOrderMaker& maker)
     // a half-written database where the program looks for one.
     const std::string temp = o.Out + ".tmp";
     std::remove(temp.c_str());
+    PartialFile = temp;
     sqlite3* db = nullptr;
     Check(db, sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr), "open");
     Check(db, sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA page_size=4096; PRAGMA locking_mode=EXCLUSIVE;", nullptr, nullptr, nullptr), "pragma");
@@ -324,7 +336,7 @@ int WriteSqlite(const TOptions& o, TOrderMaker& maker)
     Check(db, sqlite3_close(db), "close");
     if (std::rename(temp.c_str(), o.Out.c_str()) != 0) {
         std::fprintf(stderr, "crosschart-sampledb: cannot write %s: %s\n", o.Out.c_str(), std::strerror(errno));
-        return 1;
+        FailWriting();
     }
     return 0;
 }
@@ -336,6 +348,8 @@ int WritePgSql(const TOptions& o, TOrderMaker& maker)
         std::fprintf(stderr, "crosschart-sampledb: cannot write %s: %s\n", o.PgSql.c_str(), std::strerror(errno));
         return 1;
     }
+    if (f != stdout)
+        PartialFile = o.PgSql;
     std::fprintf(f,
                  "DROP TABLE IF EXISTS orders;\n"
                  "CREATE TABLE orders (\n"
@@ -352,10 +366,16 @@ int WritePgSql(const TOptions& o, TOrderMaker& maker)
                      r.PaymentMethod, r.ItemsTotal, r.TaxRate, r.Freight, r.AmountPaid);
     }
     std::fprintf(f, "\\.\n");
-    const bool failed = std::ferror(f) != 0;
-    if (f != stdout)
-        std::fclose(f);
-    return failed ? 1 : 0;
+    // Full disks show only at the flush or the close: both count.
+    bool failed = std::fflush(f) != 0 || std::ferror(f) != 0;
+    if (f != stdout && std::fclose(f) != 0)
+        failed = true;
+    const int writeError = errno;
+    if (failed) {
+        std::fprintf(stderr, "crosschart-sampledb: cannot write %s: %s\n", o.PgSql.c_str(), std::strerror(writeError));
+        FailWriting();
+    }
+    return 0;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // a display, for the documentation's screenshot and for tools that read its JSON report.
 #include "SnapshotCapture.h"
 #include "SnapshotOptions.h"
+#include "SnapshotOutput.h"
 
 #include "platform/core/Exception.h"
 #include "platform/forms/QtApplication.h"
@@ -35,13 +36,13 @@ int main(int argc, char** argv)
 
     try {
         const TSnapshotResult Result = RunSnapshot(Options);
-        if (!Options.PngFile.isEmpty() && !Result.Picture.save(Options.PngFile, "PNG"))
-            throw Exception(QStringLiteral("Cannot write the picture to %1").arg(Options.PngFile));
+        if (!Options.PngFile.isEmpty())
+            WritePngFile(Result.Picture, Options.PngFile);
         if (Options.Timings)
             for (const QString& Line : Result.Timings)
                 std::fprintf(stderr, "%s\n", qPrintable(Line));
         if (Options.Json)
-            std::printf("%s\n", SnapshotToJson(Result.Report).toUtf8().constData());
+            WriteStandardOutput(SnapshotToJson(Result.Report) + u'\n');
     } catch (const Exception& Error) {
         std::fprintf(stderr, "crosschart-snapshot: %s\n", qPrintable(Error.Message()));
         return 1;

@@ -1,5 +1,6 @@
 #include "platform/chart/BarSeries.h"
 
+#include "platform/chart/ChartRanges.h"
 #include "platform/chart/CustomAxisPanel.h"
 #include "platform/core/Publish.h"
 
@@ -18,6 +19,7 @@ void TBarDrawGeometry::Clear()
     YPos.clear();
     OriginPos.clear();
     Outlines.clear();
+    Covers.clear();
 }
 
 void TBarDrawGeometry::Append(int X, int Y, int Origin, QPolygon Outline)
@@ -61,9 +63,11 @@ void TBarSeries::DefineProperties(TMetaClass& meta)
                 {"mbNone", "mbSide", "mbStacked", "mbStacked100", "mbSideAll", "mbSelfStack"}, mbSide);
     Publish(meta, "YOrigin", &TBarSeries::YOrigin, &TBarSeries::SetYOrigin, 0.0);
     Publish(meta, "UseYOrigin", &TBarSeries::UseYOrigin, &TBarSeries::SetUseYOrigin, true);
-    Publish(meta, "BarWidthPercent", &TBarSeries::BarWidthPercent, &TBarSeries::SetBarWidthPercent, 70);
+    Publish(meta, "BarWidthPercent", &TBarSeries::BarWidthPercent, &TBarSeries::SetBarWidthPercent, 70,
+            ChartRanges::BarWidthPercent);
     Publish(meta, "AutoBarSize", &TBarSeries::AutoBarSize, &TBarSeries::SetAutoBarSize, false);
-    Publish(meta, "CustomBarWidth", &TBarSeries::CustomBarWidth, &TBarSeries::SetCustomBarWidth, 0);
+    Publish(meta, "CustomBarWidth", &TBarSeries::CustomBarWidth, &TBarSeries::SetCustomBarWidth, 0,
+            ChartRanges::CustomBarWidth);
 }
 
 namespace {
@@ -103,7 +107,7 @@ void TBarSeries::SetUseYOrigin(bool Value)
 
 void TBarSeries::SetBarWidthPercent(int Value)
 {
-    if (Store(FBarWidthPercent, Value))
+    if (Store(FBarWidthPercent, ChartRanges::BarWidthPercent.Clamp(Value)))
         Repaint();
 }
 
@@ -115,7 +119,7 @@ void TBarSeries::SetAutoBarSize(bool Value)
 
 void TBarSeries::SetCustomBarWidth(int Value)
 {
-    if (Store(FCustomBarWidth, Value))
+    if (Store(FCustomBarWidth, ChartRanges::CustomBarWidth.Clamp(Value)))
         Repaint();
 }
 
@@ -166,6 +170,11 @@ void TBarSeries::SetDrawGeometry(TBarDrawGeometry Geometry)
     FLeftsAscending = std::is_sorted(lefts.begin(), lefts.end());
 }
 
+void TBarSeries::SetDrawCovers(std::vector<std::vector<QPolygon>> Covers)
+{
+    FGeometry.Covers = std::move(Covers);
+}
+
 namespace {
 int EntryValue(const std::vector<int>& values, int first, int valueIndex)
 {
@@ -192,9 +201,17 @@ int TBarSeries::GetOriginPos(int ValueIndex) const
 bool TBarSeries::HitsBar(int Entry, int X, int Y) const
 {
     const auto k = static_cast<size_t>(Entry);
-    if (FGeometry.Is3D)
-        return k < FOutlineBounds.size() && FOutlineBounds[k].contains(X, Y) &&
-               FGeometry.Outlines[k].containsPoint(QPoint(X, Y), Qt::OddEvenFill);
+    if (FGeometry.Is3D) {
+        const QPoint p(X, Y);
+        if (k >= FOutlineBounds.size() || !FOutlineBounds[k].contains(p) ||
+            !FGeometry.Outlines[k].containsPoint(p, Qt::OddEvenFill))
+            return false;
+        if (k < FGeometry.Covers.size())
+            for (const QPolygon& cover : FGeometry.Covers[k])
+                if (cover.containsPoint(p, Qt::OddEvenFill))
+                    return false;  // another box shows there
+        return true;
+    }
     const int left = FGeometry.XPos[k];
     if (X < left || X > left + FGeometry.BarWidth)
         return false;

@@ -19,6 +19,9 @@ struct TBarDrawGeometry {
     std::vector<int> YPos;       // pixel row of the value
     std::vector<int> OriginPos;  // pixel row of the origin
     std::vector<QPolygon> Outlines;  // 3D only: the outline of the projected box
+    // 3D only, may be empty: for each bar, the outlines of the boxes painted over it, so
+    // that a bar answers only where it shows.
+    std::vector<std::vector<QPolygon>> Covers;
 
     int Size() const { return static_cast<int>(XPos.size()); }
     void Clear();
@@ -64,6 +67,8 @@ public:
     const TBarDrawGeometry& DrawGeometry() const { return FGeometry; }
     // The view records each drawing here, together with SetDrawnRange.
     void SetDrawGeometry(TBarDrawGeometry Geometry);
+    // The 3D boxes painted over each bar, known only once every series is drawn.
+    void SetDrawCovers(std::vector<std::vector<QPolygon>> Covers);
     int BarWidth() const { return FGeometry.BarWidth; }
     // Positions of point ValueIndex in the last drawing; 0 for a point not drawn.
     int CalcXPos(int ValueIndex) const;
@@ -72,8 +77,9 @@ public:
 
     // The first point, from FirstValueIndex up to min(LastValueIndex, Count - 1), whose
     // drawn bar contains the position: in 2D the closed rectangle from CalcXPos to
-    // CalcXPos + BarWidth and between CalcYPos and GetOriginPos; in 3D the projected
-    // outline. -1 when none, and at once while either index is -1.
+    // CalcXPos + BarWidth and between CalcYPos and GetOriginPos; in 3D the part of the
+    // projected outline that no box painted later covers. -1 when none, and at once while
+    // either index is -1.
     int Clicked(int X, int Y) const override;
 
     // Takes the bar settings too, but not AutoBarSize.

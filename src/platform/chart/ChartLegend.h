@@ -16,9 +16,9 @@ public:
     TColor Color() const { return FColor; }
     void SetColor(TColor Value) { SetField(FColor, Value); }
     int Size() const { return FSize; }
-    void SetSize(int Value) { SetField(FSize, Value); }
+    void SetSize(int Value) { SetField(FSize, ChartRanges::ShadowSize.Clamp(Value)); }
     int Transparency() const { return FTransparency; }
-    void SetTransparency(int Value) { SetField(FTransparency, Value); }
+    void SetTransparency(int Value) { SetField(FTransparency, ChartRanges::Percent.Clamp(Value)); }
 
     void Assign(const TPersistent& Source) override;
     static void DefineProperties(TMetaClass& meta);

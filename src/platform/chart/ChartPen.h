@@ -14,7 +14,7 @@ public:
     TColor Color() const { return FColor; }
     void SetColor(TColor Value) { SetField(FColor, Value); }
     int Width() const { return FWidth; }
-    void SetWidth(int Value) { SetField(FWidth, Value); }
+    void SetWidth(int Value) { SetField(FWidth, ChartRanges::PenWidth.Clamp(Value)); }
     TPenStyle Style() const { return FStyle; }
     void SetStyle(TPenStyle Value) { SetField(FStyle, Value); }
     bool Visible() const { return FVisible; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/chart/ChartRanges.h"
 #include "platform/core/Font.h"
 #include "platform/core/Object.h"
 

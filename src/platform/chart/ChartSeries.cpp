@@ -27,6 +27,10 @@ TChartSeries::TChartSeries(TComponent* AOwner)
     FBrush->OnChange = repaint;
     FPen->OnChange = repaint;
     FMarks->OnChange = repaint;
+    // Everything Notification drops (data sources, the series fed by this one) is linked
+    // by free notification, so the owner need not tell a series of unrelated siblings: a
+    // parent with thousands of detail series frees them in linear time.
+    NotifiedOfPeersOnly();
 }
 
 TChartSeries::~TChartSeries()
@@ -449,6 +453,11 @@ void TChartSeries::SetDataSource(TComponent* Value)
     TDataSourcesList& list = DataSources();
     if (list.Contains(Value))
         return;
+    // The hand-over below moves a source owned by its previous series to this one; what
+    // could refuse that move is checked now, so a refusal leaves both series as they were.
+    if (auto* source = dynamic_cast<ISeriesSource*>(Value); source && source->Series() && source->Series() != this &&
+                                                            Value->Owner() == source->Series())
+        ValidateInsert(Value);
     if (!HasState(csLoading))
         list.Clear();  // the new source replaces every other
     list.Add(Value);
@@ -492,8 +501,14 @@ void TChartSeries::DataSourceRemoved(TComponent* AComponent)
     }
     if (AComponent)
         RemoveFreeNotification(AComponent);
-    if (FParentChart && DataSource())
-        FParentChart->DetachSeriesSource(this, AComponent);
+    // A series that has left its chart still tells its source, as the chart would, so
+    // that every detach ends alike: the source inactive and without a series.
+    if (DataSource()) {
+        if (FParentChart)
+            FParentChart->DetachSeriesSource(this, AComponent);
+        else
+            TCustomAxisPanel::DetachSourceFromSeries(this, AComponent);
+    }
     if (AComponent && AComponent == DataSource()) {
         FDataSources->Clear();
         CheckDataSource();

@@ -39,7 +39,7 @@ TChartPen::TChartPen(TColor AColor, int AWidth, TPenStyle AStyle) : FColor(AColo
 void TChartPen::DefineProperties(TMetaClass& meta)
 {
     Publish(meta, "Color", &TChartPen::Color, &TChartPen::SetColor);
-    Publish(meta, "Width", &TChartPen::Width, &TChartPen::SetWidth);
+    Publish(meta, "Width", &TChartPen::Width, &TChartPen::SetWidth, {}, ChartRanges::PenWidth);
     PublishEnum(meta, "Style", &TChartPen::Style, &TChartPen::SetStyle, PenStyleNames);
     Publish(meta, "Visible", &TChartPen::Visible, &TChartPen::SetVisible, true);
 }
@@ -125,7 +125,7 @@ TMarksCallout::~TMarksCallout() = default;
 
 void TMarksCallout::DefineProperties(TMetaClass& meta)
 {
-    Publish(meta, "Length", &TMarksCallout::Length, &TMarksCallout::SetLength, 20);
+    Publish(meta, "Length", &TMarksCallout::Length, &TMarksCallout::SetLength, 20, ChartRanges::CalloutLength);
     Publish(meta, "Visible", &TMarksCallout::Visible, &TMarksCallout::SetVisible, true);
     PublishObject(meta, "Pen", &TMarksCallout::Pen);
 }
@@ -324,7 +324,7 @@ void TChartWall::DefineProperties(TMetaClass& meta)
     Publish(meta, "Color", &TChartWall::Color, &TChartWall::SetColor);
     Publish(meta, "Transparent", &TChartWall::Transparent, &TChartWall::SetTransparent);
     Publish(meta, "Visible", &TChartWall::Visible, &TChartWall::SetVisible, true);
-    Publish(meta, "Size", &TChartWall::Size, &TChartWall::SetSize, 0);
+    Publish(meta, "Size", &TChartWall::Size, &TChartWall::SetSize, 0, ChartRanges::WallSize);
     PublishObject(meta, "Brush", &TChartWall::Brush);
     PublishObject(meta, "Pen", &TChartWall::Pen);
 }
@@ -393,8 +393,9 @@ void TChartShadow::DefineProperties(TMetaClass& meta)
 {
     Publish(meta, "Visible", &TChartShadow::Visible, &TChartShadow::SetVisible, true);
     Publish(meta, "Color", &TChartShadow::Color, &TChartShadow::SetColor, clGray);
-    Publish(meta, "Size", &TChartShadow::Size, &TChartShadow::SetSize, 3);
-    Publish(meta, "Transparency", &TChartShadow::Transparency, &TChartShadow::SetTransparency, 50);
+    Publish(meta, "Size", &TChartShadow::Size, &TChartShadow::SetSize, 3, ChartRanges::ShadowSize);
+    Publish(meta, "Transparency", &TChartShadow::Transparency, &TChartShadow::SetTransparency, 50,
+            ChartRanges::Percent);
 }
 
 void TChartShadow::Assign(const TPersistent& Source)
@@ -448,14 +449,17 @@ CC_DEFINE_CLASS_PROPS(TView3DOptions, TChartPersistent)
 
 void TView3DOptions::DefineProperties(TMetaClass& meta)
 {
-    Publish(meta, "Rotation", &TView3DOptions::Rotation, &TView3DOptions::SetRotation, 345);
-    Publish(meta, "Elevation", &TView3DOptions::Elevation, &TView3DOptions::SetElevation, 345);
-    Publish(meta, "Zoom", &TView3DOptions::Zoom, &TView3DOptions::SetZoom, 100);
-    Publish(meta, "HorizOffset", &TView3DOptions::HorizOffset, &TView3DOptions::SetHorizOffset, 0);
-    Publish(meta, "VertOffset", &TView3DOptions::VertOffset, &TView3DOptions::SetVertOffset, 0);
-    Publish(meta, "Perspective", &TView3DOptions::Perspective, &TView3DOptions::SetPerspective, 15);
+    Publish(meta, "Rotation", &TView3DOptions::Rotation, &TView3DOptions::SetRotation, 345, ChartRanges::Angle);
+    Publish(meta, "Elevation", &TView3DOptions::Elevation, &TView3DOptions::SetElevation, 345, ChartRanges::Angle);
+    Publish(meta, "Zoom", &TView3DOptions::Zoom, &TView3DOptions::SetZoom, 100, ChartRanges::Zoom);
+    Publish(meta, "HorizOffset", &TView3DOptions::HorizOffset, &TView3DOptions::SetHorizOffset, 0,
+            ChartRanges::Offset);
+    Publish(meta, "VertOffset", &TView3DOptions::VertOffset, &TView3DOptions::SetVertOffset, 0, ChartRanges::Offset);
+    Publish(meta, "Perspective", &TView3DOptions::Perspective, &TView3DOptions::SetPerspective, 15,
+            ChartRanges::Percent);
     Publish(meta, "Orthogonal", &TView3DOptions::Orthogonal, &TView3DOptions::SetOrthogonal, true);
-    Publish(meta, "OrthoAngle", &TView3DOptions::OrthoAngle, &TView3DOptions::SetOrthoAngle, 45);
+    Publish(meta, "OrthoAngle", &TView3DOptions::OrthoAngle, &TView3DOptions::SetOrthoAngle, 45,
+            ChartRanges::OrthoAngle);
 }
 
 void TView3DOptions::Assign(const TPersistent& Source)

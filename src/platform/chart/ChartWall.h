@@ -22,7 +22,7 @@ public:
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value) { SetField(FVisible, Value); }
     int Size() const { return FSize; }
-    void SetSize(int Value) { SetField(FSize, Value); }
+    void SetSize(int Value) { SetField(FSize, ChartRanges::WallSize.Clamp(Value)); }
     TChartBrush* Brush() const { return FBrush.get(); }
     TChartPen* Pen() const { return FPen.get(); }
 

@@ -1,6 +1,7 @@
 #include "platform/chart/CustomAxisPanel.h"
 
 #include "platform/chart/ChartException.h"
+#include "platform/chart/ChartRanges.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/ColorPalettes.h"
 #include "platform/chart/DataSourcesList.h"
@@ -55,7 +56,8 @@ void TCustomAxisPanel::Destroy()
 void TCustomAxisPanel::DefineProperties(TMetaClass& meta)
 {
     Publish(meta, "View3D", &TCustomAxisPanel::View3D, &TCustomAxisPanel::SetView3D, true);
-    Publish(meta, "Chart3DPercent", &TCustomAxisPanel::Chart3DPercent, &TCustomAxisPanel::SetChart3DPercent, 15);
+    Publish(meta, "Chart3DPercent", &TCustomAxisPanel::Chart3DPercent, &TCustomAxisPanel::SetChart3DPercent, 15,
+            ChartRanges::Chart3DPercent);
     Publish(meta, "ColorPaletteIndex", &TCustomAxisPanel::ColorPaletteIndex, &TCustomAxisPanel::SetColorPaletteIndex, 0);
     Publish(meta, "DefaultCanvas", &TCustomAxisPanel::DefaultCanvas, &TCustomAxisPanel::SetDefaultCanvas,
             QStringLiteral("TSmoothCanvas"));
@@ -259,6 +261,7 @@ void TCustomAxisPanel::SetView3D(bool Value)
 
 void TCustomAxisPanel::SetChart3DPercent(int Value)
 {
+    Value = ChartRanges::Chart3DPercent.Clamp(Value);
     if (FChart3DPercent == Value)
         return;
     FChart3DPercent = Value;
@@ -314,6 +317,11 @@ void TCustomAxisPanel::CheckDatasource(TChartSeries* ASeries)
 }
 
 void TCustomAxisPanel::DetachSeriesSource(TChartSeries* ASeries, TComponent* AComponent)
+{
+    DetachSourceFromSeries(ASeries, AComponent);
+}
+
+void TCustomAxisPanel::DetachSourceFromSeries(TChartSeries* ASeries, TComponent* AComponent)
 {
     auto* source = dynamic_cast<ISeriesSource*>(AComponent);
     if (source && ASeries->DataSource() == AComponent && source->Series() == ASeries)

@@ -100,6 +100,9 @@ public:
     // ---- mouse ----
     // Raised by the view with the client position before anything else handles the move.
     TMouseMoveEvent OnMouseMove;
+    // Raised by the view on a double-click of the left button, with the client position,
+    // after the chart's own mouse work on it (which sees it as a press).
+    TMouseMoveEvent OnDblClick;
 
     // ---- data sources of series ----
     // A series source is valid when its class is available for this chart; then
@@ -112,6 +115,8 @@ public:
     // A data source leaves ASeries. A series source that is ASeries' DataSource and still
     // names ASeries is told, through its setter, that it has no series any more.
     virtual void DetachSeriesSource(TChartSeries* ASeries, TComponent* AComponent);
+    // The base rule of that hook, which a series without a chart applies itself.
+    static void DetachSourceFromSeries(TChartSeries* ASeries, TComponent* AComponent);
     TValidDataSourceEvent OnValidDataSource;
 
     static void DefineProperties(TMetaClass& meta);

@@ -2,7 +2,7 @@
 
 #include "platform/core/Object.h"
 
-#include <vector>
+#include <deque>
 
 class TChartSeries;
 
@@ -34,5 +34,7 @@ public:
 
 private:
     void CheckIndex(int Index, int Limit) const;
-    std::vector<TChartSeries*> FItems;
+    // A deque: series lists are emptied from the front (a parent frees its detail series
+    // first to last), which a vector would pay for with a shift of the rest each time.
+    std::deque<TChartSeries*> FItems;
 };

@@ -28,7 +28,7 @@ public:
     ~TMarksCallout() override;
 
     int Length() const { return FLength; }
-    void SetLength(int Value) { SetField(FLength, Value); }
+    void SetLength(int Value) { SetField(FLength, ChartRanges::CalloutLength.Clamp(Value)); }
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value) { SetField(FVisible, Value); }
     TChartPen* Pen() const { return FPen.get(); }

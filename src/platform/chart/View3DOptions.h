@@ -11,21 +11,21 @@ public:
     TView3DOptions() = default;
 
     int Rotation() const { return FRotation; }
-    void SetRotation(int Value) { SetField(FRotation, Value); }
+    void SetRotation(int Value) { SetField(FRotation, ChartRanges::Angle.Clamp(Value)); }
     int Elevation() const { return FElevation; }
-    void SetElevation(int Value) { SetField(FElevation, Value); }
+    void SetElevation(int Value) { SetField(FElevation, ChartRanges::Angle.Clamp(Value)); }
     int Zoom() const { return FZoom; }
-    void SetZoom(int Value) { SetField(FZoom, Value); }
+    void SetZoom(int Value) { SetField(FZoom, ChartRanges::Zoom.Clamp(Value)); }
     int HorizOffset() const { return FHorizOffset; }
-    void SetHorizOffset(int Value) { SetField(FHorizOffset, Value); }
+    void SetHorizOffset(int Value) { SetField(FHorizOffset, ChartRanges::Offset.Clamp(Value)); }
     int VertOffset() const { return FVertOffset; }
-    void SetVertOffset(int Value) { SetField(FVertOffset, Value); }
+    void SetVertOffset(int Value) { SetField(FVertOffset, ChartRanges::Offset.Clamp(Value)); }
     int Perspective() const { return FPerspective; }
-    void SetPerspective(int Value) { SetField(FPerspective, Value); }
+    void SetPerspective(int Value) { SetField(FPerspective, ChartRanges::Percent.Clamp(Value)); }
     bool Orthogonal() const { return FOrthogonal; }
     void SetOrthogonal(bool Value) { SetField(FOrthogonal, Value); }
     int OrthoAngle() const { return FOrthoAngle; }
-    void SetOrthoAngle(int Value) { SetField(FOrthoAngle, Value); }
+    void SetOrthoAngle(int Value) { SetField(FOrthoAngle, ChartRanges::OrthoAngle.Clamp(Value)); }
 
     void Assign(const TPersistent& Source) override;
     static void DefineProperties(TMetaClass& meta);

@@ -52,6 +52,39 @@ private:
 };
 }  // namespace
 
+int BarWidthOnAxis(const TBarSeries& Series, const TValueMapping& Horizontal, int LargestPointCount)
+{
+    if (Series.CustomBarWidth() > 0)
+        return Series.CustomBarWidth();
+    const int sideBySide = std::max(1, Series.NumSideBySide());
+    int width = CalcBarWidth(Series.AutoBarSize(), Horizontal.LengthPixels(), Horizontal.Minimum(),
+                             Horizontal.Maximum(), LargestPointCount, Series.BarWidthPercent(), sideBySide);
+    // Rounding up to even pixels can make a group of many series wider than the room
+    // between two points; neighbouring groups would then overlap, and a bar could be
+    // hidden behind another and never answer the hover. The even width below fits.
+    const double slot = Horizontal.Range() > 0 ? Horizontal.LengthPixels() / Horizontal.Range() : 0;
+    while (width > 2 && width * sideBySide > slot)
+        width -= 2;
+    return width;
+}
+
+namespace {
+// The left edge of a bar relative to its point's X position.
+int SideOffset(const TBarSeries& Series, int Width)
+{
+    const int groupWidth = Width * std::max(1, Series.NumSideBySide());
+    return -groupWidth / 2 + Series.SideIndex() * Width;
+}
+}  // namespace
+
+int BarReachOnAxis(const TBarSeries& Series, const TValueMapping& Horizontal, int LargestPointCount)
+{
+    const int width = BarWidthOnAxis(Series, Horizontal, LargestPointCount);
+    const int offset = SideOffset(Series, width);
+    // The bar covers columns offset .. offset + width, both edges included.
+    return std::max(-offset, offset + width);
+}
+
 TBarPainter::TBarPainter(QPainter& Painter, const TChartLayout& Layout) : FPainter(Painter), FLayout(Layout) {}
 
 void TBarPainter::PaintSeries(TBarSeries& Series, int LargestPointCount)
@@ -60,12 +93,9 @@ void TBarPainter::PaintSeries(TBarSeries& Series, int LargestPointCount)
     const TValueMapping& ym = FLayout.VertMapping(Series);
     const QRect& plot = FLayout.PlotRect;
     const int sideBySide = std::max(1, Series.NumSideBySide());
-    const int width = Series.CustomBarWidth() > 0
-                          ? Series.CustomBarWidth()
-                          : CalcBarWidth(Series.AutoBarSize(), xm.LengthPixels(), xm.Minimum(), xm.Maximum(),
-                                         LargestPointCount, Series.BarWidthPercent(), sideBySide);
+    const int width = BarWidthOnAxis(Series, xm, LargestPointCount);
     const int groupWidth = width * sideBySide;
-    const int sideOffset = -groupWidth / 2 + Series.SideIndex() * width;
+    const int sideOffset = SideOffset(Series, width);
     auto clampRow = [&plot](int Row) { return std::clamp(Row, plot.top(), plot.bottom()); };
     const double originValue = Series.UseYOrigin() ? Series.YOrigin() : ym.Minimum();
     const int origin = clampRow(ym.CalcPos(originValue));
@@ -124,15 +154,28 @@ void TBarPainter::PaintSeries(TBarSeries& Series, int LargestPointCount)
             // The box as painted: the closed pixel rectangle, width + 1 columns by height + 1 rows.
             outline = FLayout.Projection.BoxOutline(
                 QRectF(x, std::min(y, origin), width + 1, std::abs(y - origin) + 1), 0, depth);
+        const TBarRef bar{&Series, geometry.Size(), outline};
         geometry.Append(x, y, origin, std::move(outline));
-        if (Series.IsNull(j))
-            continue;  // a null point keeps its place but shows neither bar nor mark
+        if (Series.IsNull(j)) {
+            // A null point keeps its place but shows neither bar nor mark; in 3D it still
+            // answers only where no box is painted over it.
+            if (FLayout.Is3D && width >= kDetailedBarWidth) {
+                TBox box;
+                box.Painted = false;
+                box.Distance = FLayout.Projection.DistanceOf({x + width / 2.0, double(origin), depth / 2});
+                box.Series = bar.Series;
+                box.Entry = bar.Entry;
+                box.Outline = bar.Outline;
+                FBoxes.push_back(std::move(box));
+            }
+            continue;
+        }
         const QColor color = ChartColor(Series.PointColor(j), clGray);
-        AddBar(x, width, std::min(y, origin), std::max(y, origin), color, outlined, pen);
+        AddBar(x, width, std::min(y, origin), std::max(y, origin), color, outlined, pen, bar);
         if (showMarks) {
             const bool down = ys[static_cast<size_t>(j)] < originValue;
             const QPointF anchor = FLayout.Projection.Project(x + width / 2.0 + 0.5, y + (down ? 1 : 0), depth / 2);
-            FMarks.push_back({&Series, j, anchor, down});
+            FMarks.push_back({&Series, j, anchor, down, std::abs(y - origin)});
         }
     }
     FlushColumn(pen);
@@ -140,7 +183,8 @@ void TBarPainter::PaintSeries(TBarSeries& Series, int LargestPointCount)
     Series.SetDrawnRange(first, last);
 }
 
-void TBarPainter::AddBar(int X, int Width, int Top, int Bottom, const QColor& Color, bool Outlined, const TChartPen& Pen)
+void TBarPainter::AddBar(int X, int Width, int Top, int Bottom, const QColor& Color, bool Outlined, const TChartPen& Pen,
+                         const TBarRef& Bar)
 {
     // Narrow bars on the same pixel column and of one colour merge into one span.
     if (Width < kDetailedBarWidth) {
@@ -159,7 +203,10 @@ void TBarPainter::AddBar(int X, int Width, int Top, int Bottom, const QColor& Co
         box.Color = Color;
         box.Outlined = Outlined;
         box.Distance = FLayout.Projection.DistanceOf({X + Width / 2.0, (Top + Bottom) / 2.0, FLayout.Depth / 2});
-        FBoxes.push_back(box);
+        box.Series = Bar.Series;
+        box.Entry = Bar.Entry;
+        box.Outline = Bar.Outline;
+        FBoxes.push_back(std::move(box));
         return;
     }
     PaintBar2D(QRect(X, Top, Width, Bottom - Top), Color, Outlined, Pen);
@@ -176,7 +223,9 @@ void TBarPainter::FlushColumn(const TChartPen& Pen)
         box.Color = FColumn.Color;
         box.Distance = FLayout.Projection.DistanceOf(
             {FColumn.X + FColumn.Width / 2.0, (FColumn.Top + FColumn.Bottom) / 2.0, FLayout.Depth / 2});
-        FBoxes.push_back(box);
+        box.Outline = FLayout.Projection.BoxOutline(
+            QRectF(FColumn.X, FColumn.Top, FColumn.Width + 1, FColumn.Bottom - FColumn.Top + 1), 0, FLayout.Depth);
+        FBoxes.push_back(std::move(box));
         return;
     }
     PaintBar2D(QRect(FColumn.X, FColumn.Top, FColumn.Width, FColumn.Bottom - FColumn.Top), FColumn.Color, false, Pen);
@@ -235,21 +284,61 @@ void TBarPainter::PaintBox(const TBox& Box)
     }
 }
 
-void TBarPainter::Finish()
+std::vector<TDrawnMark> TBarPainter::Finish()
 {
     std::stable_sort(FBoxes.begin(), FBoxes.end(), [](const TBox& a, const TBox& b) { return a.Distance > b.Distance; });
+    RecordCovers();
     for (const TBox& box : FBoxes)
-        PaintBox(box);
+        if (box.Painted)
+            PaintBox(box);
     FBoxes.clear();
-    PaintMarks();
+    return PaintMarks();
 }
 
-void TBarPainter::PaintMarks()
+void TBarPainter::RecordCovers()
 {
-    TMarkSpace placed;
-    const QRectF bounds(FLayout.Bounds);
-    // Flat marks stay between the plot's sides, off the value axes' labels.
-    const QRectF sides = FLayout.Is3D ? bounds : QRectF(FLayout.PlotRect);
+    // Boxes are in painting order: a box covers the earlier ones its outline overlaps.
+    // Side-by-side boxes overlap their neighbours only, so the search runs on boxes
+    // sorted by their left edge, as far as the widest box reaches.
+    const size_t n = FBoxes.size();
+    std::vector<QRect> bounds(n);
+    int widest = 0;
+    for (size_t i = 0; i < n; ++i) {
+        bounds[i] = FBoxes[i].Outline.boundingRect();
+        widest = std::max(widest, bounds[i].width());
+    }
+    std::vector<size_t> byLeft(n);
+    for (size_t i = 0; i < n; ++i)
+        byLeft[i] = i;
+    std::sort(byLeft.begin(), byLeft.end(), [&](size_t a, size_t b) { return bounds[a].left() < bounds[b].left(); });
+    std::unordered_map<TBarSeries*, std::vector<std::vector<QPolygon>>> covers;
+    for (size_t i = 0; i < n; ++i) {
+        const TBox& box = FBoxes[i];
+        if (!box.Series || box.Entry < 0)
+            continue;
+        auto from = std::lower_bound(byLeft.begin(), byLeft.end(), bounds[i].left() - widest,
+                                     [&](size_t k, int left) { return bounds[k].left() < left; });
+        for (auto it = from; it != byLeft.end() && bounds[*it].left() <= bounds[i].right(); ++it) {
+            const size_t k = *it;
+            if (k <= i || !FBoxes[k].Painted || !bounds[k].intersects(bounds[i]))
+                continue;
+            std::vector<std::vector<QPolygon>>& list = covers[box.Series];
+            if (list.empty())
+                list.resize(static_cast<size_t>(box.Series->DrawGeometry().Size()));
+            list[static_cast<size_t>(box.Entry)].push_back(FBoxes[k].Outline);
+        }
+    }
+    for (auto& [series, list] : covers)
+        series->SetDrawCovers(std::move(list));
+}
+
+std::vector<TDrawnMark> TBarPainter::PaintMarks()
+{
+    std::vector<TDrawnMark> drawn;
+    // Collisions go to the taller bar, whatever series comes first.
+    std::stable_sort(FMarks.begin(), FMarks.end(), [](const TMark& a, const TMark& b) { return a.Height > b.Height; });
+    TMarkSpace frames, callouts;
+    const QRectF area = FLayout.MarksArea;
     for (const TMark& mark : FMarks) {
         const TSeriesMarks& marks = *mark.Series->Marks();
         const QString text = mark.Series->GetMarkText(mark.Index);
@@ -259,22 +348,33 @@ void TBarPainter::PaintMarks()
         const QFontMetricsF metrics(font, FPainter.device());
         const QRectF textRect = metrics.boundingRect(QRectF(0, 0, 1000, 1000), Qt::AlignCenter, text);
         const QSizeF size(textRect.width() + 8, textRect.height() + 3);
+        if (size.width() > area.width() || size.height() > area.height())
+            continue;  // no room for it anywhere inside
         const int length = marks.Callout()->Length();
         const double edge = mark.Downwards ? mark.Anchor.y() + length : mark.Anchor.y() - length;
         QRectF rect(mark.Anchor.x() - size.width() / 2, mark.Downwards ? edge : edge - size.height(), size.width(),
                     size.height());
-        // Keep marks inside the chart: a mark pushed against an edge still reads.
-        rect.moveLeft(std::clamp(rect.left(), sides.left(), std::max(sides.left(), sides.right() - rect.width())));
-        rect.moveTop(std::clamp(rect.top(), bounds.top(), std::max(bounds.top(), bounds.bottom() - rect.height())));
+        // Pushed inside the marks area: a mark against an edge still reads, and never
+        // covers an axis label or a title.
+        rect.moveLeft(std::clamp(rect.left(), area.left(), area.right() - rect.width()));
+        rect.moveTop(std::clamp(rect.top(), area.top(), area.bottom() - rect.height()));
         rect = QRectF(std::round(rect.left()) + 0.5, std::round(rect.top()) + 0.5, std::round(rect.width()),
                       std::round(rect.height()));
-        if (placed.Overlaps(rect.adjusted(-1, -1, 1, 1)))
+        if (rect.right() > area.right() || rect.bottom() > area.bottom())
+            rect.translate(-1, -1);
+        const bool withCallout = marks.Callout()->Visible() && length > 0;
+        const QPointF calloutEnd(mark.Anchor.x(), mark.Downwards ? rect.top() : rect.bottom());
+        const QRectF calloutBand = QRectF(mark.Anchor, calloutEnd).normalized().adjusted(-0.5, 0, 0.5, 0);
+        const QRectF spaced = rect.adjusted(-1, -1, 1, 1);
+        if (frames.Overlaps(spaced) || callouts.Overlaps(spaced) || (withCallout && frames.Overlaps(calloutBand)))
             continue;
-        placed.Add(rect);
-
-        if (marks.Callout()->Visible() && length > 0) {
+        frames.Add(rect);
+        TDrawnMark placed{mark.Series, mark.Index, rect, QLineF()};
+        if (withCallout) {
+            callouts.Add(calloutBand);
+            placed.Callout = QLineF(mark.Anchor, calloutEnd);
             FPainter.setPen(ChartQPen(*marks.Callout()->Pen(), clBlack));
-            FPainter.drawLine(mark.Anchor, QPointF(mark.Anchor.x(), mark.Downwards ? rect.top() : rect.bottom()));
+            FPainter.drawLine(placed.Callout);
         }
         if (!marks.Transparent()) {
             FPainter.fillRect(rect.translated(2, 2), QColor(0, 0, 0, 45));
@@ -287,6 +387,8 @@ void TBarPainter::PaintMarks()
         FPainter.setFont(font);
         FPainter.setPen(ChartColor(marks.Font()->Color(), clBlack));
         FPainter.drawText(rect, Qt::AlignCenter, text);
+        drawn.push_back(placed);
     }
     FMarks.clear();
+    return drawn;
 }

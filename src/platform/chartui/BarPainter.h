@@ -3,6 +3,7 @@
 #include "platform/chartui/ChartLayout.h"
 
 #include <QColor>
+#include <QPolygon>
 #include <QRectF>
 
 #include <vector>
@@ -10,6 +11,13 @@
 class QPainter;
 class TBarSeries;
 class TChartPen;
+class TValueMapping;
+
+// The width in pixels of one bar of the series on the given horizontal mapping, as drawn.
+int BarWidthOnAxis(const TBarSeries& Series, const TValueMapping& Horizontal, int LargestPointCount);
+// How far the series' bars reach to either side of a point's X position, in pixels: the
+// larger of the two sides of its side-by-side group.
+int BarReachOnAxis(const TBarSeries& Series, const TValueMapping& Horizontal, int LargestPointCount);
 
 // Draws the bars of the chart's bar series and then their marks, in front of every
 // series. For each series it records the geometry of the bars drawn (left edge, value and
@@ -23,11 +31,13 @@ public:
     TBarPainter(QPainter& Painter, const TChartLayout& Layout);
 
     void PaintSeries(TBarSeries& Series, int LargestPointCount);
-    // Draws what waits for the end: the 3D boxes, far ones first, and all marks.
-    void Finish();
+    // Draws what waits for the end: the 3D boxes, far ones first, and all marks, which it
+    // returns as placed.
+    std::vector<TDrawnMark> Finish();
 
     // Series with more bars in view than the plot has pixel columns show no marks: not one
-    // of their texts could be read. Below that, marks that would overlap are left out.
+    // of their texts could be read. Below that, marks stay inside the marks area, and a
+    // mark that would overlap another mark or callout is left out, taller bars first.
     static constexpr int PixelsPerMark = 1;
 
 private:
@@ -36,12 +46,23 @@ private:
         QColor Color;
         double Distance = 0;
         bool Outlined = false;
+        bool Painted = true;            // false: a null point, hit-tested but not drawn
+        TBarSeries* Series = nullptr;   // the bar's series and geometry entry; none for a
+        int Entry = -1;                 // column of narrow bars painted as one
+        QPolygon Outline;               // as recorded for the hit test
+    };
+    // The bar a box stands for, when it stands for one.
+    struct TBarRef {
+        TBarSeries* Series = nullptr;
+        int Entry = -1;
+        QPolygon Outline;
     };
     struct TMark {
         TBarSeries* Series = nullptr;
         int Index = -1;
         QPointF Anchor;
         bool Downwards = false;
+        int Height = 0;  // of its bar, in pixels: the taller bar's mark wins a collision
     };
     struct TColumn {  // bars waiting to be painted as one pixel column
         int X = 0, Width = 0, Top = 0, Bottom = 0;
@@ -49,11 +70,14 @@ private:
         bool Open = false;
     };
 
-    void AddBar(int X, int Width, int Top, int Bottom, const QColor& Color, bool Outlined, const TChartPen& Pen);
+    void AddBar(int X, int Width, int Top, int Bottom, const QColor& Color, bool Outlined, const TChartPen& Pen,
+                const TBarRef& Bar);
+    // Hands each series the outlines of the boxes painted over its bars.
+    void RecordCovers();
     void FlushColumn(const TChartPen& Pen);
     void PaintBar2D(const QRect& Bar, const QColor& Color, bool Outlined, const TChartPen& Pen);
     void PaintBox(const TBox& Box);
-    void PaintMarks();
+    std::vector<TDrawnMark> PaintMarks();
 
     QPainter& FPainter;
     const TChartLayout& FLayout;

@@ -258,6 +258,10 @@ void TChartCommander::RefreshData()
 {
     if (!FPanel)
         return;
+    if (OnRefreshData) {
+        OnRefreshData();
+        return;
+    }
     // Each active source once, also when it feeds more than one series.
     std::vector<ISeriesSource*> sources;
     for (int i = 0; i < FPanel->SeriesCount(); ++i) {

@@ -58,6 +58,9 @@ public:
     void UndoZoom();
     void RefreshData();
     void CancelDrag();
+    // When set, RefreshData calls it instead: the program that knows where the data comes
+    // from reads it again its own way (the main window reopens its table).
+    std::function<void()> OnRefreshData;
     bool Dragging() const { return FDragging; }
 
     TChartCommanderDialogs Dialogs;

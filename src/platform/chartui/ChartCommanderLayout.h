@@ -3,6 +3,8 @@
 // The toolbar's plain logic, apart from any widget: which controls it builds and where,
 // which 3D setting a drag changes, and the texts of its status label.
 
+#include "platform/chart/ChartRanges.h"
+
 #include <QRect>
 #include <QString>
 
@@ -78,10 +80,10 @@ struct TChartCommander3DValues {
 
 // Limits the toolbar keeps the settings in while dragging.
 namespace ChartCommanderLimits {
-constexpr int MinZoom = 1;
-constexpr int MaxZoom = 1000;
-constexpr int MinDepth = 1;
-constexpr int MaxDepth = 100;
+constexpr int MinZoom = ChartRanges::Zoom.Minimum;
+constexpr int MaxZoom = ChartRanges::Zoom.Maximum;
+constexpr int MinDepth = ChartRanges::Chart3DPercent.Minimum;
+constexpr int MaxDepth = ChartRanges::Chart3DPercent.Maximum;
 }  // namespace ChartCommanderLimits
 
 // One drag step of DX, DY pixels: rotation and elevation turn with the pointer (kept in

@@ -5,6 +5,7 @@
 #include "platform/chartui/ChartFile.h"
 #include "platform/chartui/ChartGridLayout.h"
 #include "platform/chartui/ChartView.h"
+#include "platform/core/CsvText.h"
 #include "platform/core/Exception.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/forms/ProgramSettings.h"
@@ -55,18 +56,6 @@ QString CsvNumber(double Value)
     if (!std::isfinite(Value))
         return FloatToStr(Value);
     return FloatToStr(QString::number(Value, 'g', 15).toDouble());
-}
-
-QString CsvField(const QString& Text, QChar Separator)
-{
-    const bool quote = Text.contains(Separator) || Text.contains(QLatin1Char('"')) ||
-                       Text.contains(QLatin1Char('\n')) || Text.contains(QLatin1Char('\r')) ||
-                       (!Text.isEmpty() && (Text.front().isSpace() || Text.back().isSpace()));
-    if (!quote)
-        return Text;
-    QString escaped = Text;
-    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 }  // namespace
 

@@ -3,7 +3,11 @@
 #include "platform/chartui/Projection3D.h"
 #include "platform/chartui/ValueMapping.h"
 
+#include <QLineF>
 #include <QRect>
+#include <QRectF>
+
+#include <vector>
 
 class TChartAxis;
 class TChartSeries;
@@ -13,6 +17,14 @@ class TCustomAxisPanel;
 // axes' box), the value mapping of each axis and the 3D projection. The view keeps the
 // layout of its last drawing so that the mouse work turns pixels into exactly the values
 // that were drawn there.
+// A mark as the last drawing placed it: its frame and the callout line to its bar.
+struct TDrawnMark {
+    const TChartSeries* Series = nullptr;
+    int Index = -1;
+    QRectF Frame;
+    QLineF Callout;  // null when no callout was drawn
+};
+
 struct TChartLayout {
     QRect Bounds;          // the chart's rectangle on the device
     QRect PlotRect;        // the front plane: the axes' extent
@@ -22,6 +34,10 @@ struct TChartLayout {
     // By axis: left, right (vertical, StartPixel at the bottom), top, bottom (horizontal).
     TValueMapping LeftMap, RightMap, TopMap, BottomMap;
     bool Valid = false;    // false until the first drawing
+    // Where marks may go: the plot, in 3D the whole projected box; never over the axes'
+    // labels or the titles.
+    QRectF MarksArea;
+    std::vector<TDrawnMark> Marks;  // the marks drawn, in the order they were placed
 
     const TValueMapping& HorizMapping(const TChartSeries& Series) const;
     const TValueMapping& VertMapping(const TChartSeries& Series) const;

@@ -413,6 +413,7 @@ void TChartPainter::PlanAxes(const QRect& Area)
     FinishVerticalScale(FPlans[axRight], FLayout.PlotRect.height(), marksMargin);
     for (TAxisSlot slot : {axTop, axBottom}) {
         TAxisPlan& plan = FPlans[slot];
+        WidenForBars(plan, slot);
         const QFontMetrics metrics(ChartQFont(*plan.Axis->LabelsFormat()->Font()), FPainter.device());
         const int maxTicks = std::max(2, FLayout.PlotRect.width() / std::max(1, metrics.horizontalAdvance("0,000,000")));
         plan.Step = NiceAxisStep(plan.Maximum - plan.Minimum, maxTicks);
@@ -420,6 +421,40 @@ void TChartPainter::PlanAxes(const QRect& Area)
             plan.Step = std::max(1.0, std::round(plan.Step));
     }
     MakeMappings();
+}
+
+void TChartPainter::WidenForBars(TAxisPlan& Plan, TAxisSlot Slot)
+{
+    // Half a unit on either side is not always half a group: bar widths round up to even
+    // pixels and side-by-side groups of many series grow past their slot. The first and
+    // last groups must fit wholly on the plot, or their outer bars would be neither drawn
+    // nor hoverable, so the margin comes from the groups' real pixel reach.
+    if (!Plan.HasBars || !Plan.HasData || !Plan.Axis->Automatic())
+        return;
+    const QRect& p = FLayout.PlotRect;
+    const double length = p.right() - p.left();
+    const double data = Plan.DataMax - Plan.DataMin;
+    // With AutoBarSize the width follows the range, which the margin widens: a few rounds
+    // settle it, since widening only ever narrows the bars.
+    for (int round = 0; round < 4; ++round) {
+        const TValueMapping map(Plan.Minimum, Plan.Maximum, p.left(), p.right());
+        int reach = 0;
+        for (int i = 0; i < FChart.SeriesCount(); ++i) {
+            const auto* bar = dynamic_cast<const TBarSeries*>(FChart.Series(i));
+            if (bar && SeriesIsDrawn(bar) && UsesAxis(*bar, Slot))
+                reach = std::max(reach, BarReachOnAxis(*bar, map, FLargestCount));
+        }
+        // One pixel more for the rounding of the point's position.
+        const double need = reach + 1;
+        if (!(length > 2 * need))
+            return;  // no margin makes a group this wide fit
+        const double margin = std::max(0.5, need * data / (length - 2 * need));
+        const double current = std::min(Plan.DataMin - Plan.Minimum, Plan.Maximum - Plan.DataMax);
+        if (margin <= current + 1e-12)
+            return;
+        Plan.Minimum = Plan.DataMin - margin;
+        Plan.Maximum = Plan.DataMax + margin;
+    }
 }
 
 void TChartPainter::PlaceFront(const QRect& Plot)
@@ -735,11 +770,25 @@ void TChartPainter::PaintBoxEdges()
 
 void TChartPainter::PaintSeries()
 {
+    // Marks go inside the plot. In 3D that is the projected box, but not left of the value
+    // axis as projected, where its labels are.
+    const QRect& p = FLayout.PlotRect;
+    const QRectF front(p.left(), p.top(), p.width() + 1, p.height() + 1);
+    if (FLayout.Is3D) {
+        const TProjection3D& proj = FLayout.Projection;
+        QRectF box = QRectF(proj.BoxOutline(front, 0, FLayout.Depth).boundingRect()).intersected(QRectF(FBounds));
+        const double axisX = std::max(proj.Project(front.left(), front.top(), 0).x(),
+                                      proj.Project(front.left(), front.bottom(), 0).x());
+        box.setLeft(std::min(std::max(box.left(), axisX), box.right()));
+        FLayout.MarksArea = box;
+    } else {
+        FLayout.MarksArea = front;
+    }
     TBarPainter bars(FPainter, FLayout);
     for (int i = 0; i < FChart.SeriesCount(); ++i) {
         auto* bar = dynamic_cast<TBarSeries*>(FChart.Series(i));
         if (bar && bar->Active())
             bars.PaintSeries(*bar, FLargestCount);
     }
-    bars.Finish();
+    FLayout.Marks = bars.Finish();
 }

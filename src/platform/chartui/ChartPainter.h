@@ -53,6 +53,7 @@ private:
     void PlanVerticalRange(TAxisPlan& Plan, TAxisSlot Slot);
     void FinishVerticalScale(TAxisPlan& Plan, int Height, int MarksMargin);
     void PlaceFront(const QRect& Plot);
+    void WidenForBars(TAxisPlan& Plan, TAxisSlot Slot);
     void MakeMappings();
     void PaintWalls();
     void PaintGrid();

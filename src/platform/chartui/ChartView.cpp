@@ -91,6 +91,13 @@ void TChartView::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
         CancelDrag();
 }
 
+void TChartView::MouseDblClick(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    MouseDown(Button, Shift, X, Y);
+    if (Button == mbLeft && FChart.OnDblClick)
+        FChart.OnDblClick(&FChart, Shift, X, Y);
+}
+
 void TChartView::CancelDrag()
 {
     if (FDrag == dkNone)

@@ -54,6 +54,9 @@ public:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     void MouseMove(TShiftState Shift, int X, int Y);
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // The second press of a double-click: first a press like any other, then the chart's
+    // OnDblClick for the left button.
+    void MouseDblClick(TMouseButton Button, TShiftState Shift, int X, int Y);
 
     // The chart's own zoom and scroll, as a drag does them.
     // Zooms the value axes to the values under the pixel rectangle.

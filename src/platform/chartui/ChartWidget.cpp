@@ -127,6 +127,15 @@ void TChartWidget::mouseReleaseEvent(QMouseEvent* Event)
     FView.MouseUp(button, ShiftOf(Event->modifiers(), Event->buttons()), p.x(), p.y());
 }
 
+void TChartWidget::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    TMouseButton button;
+    if (!ButtonOf(Event->button(), button))
+        return;
+    const QPoint p = Event->position().toPoint();
+    FView.MouseDblClick(button, ShiftOf(Event->modifiers(), Event->buttons()), p.x(), p.y());
+}
+
 void TChartWidget::resizeEvent(QResizeEvent*)
 {
     FPictureValid = false;

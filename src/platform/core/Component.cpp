@@ -127,9 +127,27 @@ TComponent* TComponent::FindComponent(const QString& AName) const
     return FComponentsByName.value(AName.toUpper(), nullptr);
 }
 
+void TComponent::HearingChanged(bool Before)
+{
+    const bool now = HearsEveryNotice();
+    if (FOwner && now != Before)
+        FOwner->FHearingAll += now ? 1 : -1;
+}
+
+void TComponent::NotifiedOfPeersOnly()
+{
+    const bool before = HearsEveryNotice();
+    FPeersOnly = true;
+    HearingChanged(before);
+}
+
 void TComponent::Insert(TComponent* AComponent)
 {
+    const bool before = HearsEveryNotice();
     FComponents.push_back(AComponent);
+    if (AComponent->HearsEveryNotice())
+        ++FHearingAll;
+    HearingChanged(before);
     if (!AComponent->FName.isEmpty())
         FComponentsByName.insert(AComponent->FName.toUpper(), AComponent);
     AComponent->FOwner = this;
@@ -138,13 +156,20 @@ void TComponent::Insert(TComponent* AComponent)
 
 namespace {
 // Components mostly leave in the reverse order they came (an owner frees the last first),
-// so the search starts at the back.
-bool EraseFromBack(std::vector<TComponent*>& List, TComponent* Item)
+// so the search starts at the back; a list freed from its first item finds it at once too.
+template <class List>
+bool EraseFromEnds(List& Items, TComponent* Item)
 {
-    const auto it = std::find(List.rbegin(), List.rend(), Item);
-    if (it == List.rend())
+    if (Items.empty())
         return false;
-    List.erase(std::next(it).base());
+    if (Items.front() == Item && Items.back() != Item) {
+        Items.erase(Items.begin());
+        return true;
+    }
+    const auto it = std::find(Items.rbegin(), Items.rend(), Item);
+    if (it == Items.rend())
+        return false;
+    Items.erase(std::next(it).base());
     return true;
 }
 }  // namespace
@@ -152,7 +177,10 @@ bool EraseFromBack(std::vector<TComponent*>& List, TComponent* Item)
 void TComponent::Remove(TComponent* AComponent)
 {
     AComponent->SetReference(false);
-    EraseFromBack(FComponents, AComponent);
+    const bool before = HearsEveryNotice();
+    if (EraseFromEnds(FComponents, AComponent) && AComponent->HearsEveryNotice())
+        --FHearingAll;
+    HearingChanged(before);
     if (!AComponent->FName.isEmpty()) {
         auto byName = FComponentsByName.find(AComponent->FName.toUpper());
         if (byName != FComponentsByName.end() && byName.value() == AComponent)
@@ -165,15 +193,20 @@ void TComponent::InsertComponent(TComponent* AComponent)
 {
     if (!AComponent || AComponent->FOwner == this)
         return;
-    if (!AComponent->FName.isEmpty()) {
-        TComponent* existing = FindComponent(AComponent->FName);
-        if (existing && existing != AComponent)
-            throw EComponentError(QStringLiteral("A component named %1 already exists").arg(AComponent->FName));
-    }
+    ValidateInsert(AComponent);
     if (AComponent->FOwner)
         AComponent->FOwner->RemoveComponent(AComponent);
     Insert(AComponent);
     Notification(AComponent, opInsert);
+}
+
+void TComponent::ValidateInsert(const TComponent* AComponent) const
+{
+    if (!AComponent || AComponent->FOwner == this || AComponent->FName.isEmpty())
+        return;
+    const TComponent* existing = FindComponent(AComponent->FName);
+    if (existing && existing != AComponent)
+        throw EComponentError(QStringLiteral("A component named %1 already exists").arg(AComponent->FName));
 }
 
 void TComponent::RemoveComponent(TComponent* AComponent)
@@ -205,8 +238,8 @@ void TComponent::RemoveFreeNotification(TComponent* AComponent)
 {
     if (!AComponent)
         return;
-    EraseFromBack(FFreeNotifies, AComponent);
-    EraseFromBack(AComponent->FFreeNotifies, this);
+    EraseFromEnds(FFreeNotifies, AComponent);
+    EraseFromEnds(AComponent->FFreeNotifies, this);
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation)
@@ -215,6 +248,43 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation)
     // reference nobody clears when it is destroyed later.
     if (Operation == opRemove && AComponent && AComponent->HasState(csDestroying))
         RemoveFreeNotification(AComponent);
+    NotifyOwned(AComponent, Operation);
+}
+
+void TComponent::NotifyOwned(TComponent* AComponent, TOperation Operation)
+{
+    // A component that has just joined is still being constructed, so it cannot have said
+    // yet that it hears only of its peers; as the last owned one it is told first anyway.
+    const bool newcomer = AComponent && !FComponents.empty() && FComponents.back() == AComponent &&
+                          AComponent->HearsEveryNotice();
+    if (AComponent && FHearingAll == (newcomer ? 1 : 0)) {
+        // Every other owned component hears only of its peers: those of AComponent's peers
+        // that this one owns are all that can react. They are told in the order of the
+        // full walk below, last owned first.
+        std::vector<TComponent*> told;
+        if (newcomer)
+            told.push_back(AComponent);
+        for (TComponent* peer : AComponent->FFreeNotifies)
+            if (peer->FOwner == this)
+                told.push_back(peer);
+        if (told.size() > (newcomer ? 2u : 1u)) {
+            std::vector<TComponent*> ordered;
+            for (auto it = FComponents.rbegin(); it != FComponents.rend(); ++it)
+                if (std::find(told.begin(), told.end(), *it) != told.end())
+                    ordered.push_back(*it);
+            told.swap(ordered);
+        }
+        for (TComponent* peer : told) {
+            // One told before may have freed another; a freed component has left the peers.
+            const auto& peers = AComponent->FFreeNotifies;
+            const bool stillThere = peer == AComponent ? AComponent->FOwner == this
+                                                       : std::find(peers.begin(), peers.end(), peer) != peers.end() &&
+                                                             peer->FOwner == this;
+            if (stillThere)
+                peer->Notification(AComponent, Operation);
+        }
+        return;
+    }
     // Walk from the end and re-check the bound: a notified component may free others.
     for (size_t i = FComponents.size(); i > 0;) {
         --i;

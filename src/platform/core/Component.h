@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -55,6 +56,9 @@ public:
 
     // Moves ownership: the component leaves its previous owner (if any) and joins this one.
     void InsertComponent(TComponent* AComponent);
+    // What InsertComponent would refuse, raised before anything moves: "A component named
+    // %s already exists" when another owned component has its name.
+    void ValidateInsert(const TComponent* AComponent) const;
     void RemoveComponent(TComponent* AComponent);
 
     TComponentState ComponentState() const { return FComponentState; }
@@ -97,6 +101,13 @@ public:
     virtual void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root);
 
 protected:
+    // For a class whose Notification reacts only to components linked to it by free
+    // notification (and otherwise only passes the notice on to what it owns, as the base
+    // does). Its owner then tells it only of its own peers, so adding or freeing G such
+    // siblings one by one costs O(G) in all instead of telling each of them of every
+    // other. Called once, by the class's constructor.
+    void NotifiedOfPeersOnly();
+
     // The destruction body; runs inside Free() with csDestroying already set.
     virtual void Destroy();
     // Marks this component and, recursively, every owned component csDestroying.
@@ -107,18 +118,28 @@ private:
     void DestroyComponents();
     void Insert(TComponent* AComponent);
     void Remove(TComponent* AComponent);
+    // The owner's part of Notification: every owned component hears of AComponent.
+    void NotifyOwned(TComponent* AComponent, TOperation Operation);
+    // Whether the owner must pass every notice on to this component.
+    bool HearsEveryNotice() const { return !FPeersOnly || !FComponents.empty(); }
+    // Keeps the owner's count right after HearsEveryNotice may have changed from Before.
+    void HearingChanged(bool Before);
     // Points the owner's published field of this component's name at it (or clears it).
     void SetReference(bool Enable);
     static bool IsValidIdent(const QString& Text);
 
     TComponent* FOwner = nullptr;
     QString FName;
-    std::vector<TComponent*> FComponents;
+    // A deque: owned components mostly leave from one end or the other (an owner frees the
+    // last first, a list of series is cleared from the first), both without moving the rest.
+    std::deque<TComponent*> FComponents;
     QHash<QString, TComponent*> FComponentsByName;  // key: name in upper case
     std::vector<TComponent*> FFreeNotifies;
     TComponentState FComponentState = 0;
     std::intptr_t FTag = 0;
     bool FFreeCalled = false;
+    bool FPeersOnly = false;
+    int FHearingAll = 0;  // owned components for which HearsEveryNotice holds
     bool FBaseDestroyed = false;
 };
 

@@ -9,14 +9,14 @@ CC_DEFINE_CLASS_PROPS(TControl, TComponent)
 
 void TControl::DefineProperties(TMetaClass& meta)
 {
-    Publish(meta, "Left", &TControl::Left, &TControl::SetLeft);
-    Publish(meta, "Top", &TControl::Top, &TControl::SetTop);
-    Publish(meta, "Width", &TControl::Width, &TControl::SetWidth);
-    Publish(meta, "Height", &TControl::Height, &TControl::SetHeight);
+    Publish(meta, "Left", &TControl::Left, &TControl::SetLeft, {}, CoreRanges::Position);
+    Publish(meta, "Top", &TControl::Top, &TControl::SetTop, {}, CoreRanges::Position);
+    Publish(meta, "Width", &TControl::Width, &TControl::SetWidth, {}, CoreRanges::Extent);
+    Publish(meta, "Height", &TControl::Height, &TControl::SetHeight, {}, CoreRanges::Extent);
     PublishEnum(meta, "Align", &TControl::Align, &TControl::SetAlign,
                 {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"}, alNone);
     Publish(meta, "Visible", &TControl::Visible, &TControl::SetVisible, true);
-    Publish(meta, "TabOrder", &TControl::TabOrder, &TControl::SetTabOrder, -1);
+    Publish(meta, "TabOrder", &TControl::TabOrder, &TControl::SetTabOrder, -1, CoreRanges::TabOrder);
     Publish(meta, "Hint", &TControl::Hint, &TControl::SetHint, QString());
     Publish(meta, "ShowHint", &TControl::ShowHint, &TControl::SetShowHint, false);
     Publish(meta, "ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint, true);
@@ -65,7 +65,8 @@ void TControl::SetHeight(int Value) { SetBounds(Left(), Top(), Width(), Value); 
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
-    ApplyBounds(QRect(ALeft, ATop, std::max(0, AWidth), std::max(0, AHeight)));
+    ApplyBounds(QRect(CoreRanges::Position.Clamp(ALeft), CoreRanges::Position.Clamp(ATop),
+                      CoreRanges::Extent.Clamp(AWidth), CoreRanges::Extent.Clamp(AHeight)));
 }
 
 void TControl::SetAlign(TAlign Value)
@@ -90,7 +91,7 @@ void TControl::SetVisible(bool Value)
 
 void TControl::SetTabOrder(int Value)
 {
-    FTabOrder = Value;
+    FTabOrder = CoreRanges::TabOrder.Clamp(Value);
 }
 
 void TControl::SetHint(const QString& Value)

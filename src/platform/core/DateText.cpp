@@ -63,6 +63,15 @@ QString DateOrder()
     return d < m ? QStringLiteral("DMY") : QStringLiteral("MDY");
 }
 
+// Day and month as the locale's short date orders them, then the year.
+QString YearLastOrder()
+{
+    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    const qsizetype d = format.indexOf(u'd');
+    const qsizetype m = format.indexOf(u'M');
+    return d >= 0 && m >= 0 && d < m ? QStringLiteral("DMY") : QStringLiteral("MDY");
+}
+
 int ExpandYear(int year, int digits)
 {
     if (digits > 2)
@@ -110,20 +119,28 @@ bool ParseLenientDate(const QString& text, QDate& date)
         if (!ParseNumber(parts[i], values[i]))
             return false;
 
-    QString order = DateOrder();
+    const QString localeOrder = DateOrder();
+    QString order = localeOrder;
     if (parts.size() == 3 && parts[0].size() > 2)
         order = QStringLiteral("YMD");
-    int day = 0, month = 0, year = QDate::currentDate().year();
     if (parts.size() == 2)
         order.remove(u'Y');
-    for (qsizetype i = 0; i < order.size(); ++i) {
-        switch (order[i].unicode()) {
-        case u'D': day = values[i]; break;
-        case u'M': month = values[i]; break;
-        case u'Y': year = ExpandYear(values[i], static_cast<int>(parts[i].size())); break;
+    auto read = [&](const QString& Order) {
+        int day = 0, month = 0, year = QDate::currentDate().year();
+        for (qsizetype i = 0; i < Order.size(); ++i) {
+            switch (Order[i].unicode()) {
+            case u'D': day = values[i]; break;
+            case u'M': month = values[i]; break;
+            case u'Y': year = ExpandYear(values[i], static_cast<int>(parts[i].size())); break;
+            }
         }
-    }
-    date = QDate(year, month, day);
+        return QDate(year, month, day);
+    };
+    date = read(order);
+    // Year-first locales still meet literals written with the year last (a stored filter's
+    // "01-12-1994"): read those with day and month in the order the short date has them.
+    if (!date.isValid() && parts.size() == 3 && order == QStringLiteral("YMD") && localeOrder == order)
+        date = read(YearLastOrder());
     return date.isValid();
 }
 
@@ -209,10 +226,16 @@ QString DateTimeToStr(const QDateTime& DateTime)
 {
     if (!DateTime.isValid())
         return {};
-    const QTime time = DateTime.time();
-    if (time == QTime(0, 0))
-        return DateToStr(DateTime.date());
-    return DateToStr(DateTime.date()) + u' ' + TimeToStr(time);
+    return DateTimeToStr(DateTime.date(), DateTime.time());
+}
+
+QString DateTimeToStr(const QDate& Date, const QTime& Time)
+{
+    if (!Date.isValid())
+        return {};
+    if (Time == QTime(0, 0))
+        return DateToStr(Date);
+    return DateToStr(Date) + u' ' + TimeToStr(Time);
 }
 
 double DateToSerial(const QDate& Date)
@@ -228,12 +251,12 @@ double DateTimeToSerial(const QDateTime& DateTime)
     return days < 0 ? days - fraction : days + fraction;
 }
 
-QDateTime SerialToDateTime(double Serial)
+bool SerialToDateAndTime(double Serial, QDate& Date, QTime& Time)
 {
     // A rough bound that keeps the day count in range; the year is checked once the time
     // has been rounded, which can carry a serial over the first or last day.
     if (!std::isfinite(Serial) || Serial <= -693594.0 || Serial >= 2958466.0)
-        return {};
+        return false;
     double dayPart = std::trunc(Serial);
     qint64 msecs = std::llround(std::fabs(Serial - dayPart) * MsecsPerDay);
     if (msecs >= static_cast<qint64>(MsecsPerDay)) {
@@ -242,8 +265,19 @@ QDateTime SerialToDateTime(double Serial)
     }
     const QDate date = SerialEpoch.addDays(static_cast<qint64>(dayPart));
     if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return false;
+    Date = date;
+    Time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs));
+    return true;
+}
+
+QDateTime SerialToDateTime(double Serial)
+{
+    QDate date;
+    QTime time;
+    if (!SerialToDateAndTime(Serial, date, time))
         return {};
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)));
+    return QDateTime(date, time);
 }
 
 QDate SerialToDate(double Serial)
@@ -304,7 +338,7 @@ double StrToDateLiteral(const QString& Text)
     return serial;
 }
 
-bool ParseIsoDateTime(const char* Text, int Length, double& Serial)
+bool ParseIsoParts(const char* Text, int Length, TIsoParts& Parts)
 {
     int y, mo, d;
     if (Length < 10 || !Digits(Text, Length, 0, 4, y) || Text[4] != '-' || !Digits(Text, Length, 5, 2, mo) ||
@@ -312,7 +346,7 @@ bool ParseIsoDateTime(const char* Text, int Length, double& Serial)
         return false;
     if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo))
         return false;
-    double fraction = 0;
+    Parts = TIsoParts{y, mo, d, 0, 0, 0, 0};
     if (Length > 10) {
         int h, mi, s = 0;
         if ((Text[10] != ' ' && Text[10] != 'T') || !Digits(Text, Length, 11, 2, h) || Length < 16 || Text[13] != ':' ||
@@ -332,13 +366,28 @@ bool ParseIsoDateTime(const char* Text, int Length, double& Serial)
         }
         if (pos != Length || h > 23 || mi > 59 || s > 59)
             return false;
-        fraction = ((h * 60.0 + mi) * 60.0 + s) * 1000.0 + ms;
+        Parts.Hour = h;
+        Parts.Minute = mi;
+        Parts.Second = s;
+        Parts.Milliseconds = ms;
+    }
+    return true;
+}
+
+bool ParseIsoDateTime(const char* Text, int Length, double& Serial)
+{
+    TIsoParts p;
+    if (!ParseIsoParts(Text, Length, p))
+        return false;
+    double fraction = 0;
+    if (Length > 10) {
+        fraction = ((p.Hour * 60.0 + p.Minute) * 60.0 + p.Second) * 1000.0 + p.Milliseconds;
         fraction = std::round(fraction) / MsecsPerDay;
         // The milliseconds rounded up to midnight: the next day, which the last one has not.
-        if (fraction >= 1.0 && y == 9999 && mo == 12 && d == 31)
+        if (fraction >= 1.0 && p.Year == 9999 && p.Month == 12 && p.Day == 31)
             return false;
     }
-    const double days = static_cast<double>(DaysFromCivil(y, mo, d) + UnixEpochSerial);
+    const double days = static_cast<double>(DaysFromCivil(p.Year, p.Month, p.Day) + UnixEpochSerial);
     Serial = days < 0 ? days - fraction : days + fraction;
     return true;
 }

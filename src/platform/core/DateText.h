@@ -18,6 +18,7 @@ QString DateToStr(const QDate& Date);
 QString TimeToStr(const QTime& Time);
 // The date and, when the time is not midnight, the time.
 QString DateTimeToStr(const QDateTime& DateTime);
+QString DateTimeToStr(const QDate& Date, const QTime& Time);
 
 double DateToSerial(const QDate& Date);
 double DateTimeToSerial(const QDateTime& DateTime);
@@ -25,6 +26,11 @@ double DateTimeToSerial(const QDateTime& DateTime);
 // 1 to 9999.
 QDate SerialToDate(double Serial);
 QDateTime SerialToDateTime(double Serial);
+// The calendar date and the time of day of a serial, as SerialToDateTime gives them but
+// with no time zone involved: a serial is a wall-clock reading, not an instant, and
+// building a local QDateTime costs a time-zone look-up. False where SerialToDateTime is
+// invalid.
+bool SerialToDateAndTime(double Serial, QDate& Date, QTime& Time);
 
 // The conversion a desktop applies to typed dates: day, month and year in the order of the
 // locale's short date format, separated by any of "-", "/", "."; a four-digit first part
@@ -45,5 +51,12 @@ bool TryStrToDateLiteral(const QString& Text, double& Serial);
 // Dates as SQL engines store them in text: "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS[.fff]"
 // (a "T" may stand for the blank). False for anything else.
 bool ParseIsoDateTime(const char* Text, int Length, double& Serial);
+// The same forms, read into their parts only (no serial is computed): for readers that
+// check many stored texts and need no arithmetic on them.
+struct TIsoParts {
+    int Year, Month, Day, Hour, Minute, Second;
+    double Milliseconds;
+};
+bool ParseIsoParts(const char* Text, int Length, TIsoParts& Parts);
 QString IsoDateText(double Serial);
 QString IsoDateTimeText(double Serial);

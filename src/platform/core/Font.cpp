@@ -8,9 +8,9 @@ CC_DEFINE_CLASS_PROPS(TFont, TPersistent)
 
 void TFont::DefineProperties(TMetaClass& meta)
 {
-    Publish(meta, "Charset", &TFont::Charset, &TFont::SetCharset, DEFAULT_CHARSET);
+    Publish(meta, "Charset", &TFont::Charset, &TFont::SetCharset, DEFAULT_CHARSET, CoreRanges::Charset);
     Publish(meta, "Color", &TFont::Color, &TFont::SetColor, clWindowText);
-    Publish(meta, "Height", &TFont::Height, &TFont::SetHeight, -11);
+    Publish(meta, "Height", &TFont::Height, &TFont::SetHeight, -11, CoreRanges::FontHeight);
     Publish(meta, "Name", &TFont::Name, &TFont::SetName, QStringLiteral("Tahoma"));
     PublishSet(meta, "Style", &TFont::Style, &TFont::SetStyle, {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"},
                TFontStyles(0));
@@ -32,10 +32,10 @@ void TFont::Change(T& Field, const T& Value)
 }
 
 void TFont::SetName(const QString& Value) { Change(FName, Value); }
-void TFont::SetHeight(int Value) { Change(FHeight, Value); }
+void TFont::SetHeight(int Value) { Change(FHeight, CoreRanges::FontHeight.Clamp(Value)); }
 void TFont::SetColor(TColor Value) { Change(FColor, Value); }
 void TFont::SetStyle(TFontStyles Value) { Change(FStyle, Value); }
-void TFont::SetCharset(int Value) { Change(FCharset, Value); }
+void TFont::SetCharset(int Value) { Change(FCharset, CoreRanges::Charset.Clamp(Value)); }
 
 void TFont::SetSize(int Points)
 {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "ValueRange.h"
+
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -41,6 +44,8 @@ struct TPropertyInfo {
     // ...unless this says whether to write it (a property whose reading changes another
     // one must be written whenever that one is).
     std::function<bool(const TObject&)> Stored;
+    // Integer kind: the values a stored design may give it; others are refused.
+    std::optional<TIntRange> Range;
 };
 
 // A published method: a handler a stored design can name (the form's "FormCreate").

@@ -1,5 +1,7 @@
 #include "NumberFormat.h"
 
+#include "FiniteNumber.h"
+
 #include "Exception.h"
 
 #include <QLocale>
@@ -428,11 +430,10 @@ bool TryStrToFloat(const QString& Text, double& Value)
     // than a thousand, so it is refused rather than guessed.
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double v = locale.toDouble(trimmed, &ok);
-    if (!ok)
+    const std::optional<double> v = LocaleToFiniteDouble(locale, trimmed);
+    if (!v)
         return false;
-    Value = v;
+    Value = *v;
     return true;
 }
 
@@ -440,6 +441,6 @@ double StrToFloat(const QString& Text)
 {
     double value = 0;
     if (!TryStrToFloat(Text, value))
-        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(Text));
+        ThrowNotAFloat(Text);
     return value;
 }

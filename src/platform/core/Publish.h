@@ -12,7 +12,9 @@
 //   PublishField(meta, "Chart1", &TForm1::Chart1);          // T* C::*
 //
 // The value kind follows the getter's type: int (and other integers), double, bool, QString,
-// QStringList.
+// QStringList. An integer setting gives its range after the default:
+//
+//   Publish(meta, "Zoom", &TView3DOptions::Zoom, &TView3DOptions::SetZoom, 100, ChartRanges::Zoom);
 
 #include "MetaClass.h"
 #include "Object.h"
@@ -50,7 +52,7 @@ Q_DECLARE_METATYPE(TObject*)
 
 template <class C, class R, class A>
 void Publish(TMetaClass& meta, const QString& name, R (C::*getter)() const, void (C::*setter)(A),
-             QVariant def = {})
+             QVariant def = {}, std::optional<TIntRange> range = std::nullopt)
 {
     using V = std::remove_cvref_t<R>;
     TPropertyInfo info;
@@ -59,6 +61,7 @@ void Publish(TMetaClass& meta, const QString& name, R (C::*getter)() const, void
     info.Get = [getter](const TObject& o) { return QVariant::fromValue(V((static_cast<const C&>(o).*getter)())); };
     info.Set = [setter](TObject& o, const QVariant& v) { (static_cast<C&>(o).*setter)(v.value<V>()); };
     info.Default = std::move(def);
+    info.Range = range;
     meta.AddProperty(std::move(info));
 }
 

@@ -10,6 +10,7 @@
 #include <QMultiHash>
 
 #include <climits>
+#include <exception>
 #include <cmath>
 #include <limits>
 
@@ -250,10 +251,13 @@ private:
                 // Both signed and unsigned 32-bit values are stored (colours are either).
                 if (v.IntegerValue < INT_MIN || v.IntegerValue > static_cast<qint64>(UINT_MAX))
                     return invalid();
+                if (Info.Range && !Info.Range->Contains(v.IntegerValue))
+                    return invalid();
                 return QVariant(static_cast<int>(static_cast<quint32>(v.IntegerValue)));
             }
             int named = 0;
-            if (v.Type == TStreamValue::Ident && IdentToInteger(v.Text, named))
+            if (v.Type == TStreamValue::Ident && IdentToInteger(v.Text, named) &&
+                (!Info.Range || Info.Range->Contains(named)))
                 return QVariant(named);
             return invalid();
         }
@@ -342,15 +346,35 @@ private:
         return FRoot.FindComponent(name);
     }
 
+    // The result must not depend on the order of the text: one reference may only take
+    // once another is set (a source names its series before the series names its chart).
+    // A reference that is refused waits for the next round; when a whole round sets
+    // nothing new, the first refusal left is the error.
     void ResolveFixups()
     {
-        for (const TFixup& f : FFixups) {
-            if (!FTracker.Alive(f.Entry))
-                continue;
-            TComponent* found = FindReference(f.Reference);
-            if (!found)
-                PropertyError(f.Where, f.Line, QStringLiteral("Component %1 not found").arg(f.Reference));
-            Guard(f.Where, f.Line, [&] { f.Property->Set(*f.Target, QVariant::fromValue<TObject*>(found)); });
+        std::vector<const TFixup*> pending;
+        for (const TFixup& f : FFixups)
+            pending.push_back(&f);
+        while (!pending.empty()) {
+            std::vector<const TFixup*> refused;
+            std::exception_ptr firstRefusal;
+            for (const TFixup* f : pending) {
+                if (!FTracker.Alive(f->Entry))
+                    continue;
+                TComponent* found = FindReference(f->Reference);
+                if (!found)
+                    PropertyError(f->Where, f->Line, QStringLiteral("Component %1 not found").arg(f->Reference));
+                try {
+                    Guard(f->Where, f->Line, [&] { f->Property->Set(*f->Target, QVariant::fromValue<TObject*>(found)); });
+                } catch (...) {
+                    if (!firstRefusal)
+                        firstRefusal = std::current_exception();
+                    refused.push_back(f);
+                }
+            }
+            if (refused.size() == pending.size())
+                std::rethrow_exception(firstRefusal);
+            pending = std::move(refused);
         }
     }
 

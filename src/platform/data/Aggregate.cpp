@@ -8,8 +8,8 @@ QString GroupedAggregateSql(const TAggregateStatement& Statement, const TAggrega
         return {};
     QStringList select = Statement.GroupSelect;
     select << Expressions.Aggregate;
-    if (Statement.ReportUnordered)
-        select << Expressions.Unordered;
+    if (Statement.ReportNonFinite)
+        select << Expressions.NonFinite;
     QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
                   Statement.Table;
     if (!Statement.Condition.isEmpty())

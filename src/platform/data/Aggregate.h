@@ -28,10 +28,10 @@ struct TAggregateStatement {
     // The program reads the value column's numbers from the engine's text of them (see
     // TEngineColumn), so a sum must add those, not the stored values.
     bool ValueFromText = false;
-    // Adds a last column telling for each group whether the value column holds a value
-    // without order (NaN): the walk's minimum or maximum then depends on where it stands,
-    // which an aggregate cannot tell.
-    bool ReportUnordered = false;
+    // Adds a last column telling for each group whether the value column holds a value the
+    // program refuses as an amount (NaN, an infinity, a number past a double's range): only
+    // a walk can fail where it fails.
+    bool ReportNonFinite = false;
     // The columns the table orders its records by; the rows come in the order of each
     // group's first record by that order.
     QStringList KeyColumns;
@@ -39,10 +39,10 @@ struct TAggregateStatement {
 };
 
 // The engine's expressions for one statement: the aggregate of the value column, and the
-// flag of an unordered value when the statement asks for it.
+// flag of a value that is no amount when the statement asks for it.
 struct TAggregateExpressions {
     QString Aggregate;
-    QString Unordered;
+    QString NonFinite;
 };
 
 // The SQL both server engines speak for an aggregate: GROUP BY the group columns, the

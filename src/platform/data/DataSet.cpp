@@ -166,14 +166,52 @@ void TDataSet::First()
 {
     CheckActive();
     CheckBrowseMode();
+    FollowLocale();
+    ApplyMove(InternalFirst(), deDataSetChange);
+    FBof = true;
+}
+
+void TDataSet::FollowLocale()
+{
     const QString locale = QLocale().name();
     if (locale != FTextLocale) {
         FTextLocale = locale;
         for (int i = 0; i < FFields.Count(); ++i)
             FFields.Fields(i)->DropTexts();
     }
-    ApplyMove(InternalFirst(), deDataSetChange);
-    FBof = true;
+}
+
+std::unique_ptr<TRecordScan> TDataSet::Scan(const std::vector<TField*>& Fields)
+{
+    CheckActive();
+    CheckBrowseMode();
+    for (TField* field : Fields)
+        if (!field || field->DataSet() != this)
+            DatabaseError(QStringLiteral("A scan reads fields of its own data set only"));
+    FollowLocale();
+    return InternalScan(Fields);
+}
+
+std::unique_ptr<TRecordScan> TDataSet::InternalScan(const std::vector<TField*>& Fields)
+{
+    return std::make_unique<TCursorScan>(*this, Fields);
+}
+
+TScanCell TDataSet::CurrentCell(int FieldIndex)
+{
+    TScanCell cell;
+    if (!HasRecord())
+        return cell;
+    cell.Kind = FieldCellKind(FieldIndex);
+    switch (cell.Kind) {
+    case ckNull: break;
+    case ckInteger: cell.Int64 = FieldCellInt64(FieldIndex); break;
+    case ckFloat: cell.Double = FieldCellDouble(FieldIndex); break;
+    case ckDateTime: cell.Double = FieldCellDateTime(FieldIndex); break;
+    case ckText:
+    case ckBlob: cell.Utf8 = FieldCellUtf8(FieldIndex); break;
+    }
+    return cell;
 }
 
 void TDataSet::Next()

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/data/DataVersion.h"
 #include "platform/data/Field.h"
+#include "platform/data/RecordScan.h"
 
 #include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
 #include <vector>
 
 class TDataSource;
@@ -85,6 +88,18 @@ public:
     void EnableControls();
     bool ControlsDisabled() const { return FDisableCount > 0; }
 
+    // A pass over the records in this data set's order and under its filter that reads
+    // only Fields (fields of this data set), for readers that want speed more than a
+    // cursor: it posts a pending edit first, as First does, and leaves the current record
+    // to the caller (a general pass moves it, an engine's own does not).
+    std::unique_ptr<TRecordScan> Scan(const std::vector<TField*>& Fields);
+    // A field's cell of the current record, as a scan gives it (from the edit buffer
+    // while editing).
+    TScanCell CurrentCell(int FieldIndex);
+    // What the data set can tell of whether its records changed since an earlier look;
+    // unknown unless a descendant knows better.
+    virtual TDataVersion DataVersion() { return {}; }
+
     const TFields& Fields() const { return FFields; }
     TField* FindField(const QString& FieldName) const { return FFields.FindField(FieldName); }
     // Raises EDatabaseError "Field '%s' not found".
@@ -151,6 +166,10 @@ protected:
     // former filter in force), then move to the first record; false when there is none.
     virtual bool InternalRefilter(const QString& Filter, bool Filtered, TFilterOptions Options) = 0;
 
+    // The scan behind Scan: the general pass over First and Next unless a descendant has
+    // a faster one over the same records in the same order.
+    virtual std::unique_ptr<TRecordScan> InternalScan(const std::vector<TField*>& Fields);
+
     // The current record's cells, by field index.
     virtual TCellKind CellKind(int Index) = 0;
     virtual qint64 CellInt64(int Index) = 0;
@@ -168,6 +187,9 @@ private:
     friend class TField;
     friend class TDataSource;
 
+    // Fields' texts follow the locale: a pass that starts under another one makes them
+    // afresh.
+    void FollowLocale();
     void DoOpen();
     void DoClose();
     void SetState(TDataSetState Value);
@@ -213,4 +235,17 @@ private:
     // The locale the fields' texts were made in; a walk that starts under another one
     // makes them afresh.
     QString FTextLocale;
+};
+
+// DisableControls for as long as the guard lives: a walk that no data source should
+// follow, closed even when it fails.
+class TControlsDisabled {
+public:
+    explicit TControlsDisabled(TDataSet& DataSet) : FDataSet(DataSet) { FDataSet.DisableControls(); }
+    ~TControlsDisabled() { FDataSet.EnableControls(); }
+    TControlsDisabled(const TControlsDisabled&) = delete;
+    TControlsDisabled& operator=(const TControlsDisabled&) = delete;
+
+private:
+    TDataSet& FDataSet;
 };

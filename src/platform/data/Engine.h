@@ -91,6 +91,16 @@ public:
     // A number that changes whenever another connection commits to the database, where
     // the engine has one that is cheap and exact; -1 where it has none.
     virtual qint64 DataVersion() { return -1; }
+    // Counters that change whenever the database's content may have: which handle the
+    // connection has open, the writes made through it and the commits of every other
+    // connection. False for an engine that cannot tell cheaply and for sure.
+    virtual bool ContentVersion(qint64& Handle, qint64& Changes, qint64& Others)
+    {
+        (void)Handle;
+        (void)Changes;
+        (void)Others;
+        return false;
+    }
 };
 
 // Connects to the database an alias names. Context lines name the alias.

@@ -1,8 +1,10 @@
 #include "Field.h"
 
 #include "DataSet.h"
+#include "RecordScan.h"
 #include "platform/core/DateText.h"
 #include "platform/core/Exception.h"
+#include "platform/core/FiniteNumber.h"
 #include "platform/core/NumberFormat.h"
 
 #include <QMetaType>
@@ -25,8 +27,10 @@ bool IsTextType(TFieldType Type)
     return Type == ftString || Type == ftBlob || Type == ftUnknown;
 }
 
-// Where the date texts of one field may grow to; far above the distinct dates of a table.
-constexpr qsizetype MaxDateTexts = 8192;
+// Where the date texts of one field may grow to: far above the distinct dates of a table
+// of orders. Past it a text is still made without a time-zone look-up, only not kept, so
+// there is no cliff: the kept ones stay and the rest cost one formatting each.
+constexpr qsizetype MaxDateTexts = 1 << 16;
 
 bool TextToBool(const QString& Text, bool& Value)
 {
@@ -95,15 +99,17 @@ QString TField::DateTimeText(double Serial) const
     if (found != FDateTexts.constEnd())
         return found.value();
     QString text;
-    const QDateTime dt = SerialToDateTime(Serial);
-    switch (FDataType) {
-    case ftDate: text = DateToStr(dt.date()); break;
-    case ftTime: text = TimeToStr(dt.time()); break;
-    default: text = DateTimeToStr(dt); break;
+    QDate date;
+    QTime time;
+    if (SerialToDateAndTime(Serial, date, time)) {
+        switch (FDataType) {
+        case ftDate: text = DateToStr(date); break;
+        case ftTime: text = TimeToStr(time); break;
+        default: text = DateTimeToStr(date, time); break;
+        }
     }
-    if (FDateTexts.size() >= MaxDateTexts)
-        FDateTexts.clear();
-    FDateTexts.insert(Serial, text);
+    if (FDateTexts.size() < MaxDateTexts)
+        FDateTexts.insert(Serial, text);
     return text;
 }
 
@@ -134,15 +140,19 @@ QString TField::TextOfRaw(QByteArrayView Raw) const
 
 QString TField::TextOfCell() const
 {
-    TDataSet* ds = FDataSet;
-    switch (ds->FieldCellKind(FIndex)) {
+    return TextOf(FDataSet->CurrentCell(FIndex));
+}
+
+QString TField::TextOf(const TScanCell& Cell) const
+{
+    switch (Cell.Kind) {
     case ckNull:
         return {};
     case ckText:
     case ckBlob:
-        return TextOfRaw(ds->FieldCellUtf8(FIndex));
+        return TextOfRaw(Cell.Utf8);
     case ckInteger: {
-        const qint64 v = ds->FieldCellInt64(FIndex);
+        const qint64 v = Cell.Int64;
         if (FDataType == ftBoolean)
             return v ? QStringLiteral("True") : QStringLiteral("False");
         if (FDataType == ftFloat || FDataType == ftCurrency)
@@ -150,13 +160,13 @@ QString TField::TextOfCell() const
         return QString::number(v);
     }
     case ckFloat: {
-        const double v = ds->FieldCellDouble(FIndex);
+        const double v = Cell.Double;
         if (FDataType == ftBoolean)
             return v != 0 ? QStringLiteral("True") : QStringLiteral("False");
         return FloatToStr(v);
     }
     case ckDateTime:
-        return DateTimeText(ds->FieldCellDateTime(FIndex));
+        return DateTimeText(Cell.Double);
     }
     return {};
 }
@@ -173,6 +183,13 @@ QString TField::AsString() const
     return FText;
 }
 
+QString TField::CellTextForMessage() const
+{
+    if (FDataSet->FieldCellKind(FIndex) == ckBlob)
+        return BinaryCellText(FDataSet->FieldCellUtf8(FIndex));
+    return AsString();
+}
+
 double TField::NumberOfText(const QString& Text) const
 {
     return StrToFloat(Text);
@@ -182,22 +199,35 @@ double TField::AsFloat() const
 {
     if (!FDataSet || !FDataSet->HasRecord())
         return 0;
-    TDataSet* ds = FDataSet;
-    switch (ds->FieldCellKind(FIndex)) {
+    return FloatOf(FDataSet->CurrentCell(FIndex));
+}
+
+double TField::FloatOf(const TScanCell& Cell) const
+{
+    switch (Cell.Kind) {
     case ckNull: return 0;
-    case ckInteger: return static_cast<double>(ds->FieldCellInt64(FIndex));
-    case ckFloat: return ds->FieldCellDouble(FIndex);
-    case ckDateTime: return ds->FieldCellDateTime(FIndex);
-    case ckText:
+    case ckInteger: return static_cast<double>(Cell.Int64);
+    case ckFloat:
+        if (!std::isfinite(Cell.Double))  // an engine's NaN or infinity is no amount either
+            ThrowNotAFloat(FloatToStr(Cell.Double));
+        return Cell.Double;
+    case ckDateTime: return Cell.Double;
     case ckBlob:
-        if (IsDateType(FDataType)) {
-            const QByteArrayView raw = ds->FieldCellUtf8(FIndex);
-            double serial = 0;
-            if (ParseIsoDateTime(raw.data(), static_cast<int>(raw.size()), serial))
-                return serial;
-            return TextToDateSerial(AsString());
+        if (!IsDateType(FDataType)) {
+            double v = 0;
+            if (!TryStrToFloat(TextOf(Cell), v))
+                ThrowNotAFloat(BinaryCellText(Cell.Utf8));
+            return v;
         }
-        return NumberOfText(AsString());
+        [[fallthrough]];
+    case ckText:
+        if (IsDateType(FDataType)) {
+            double serial = 0;
+            if (ParseIsoDateTime(Cell.Utf8.data(), static_cast<int>(Cell.Utf8.size()), serial))
+                return serial;
+            return TextToDateSerial(TextOf(Cell));
+        }
+        return NumberOfText(TextOf(Cell));
     }
     return 0;
 }
@@ -218,7 +248,7 @@ qint64 TField::AsInteger() const
         bool ok = false;
         const qint64 v = text.trimmed().toLongLong(&ok);
         if (!ok)
-            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(CellTextForMessage()));
         return v;
     }
     }
@@ -240,7 +270,7 @@ bool TField::AsBoolean() const
         const QString text = AsString();
         bool value = false;
         if (!TextToBool(text, value))
-            throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+            throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(CellTextForMessage()));
         return value;
     }
     }

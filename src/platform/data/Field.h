@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class TDataSet;
+struct TScanCell;
 
 // The kind of value a field holds. For SQLite the kind follows the column's declared type,
 // for PostgreSQL the driver's type of the column.
@@ -70,6 +71,11 @@ public:
     // QDateTime, QByteArray); a null QVariant for null.
     QVariant Value() const;
 
+    // What AsString and AsFloat give for a record whose cell of this field is Cell: for
+    // readers that take cells from a scan (TDataSet::Scan) rather than the cursor.
+    QString TextOf(const TScanCell& Cell) const;
+    double FloatOf(const TScanCell& Cell) const;
+
     // Writing needs the data set in dsEdit or dsInsert ("Dataset not in edit or insert
     // mode" otherwise). A text is converted to the field's type (EConvertError when it
     // does not convert); an empty text makes a non-text field null.
@@ -92,6 +98,8 @@ private:
     QString TextOfRaw(QByteArrayView Raw) const;
     QString DateTimeText(double Serial) const;
     double NumberOfText(const QString& Text) const;
+    // The cell as a conversion error names it: binary cells in hexadecimal.
+    QString CellTextForMessage() const;
     QVariant ConvertForWrite(const QVariant& Value) const;
 
     TDataSet* FDataSet = nullptr;

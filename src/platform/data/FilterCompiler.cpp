@@ -210,6 +210,15 @@ private:
             const QString value = Param(ftString, text);
             return u'(' + FieldSql(field, fold) + u' ' + op + u' ' + (fold ? FDialect.LowerSql(value) : value) + u')';
         }
+        if (field.Type == ftDate || field.Type == ftDateTime) {
+            QVariantList params;
+            const QString sql = FDialect.DateComparisonSql(FDialect.QuoteIdentifier(field.Name), field.Type, op,
+                                                           StrToDateLiteral(text), params);
+            if (!sql.isEmpty()) {
+                FParams += params;
+                return u'(' + sql + u')';
+            }
+        }
         TFilterOperand converted = literal;
         converted.Text = text;
         const QVariant value = Converted(converted, field.Type);

@@ -23,6 +23,20 @@ public:
     virtual QString ParamSql(TFieldType Type) const = 0;
     // Case folding of a text expression, for case-insensitive comparisons.
     virtual QString LowerSql(const QString& Sql) const = 0;
+    // A date or date-and-time field compared (Operator) with a date literal (Serial), where
+    // the engine has a faster form than ComparableSql against DateParam with the same
+    // answer: the condition, its parameters appended to Params in order. Empty for the
+    // general form.
+    virtual QString DateComparisonSql(const QString& QuotedColumn, TFieldType Type, const QString& Operator,
+                                      double Serial, QVariantList& Params) const
+    {
+        (void)QuotedColumn;
+        (void)Type;
+        (void)Operator;
+        (void)Serial;
+        (void)Params;
+        return {};
+    }
 };
 
 struct TFilterColumn {

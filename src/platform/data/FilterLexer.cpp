@@ -123,3 +123,17 @@ std::vector<TFilterToken> TokenizeFilter(const QString& Filter, QChar DecimalSep
     tokens.push_back(end);
     return tokens;
 }
+
+QString FilterStringLiteral(const QString& Text)
+{
+    QString quoted = Text;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + quoted + u'\'';
+}
+
+QString FilterFieldName(const QString& Name)
+{
+    if (Name.contains(u']') || Name.trimmed().isEmpty())
+        throw EDatabaseError(QStringLiteral("Field name '%1' cannot be written in a filter").arg(Name));
+    return u'[' + Name + u']';
+}

@@ -34,3 +34,9 @@ std::vector<TFilterToken> TokenizeFilter(const QString& Filter, QChar DecimalSep
 
 // "Invalid filter expression at position %d: %s": the one form of every filter syntax error.
 [[noreturn]] void FilterSyntaxError(int Position, const QString& What);
+
+// The filter text that reads back as Text: in single quotes, a quote inside doubled.
+QString FilterStringLiteral(const QString& Text);
+// The filter text that names the field Name: in brackets. Raises EDatabaseError for a name
+// the brackets cannot hold (one with "]" in it, or blank).
+QString FilterFieldName(const QString& Name);

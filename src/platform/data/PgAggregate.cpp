@@ -30,6 +30,9 @@ QString AggregateOf(const TAggregateStatement& Statement)
 
 QString PgAggregateSql(const TAggregateStatement& Statement)
 {
-    return GroupedAggregateSql(Statement,
-                               {AggregateOf(Statement), QStringLiteral("bool_or(%1 = 'NaN')").arg(Statement.ValueColumn)});
+    // NaN is above every number here, the infinities and numerics past a double outside.
+    return GroupedAggregateSql(
+        Statement, {AggregateOf(Statement),
+                    QStringLiteral("bool_or(NOT (%1 BETWEEN -1.7976931348623157e308 AND 1.7976931348623157e308))")
+                        .arg(Statement.ValueColumn)});
 }

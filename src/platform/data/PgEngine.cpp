@@ -150,8 +150,15 @@ public:
     ~TPgCursor() override;
 
     bool Step() override;
-    // The connection runs another statement: this one is given up.
+    // The statement ends here; what it still sends is read off or the connection dropped.
     void Abandon();
+    // The connection runs another statement: this one is given up, and a later Step says
+    // so rather than end as if the rows were all read.
+    void GiveUp(const QStringList& Why)
+    {
+        Abandon();
+        FGivenUp = Why;
+    }
 
     TCellKind CellKindOf(int Column) override
     {
@@ -258,6 +265,7 @@ private:
     TResult FPending;  // the first answer, read when the query was sent
     TResult FRow;      // the current row (one row per result, or row 0 of a whole result)
     bool FDone = false;
+    QStringList FGivenUp;  // why the statement ended before its rows did
     QByteArray FBytes;
 };
 
@@ -500,7 +508,7 @@ private:
     void Send(const QString& Sql, const QVariantList& Params, bool OneRowAtATime)
     {
         if (FStreaming)
-            FStreaming->Abandon();
+            FStreaming->GiveUp(EngineErrorLines(QStringLiteral("The query was given up: another statement ran on its connection"), 0, FContext));
         if (!FConn || PQstatus(FConn) != CONNECTION_OK) {
             Drop();
             Connect();
@@ -567,11 +575,13 @@ private:
 
     void Drop()
     {
-        if (FStreaming)
-            FStreaming->Abandon();
-        if (FConn)
-            PQfinish(FConn);
+        // Gone first, so the stream given up finds nothing to read off (a second wait).
+        PGconn* conn = FConn;
         FConn = nullptr;
+        if (FStreaming)
+            FStreaming->GiveUp(EngineErrorLines(QStringLiteral("The connection to the database server was closed before the query ended"), 0, FContext));
+        if (conn)
+            PQfinish(conn);
     }
 
     TDatabaseAlias FAlias;
@@ -605,6 +615,8 @@ void TPgCursor::Abandon()
 bool TPgCursor::Step()
 {
     FRow.reset();
+    if (!FGivenUp.isEmpty())
+        throw EDBEngineError(FGivenUp, 0);
     if (FDone)
         return false;
     TResult result = FPending ? std::move(FPending) : FConnection->Await();
@@ -618,11 +630,10 @@ bool TPgCursor::Step()
         FRow = std::move(result);
         return true;
     case PGRES_FATAL_ERROR: {
-        FDone = true;
+        // What follows the error (the end of the answers) is read off first, so the
+        // connection is ready for the next statement.
         TPgConnection* connection = FConnection;
         Abandon();
-        // What came before the error (nothing, in single-row mode) is read off first so
-        // the connection is ready for the next statement.
         connection->FailWith(result.get());
     }
     default:

@@ -9,6 +9,7 @@
 #include <QMetaType>
 
 #include <cmath>
+#include <cstring>
 
 #include <sqlite3.h>
 
@@ -75,6 +76,41 @@ void Bind(sqlite3* db, sqlite3_stmt* stmt, int index, const QVariant& value)
     }
     if (rc != SQLITE_OK)
         Fail(db, rc);
+}
+
+// The canonical ISO form of a stored date, "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" (a "T"
+// may stand for the blank), of a real calendar day (years 1 to 9999) and time of day: put into Key as the
+// 19 bytes "YYYY-MM-DD HH:MM:SS", whose byte order is the order of the dates. False for
+// anything else, which is left to the engine's own date function.
+bool CanonicalIsoKey(const char* Text, int Length, char* Key)
+{
+    TIsoParts parts;
+    if ((Length != 10 && Length != 19) || !ParseIsoParts(Text, Length, parts))
+        return false;
+    std::memcpy(Key, Text, 10);
+    if (Length == 10) {
+        std::memcpy(Key + 10, " 00:00:00", 9);
+    } else {
+        Key[10] = ' ';
+        std::memcpy(Key + 11, Text + 11, 8);
+    }
+    return true;
+}
+
+// crosschart_iso_compare(value, literal): -1, 0 or 1 as a stored date in canonical ISO form
+// comes before, at or after the literal (19 bytes, as CanonicalIsoKey makes them); null for
+// every other value. Comparing the texts costs the engine next to nothing, where its date
+// function parses every row; for these values both give the same order.
+void IsoCompare(sqlite3_context* Context, int, sqlite3_value** Args)
+{
+    char key[19];
+    if (sqlite3_value_type(Args[0]) != SQLITE_TEXT || sqlite3_value_bytes(Args[1]) != 19 ||
+        !CanonicalIsoKey(reinterpret_cast<const char*>(sqlite3_value_text(Args[0])), sqlite3_value_bytes(Args[0]), key)) {
+        sqlite3_result_null(Context);
+        return;
+    }
+    const int c = std::memcmp(key, sqlite3_value_text(Args[1]), 19);
+    sqlite3_result_int(Context, c < 0 ? -1 : (c > 0 ? 1 : 0));
 }
 
 // A prepared statement, finalized however the scope is left.
@@ -267,6 +303,21 @@ public:
         return Serial + JulianOfSerialZero;
     }
     QString ParamSql(TFieldType) const override { return QStringLiteral("?"); }
+    QString DateComparisonSql(const QString& QuotedColumn, TFieldType Type, const QString& Operator, double Serial,
+                              QVariantList& Params) const override
+    {
+        // Stored ISO texts compare as texts; anything else goes through julianday() as
+        // the general form would. A literal with milliseconds has no 19-byte form.
+        QDate date;
+        QTime time;
+        if (Type == ftTime || !SerialToDateAndTime(Serial, date, time) || time.msec() != 0)
+            return {};
+        Params << QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(), time.hour(),
+                                    time.minute(), time.second())
+               << DateParam(Type, Serial);
+        return QStringLiteral("coalesce(crosschart_iso_compare(%1, ?) %2 0, %3 %2 ?)")
+            .arg(QuotedColumn, Operator, ComparableSql(QuotedColumn, Type));
+    }
     QString LowerSql(const QString& Sql) const override { return QStringLiteral("lower(") + Sql + u')'; }
 
     std::unique_ptr<TEngineCursor> Query(const QString& Sql, const QVariantList& Params) override
@@ -285,6 +336,19 @@ public:
     bool SupportsReturning() const override { return false; }
     bool ConcurrentStatements() const override { return true; }
     QString OffsetSql() const override { return QStringLiteral(" LIMIT -1 OFFSET ?"); }
+    bool ContentVersion(qint64& Handle, qint64& Changes, qint64& Others) override
+    {
+        // data_version moves with every commit of another connection (this process's
+        // other tables included); this connection's own writes show in total_changes.
+        // Both count per handle, and the first write opens a new one.
+        const qint64 others = DataVersion();
+        if (others < 0)
+            return false;
+        Handle = FOpenings;
+        Changes = sqlite3_total_changes64(FDb);
+        Others = others;
+        return true;
+    }
 
 private:
     // A statement that writes gets a connection that may.
@@ -318,6 +382,8 @@ private:
             throw EDBEngineError(EngineErrorLines(text, rc, FContext), rc);
         }
         sqlite3_busy_timeout(db, 5000);
+        sqlite3_create_function_v2(db, "crosschart_iso_compare", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   nullptr, IsoCompare, nullptr, nullptr, nullptr);
         // SQLite reads the file lazily; a file that is no database fails here, with context.
         try {
             TStatement probe(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
@@ -334,6 +400,7 @@ private:
             throw EDBEngineError(EngineErrorLines(text, code, FContext), code);
         }
         FReadOnly = (Mode & SQLITE_OPEN_READONLY) != 0;
+        ++FOpenings;
         return db;
     }
 
@@ -341,6 +408,7 @@ private:
     QStringList FContext;
     sqlite3* FDb = nullptr;
     bool FReadOnly = true;
+    qint64 FOpenings = 0;  // handles opened so far: counters of different ones never compare
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Alias.h"
 #include "DBError.h"
 #include "Engine.h"
+#include "EngineScan.h"
 #include "FilterCompiler.h"
 #include "platform/core/Publish.h"
 
@@ -121,6 +122,8 @@ std::vector<TDataSet::TColumn> TTable::InternalOpen()
                                             FTypes[static_cast<size_t>(FKeyColumns.front())] == ftInteger);
         FQuotedTable = connection->QuoteIdentifier(actual);
         FConnection = std::move(connection);
+        static quint64 openings = 0;
+        FOpening = ++openings;
         FHaveRecord = false;
         FPosition = -1;
         try {
@@ -141,6 +144,7 @@ void TTable::InternalClose()
     FCompiledFilter.reset();
     FConnection.reset();
     FStreamOnRow = false;
+    FFirstIsFresh = false;
     FHaveRecord = false;
     FKeyUsable = false;
     FPosition = -1;
@@ -210,17 +214,58 @@ QString TTable::SelectSql(TFrom From, bool OneRecord) const
     }
     QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + FQuotedTable +
                   WhereSql(condition);
-    if (FKeyed) {
-        QStringList order;
-        for (int k : FKeyColumns)
-            order << (k < FQuotedColumns.size() ? FQuotedColumns[k] : FRowidSql);
-        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-    }
+    sql += OrderBySql();
     if (OneRecord)
         sql += From == frPosition ? QStringLiteral(" LIMIT 1 OFFSET ?") : QStringLiteral(" LIMIT 1");
     else if (From == frPosition)
         sql += FConnection->OffsetSql();
     return sql;
+}
+
+QString TTable::OrderBySql() const
+{
+    if (!FKeyed)
+        return {};
+    QStringList order;
+    for (int k : FKeyColumns)
+        order << (k < FQuotedColumns.size() ? FQuotedColumns[k] : FRowidSql);
+    return QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+}
+
+QString TTable::ScanSql(const std::vector<int>& Columns, const QString& KeyRange) const
+{
+    QStringList select;
+    for (int i : Columns)
+        select << FConnection->SelectSql(FQuotedColumns[i], FTypes[static_cast<size_t>(i)]);
+    return QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + FQuotedTable +
+           WhereSql(KeyRange) + OrderBySql();
+}
+
+std::unique_ptr<TRecordScan> TTable::InternalScan(const std::vector<TField*>& Fields)
+{
+    if (!FConnection->ConcurrentStatements())
+        return TDataSet::InternalScan(Fields);
+    std::vector<int> columns;
+    std::vector<TFieldType> types;
+    for (TField* field : Fields) {
+        columns.push_back(field->Index());
+        types.push_back(FTypes[static_cast<size_t>(field->Index())]);
+    }
+    return Named(this, [&]() -> std::unique_ptr<TRecordScan> {
+        return std::make_unique<TEngineScan>(
+            FConnection->Query(ScanSql(columns, QString()), FCompiledFilter ? FCompiledFilter->Params : QVariantList()),
+            std::move(types), this);
+    });
+}
+
+TDataVersion TTable::DataVersion()
+{
+    TDataVersion version;
+    if (!FConnection || !FConnection->ContentVersion(version.Handle, version.Changes, version.Others))
+        return {};
+    version.Known = true;
+    version.Connection = FOpening;
+    return version;
 }
 
 std::unique_ptr<TEngineCursor> TTable::Query(TFrom From, const QVariantList& Seek, bool OneRecord)
@@ -284,6 +329,7 @@ bool TTable::StepStream()
     FStreamOnRow = true;
     FRow.reset();
     FHaveRecord = true;
+    FFirstIsFresh = false;
     TakeKey(*FStream);
     FPosition = FStreamPosition;
     if (FStreamPosition >= 0)
@@ -302,6 +348,7 @@ bool TTable::FetchOne(TFrom From, const QVariantList& Seek, qint64 Position)
     FRow = CopyCurrentRow(*cursor, SelectedColumns());
     FHaveRecord = true;
     FPosition = Position;
+    FFirstIsFresh = false;
     return true;
 }
 
@@ -326,6 +373,7 @@ void TTable::ParkWhenIdle()
     FParkPending = true;
     QTimer::singleShot(0, FIdleContext.get(), [this] {
         FParkPending = false;
+        FFirstIsFresh = false;
         Park();
     });
 }
@@ -351,15 +399,31 @@ TEngineCursor& TTable::Cells()
 
 bool TTable::InternalFirst()
 {
+    if (FFirstIsFresh && FHaveRecord && FPosition == 0) {
+        FFirstIsFresh = false;
+        return true;
+    }
     return Named(this, [&] {
-        if (FetchOne(frStart, {}, 0))
-            return true;
-        FRow.reset();
-        FHaveRecord = false;
-        FKeyUsable = false;
-        FPosition = -1;
-        return false;
+        if (!FetchFirst())
+            return false;
+        // Fetched by the opening: the First that usually follows keeps it, unless the
+        // event loop runs first.
+        FFirstIsFresh = !Active();
+        if (FFirstIsFresh)
+            ParkWhenIdle();
+        return true;
     });
+}
+
+bool TTable::FetchFirst()
+{
+    if (FetchOne(frStart, {}, 0))
+        return true;
+    FRow.reset();
+    FHaveRecord = false;
+    FKeyUsable = false;
+    FPosition = -1;
+    return false;
 }
 
 bool TTable::InternalNext()
@@ -402,6 +466,7 @@ QVariantList TTable::InternalPost(bool Inserting, const std::vector<QVariant>& V
             return IsDateType(FTypes[i]) || FTypes[i] == ftBoolean ? FConnection->ParamSql(FTypes[i]) : QStringLiteral("?");
         };
         Park();
+        FFirstIsFresh = false;
         FConnection->PrepareForWriting();
         QVariantList key = CurrentKey();
         QStringList names, marks;
@@ -474,14 +539,9 @@ bool TTable::InternalRefilter(const QString& Filter, bool Filtered, TFilterOptio
     return Named(this, [&] {
         std::unique_ptr<TCompiledFilter> compiled = Compile(Filter, Filtered, Options);
         std::swap(FCompiledFilter, compiled);
+        FFirstIsFresh = false;
         try {
-            if (FetchOne(frStart, {}, 0))
-                return true;
-            FRow.reset();
-            FHaveRecord = false;
-            FKeyUsable = false;
-            FPosition = -1;
-            return false;
+            return FetchFirst();
         } catch (...) {
             // The engine refused what the compiler accepted (too many terms for it, say):
             // the former filter stays in force, as for a filter that does not compile.

@@ -43,10 +43,11 @@ public:
     // The records that pass the filter, aggregated by the engine: one row per distinct
     // combination of the values of GroupFields (one row over all records without any, none
     // without records), in the order of each combination's first record, with those fields
-    // (typed as the table's) and then Function of ValueField (unused under afCount); under
-    // afMin and afMax of a float column one more field tells whether the group holds a NaN,
-    // which has no place in an order. A pending edit is posted first. Null when the engine leaves aggregating to the program.
-    // The rows are read whole: no statement stays open. Raises "Field '%s' not found".
+    // (typed as the table's) and then Function of ValueField (unused under afCount); over a
+    // float column one more field tells whether the group holds a value that is no amount
+    // (NaN, an infinity), which a field refuses to read. A pending edit is posted first. Null when the engine
+    // leaves aggregating to the program. The rows are read whole: no statement stays open.
+    // Raises "Field '%s' not found".
     TAggregateRowsPtr Aggregate(const QStringList& GroupFields, TAggregateFunction Function, const QString& ValueField);
 
     // Whether the engine tells cheaply and exactly when another program commits to the
@@ -57,6 +58,9 @@ public:
     bool ChangedElsewhere();
     // Whether a statement of the table is running now (a walk that has not ended).
     bool Streaming() const { return FStream != nullptr; }
+    // SQLite: the connection's own writes and the engine's count of other connections'
+    // commits. Unknown for an engine that cannot tell cheaply.
+    TDataVersion DataVersion() override;
 
     static void DefineProperties(TMetaClass& Meta);
 
@@ -71,6 +75,9 @@ protected:
                               const std::vector<bool>& Changed) override;
     int InternalRecordCount() override;
     bool InternalRefilter(const QString& Filter, bool Filtered, TFilterOptions Options) override;
+    // A statement of its own over the named columns (where the engine can run it beside
+    // the table's cursor), else the general pass.
+    std::unique_ptr<TRecordScan> InternalScan(const std::vector<TField*>& Fields) override;
 
     TCellKind CellKind(int Index) override;
     qint64 CellInt64(int Index) override;
@@ -85,6 +92,12 @@ private:
 
     std::unique_ptr<TCompiledFilter> Compile(const QString& Filter, bool Filtered, TFilterOptions Options) const;
     QString SelectSql(TFrom From, bool OneRecord) const;
+    // The statement of a scan over Columns, in the table's order under the filter;
+    // KeyRange, when not empty, is a further condition on the key (for a scan split into
+    // slices).
+    QString ScanSql(const std::vector<int>& Columns, const QString& KeyRange) const;
+    // The table's order (empty for a table without a key: the engine's order).
+    QString OrderBySql() const;
     QString WhereSql(const QString& Extra) const;
     QString WhereKeySql() const { return QStringLiteral(" WHERE ") + KeyConditionSql(QStringLiteral("=")); }
     QString KeyConditionSql(const QString& Operator) const;
@@ -97,6 +110,8 @@ private:
     // Fetches the one record the seek names and finishes the statement; false, with
     // nothing changed, when there is none.
     bool FetchOne(TFrom From, const QVariantList& Seek, qint64 Position);
+    // The first record, or none: the table is empty (under its filter).
+    bool FetchFirst();
     // The current record copied and the running statement finished.
     void Park();
     void ParkWhenIdle();
@@ -122,11 +137,16 @@ private:
     std::vector<int> FKeyColumns;  // select-list positions of the key, in key order
     QString FRowidSql;             // the engine's row key, selected as the last column, when the
                                    // table has no primary key
+    quint64 FOpening = 0;          // which opening this is, for DataVersion
     bool FKeyed = true;            // false: no key at all, the engine's order and positions
     bool FStreamOnRow = false;
     bool FHaveRecord = false;
     bool FKeyUsable = false;       // the current record's key has no NULL
     bool FParkPending = false;
+    // The opening fetched the first record and nothing happened since: the First that
+    // follows keeps it rather than asking the engine again (a filtered table would scan
+    // twice up to its first record), unless the event loop ran in between.
+    bool FFirstIsFresh = false;
     qint64 FPosition = -1;         // the current record's place in the order; -1 unknown
     qint64 FStreamPosition = -1;   // the place of the stream's next record
     qint64 FDataVersion = -1;

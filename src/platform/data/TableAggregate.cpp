@@ -49,9 +49,12 @@ TAggregateRowsPtr TTable::Aggregate(const QStringList& GroupFields, TAggregateFu
                 aggregateType = FTypes[static_cast<size_t>(v)];
         }
         columns.push_back({AggregateColumnName(Function), aggregateType});
-        if ((Function == afMin || Function == afMax) && (aggregateType == ftFloat || aggregateType == ftCurrency)) {
-            statement.ReportUnordered = true;
-            columns.push_back({QStringLiteral("unordered"), ftBoolean});
+        if (Function != afCount) {
+            const TFieldType valueType = FTypes[static_cast<size_t>(FieldByName(ValueField)->Index())];
+            if (valueType == ftFloat || valueType == ftCurrency) {
+                statement.ReportNonFinite = true;
+                columns.push_back({QStringLiteral("nonfinite"), ftBoolean});
+            }
         }
         // Groups are ordered by the smallest key of their records, so only a table read in
         // the order of its own key columns gives the engine an order to put them in.

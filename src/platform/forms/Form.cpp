@@ -97,16 +97,16 @@ CC_DEFINE_CLASS_PROPS(TForm, TControl)
 void TForm::DefineProperties(TMetaClass& meta)
 {
     Publish(meta, "Caption", &TForm::Caption, &TForm::SetCaption, QString());
-    Publish(meta, "ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth);
-    Publish(meta, "ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight);
+    Publish(meta, "ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth, {}, CoreRanges::Extent);
+    Publish(meta, "ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight, {}, CoreRanges::Extent);
     PublishEnum(meta, "Position", &TForm::Position, &TForm::SetPosition,
                 {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
                  "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"},
                 poDefaultPosOnly);
     PublishEnum(meta, "WindowState", &TForm::WindowState, &TForm::SetWindowState,
                 {"wsNormal", "wsMinimized", "wsMaximized"}, wsNormal);
-    Publish(meta, "PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch, 96);
-    Publish(meta, "TextHeight", &TForm::TextHeight, &TForm::SetTextHeight, 13);
+    Publish(meta, "PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch, 96, CoreRanges::PixelsPerInch);
+    Publish(meta, "TextHeight", &TForm::TextHeight, &TForm::SetTextHeight, 13, CoreRanges::FontHeight);
     Publish(meta, "OldCreateOrder", &TForm::OldCreateOrder, &TForm::SetOldCreateOrder, false);
     // A form is hidden until it is shown; Width and Height are the client size again.
     Publish(meta, "Visible", static_cast<bool (TForm::*)() const>(&TForm::Visible), &TForm::SetVisible, false);
@@ -203,12 +203,12 @@ void TForm::SetWindowState(TWindowState Value)
 
 void TForm::SetPixelsPerInch(int Value)
 {
-    FPixelsPerInch = Value;
+    FPixelsPerInch = CoreRanges::PixelsPerInch.Clamp(Value);
 }
 
 void TForm::SetTextHeight(int Value)
 {
-    FTextHeight = Value;
+    FTextHeight = CoreRanges::FontHeight.Clamp(Value);
 }
 
 void TForm::SetOldCreateOrder(bool Value)
@@ -300,6 +300,13 @@ void TForm::Close()
 void TForm::WindowClosed()
 {
     SetVisible(false);
+    if (OnClose) {
+        try {
+            OnClose(this);
+        } catch (...) {
+            Application.HandleException(this);
+        }
+    }
     if (Application.MainForm() == this)
         Application.MainFormClosed(this);
 }

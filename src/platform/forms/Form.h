@@ -72,6 +72,8 @@ public:
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
     TNotifyEvent OnShow;
+    // The window was closed, by the user or by Close.
+    TNotifyEvent OnClose;
 
     static void DefineProperties(TMetaClass& meta);
 

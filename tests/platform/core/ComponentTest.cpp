@@ -50,7 +50,86 @@ protected:
     }
 };
 
+// A component whose Notification only acts on its free-notification peers, counting every
+// notice it is given and logging the removals it acts on.
+class TPeerOnly : public TComponent {
+public:
+    explicit TPeerOnly(TComponent* AOwner, int* Told = nullptr, std::vector<TComponent*>* Acted = nullptr)
+        : TComponent(AOwner), FTold(Told), FActed(Acted)
+    {
+        NotifiedOfPeersOnly();
+    }
+    void Notification(TComponent* AComponent, TOperation Operation) override
+    {
+        TComponent::Notification(AComponent, Operation);
+        if (FTold)
+            ++*FTold;
+        if (Operation == opRemove && AComponent == Peer) {
+            Peer = nullptr;
+            if (FActed)
+                FActed->push_back(this);
+        }
+    }
+    TComponent* Peer = nullptr;
+
+private:
+    int* FTold;
+    std::vector<TComponent*>* FActed;
+};
+
 }  // namespace
+
+TEST(Component, PeersOnlySiblingsAreToldOfTheirPeersAloneInTheUsualOrder)
+{
+    // Freeing N siblings one by one from the first: the owner's broadcast must not reach
+    // every other sibling each time (N x N notices), yet linked siblings still hear of
+    // it, last owned first as the full broadcast would tell them.
+    constexpr int N = 2000;
+    auto* owner = new TComponent(nullptr);
+    int told = 0;
+    std::vector<TComponent*> acted;
+    std::vector<TPeerOnly*> siblings;
+    for (int i = 0; i < N; ++i)
+        siblings.push_back(new TPeerOnly(owner, &told, &acted));
+    auto* watched = new TComponent(owner);  // a plain component: it hears every notice
+    for (int i : {10, 500, 1999}) {
+        siblings[i]->Peer = watched;
+        siblings[i]->FreeNotification(watched);
+    }
+    // Leaving the owner for another one: only the owner's broadcast tells the siblings.
+    auto* elsewhere = new TComponent(nullptr);
+    elsewhere->InsertComponent(watched);
+    EXPECT_EQ(acted, (std::vector<TComponent*>{siblings[1999], siblings[500], siblings[10]}));
+    elsewhere->Free();
+
+    told = 0;
+    for (TPeerOnly* s : siblings)
+        s->Free();
+    EXPECT_EQ(owner->ComponentCount(), 0);
+    EXPECT_LE(told, 2 * N) << "each free tells a bounded number of siblings";
+    owner->Free();
+}
+
+TEST(Component, APlainSiblingStillHearsEveryRemovalBesidePeersOnlyOnes)
+{
+    auto* form = new TComponent(nullptr);
+    auto* quiet = new TPeerOnly(form);
+    auto* watcher = new TWatcher(form);  // hears every notice, linked or not
+    auto* other = new TPeerOnly(form);
+    watcher->Peer = other;
+    other->Free();
+    EXPECT_EQ(watcher->Peer, nullptr);
+    ASSERT_EQ(watcher->Removed.size(), 1u);
+    // A peers-only component that comes to own something hears every notice again, since
+    // it must pass them on.
+    auto* child = new TWatcher(quiet);
+    watcher->Free();
+    auto* gone = new TComponent(form);
+    child->Peer = gone;
+    gone->Free();
+    EXPECT_EQ(child->Peer, nullptr);
+    form->Free();
+}
 
 TEST(Component, OwnerFreesWhatItOwnsLastFirst)
 {

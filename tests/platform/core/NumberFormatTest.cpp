@@ -154,7 +154,9 @@ TEST(StrToFloatTest, ReadsLocaleNumbersWithBlanksAround)
 
 TEST(StrToFloatTest, RejectsWhatIsNoNumber)
 {
-    for (const char* text : {"", "   ", "abc", "12a", "1.2.3", "--1", "1,234.5", "1,5"}) {
+    // Non-finite numbers are no amounts: their words and overflowing exponents are refused.
+    for (const char* text : {"", "   ", "abc", "12a", "1.2.3", "--1", "1,234.5", "1,5", "nan", "NaN", "inf", "INF",
+                             "-Infinity", "+infinity", "1e999", "-1e400"}) {
         try {
             StrToFloat(QString::fromLatin1(text));
             ADD_FAILURE() << "accepted '" << text << "'";

@@ -135,8 +135,9 @@ TEST_F(AliasTest, AFileDefinesAliasesAndMayRedefineSalesDemo)
     Write(Ini(), "; the test's aliases\n"
                  "[salesdemo]\ndriver=sqlite\ndatabase=demo/other.db\n"
                  "[SALES]\ndriver = postgresql\nhost=/run/pg\nport=5433\ndatabase=sales\nuser=reader\n"
-                 "password_file=secret.txt\n"
+                 "password_file=secret.txt\ntimeout=5\n"
                  "[BADDRIVER]\ndriver=oracle\ndatabase=x\n"
+                 "[BADTIMEOUT]\ndriver=postgresql\ndatabase=x\ntimeout=0\n"
                  "[NODB]\ndriver=sqlite\n"
                  "[BADPORT]\ndriver=postgresql\ndatabase=x\nport=99999\n");
     WriteSecret(Dir.filePath(QStringLiteral("secret.txt")), "pa ss\n");
@@ -151,6 +152,8 @@ TEST_F(AliasTest, AFileDefinesAliasesAndMayRedefineSalesDemo)
     EXPECT_EQ(sales.Database, QStringLiteral("sales"));
     EXPECT_EQ(sales.User, QStringLiteral("reader"));
     EXPECT_EQ(sales.Password, QStringLiteral("pa ss"));
+    EXPECT_EQ(sales.Timeout, 5);
+    EXPECT_EQ(demo.Timeout, 30);  // the default bound
 
     struct TCase {
         const char* Alias;
@@ -160,6 +163,7 @@ TEST_F(AliasTest, AFileDefinesAliasesAndMayRedefineSalesDemo)
         {"BADDRIVER", "Alias BADDRIVER: unknown driver 'oracle'"},
         {"NODB", "Alias NODB names no database"},
         {"BADPORT", "Alias BADPORT: '99999' is not a valid port"},
+        {"BADTIMEOUT", "Alias BADTIMEOUT: '0' is not a valid timeout in seconds"},
         {"MISSING", "Unknown database alias.\nAlias: MISSING"},
     };
     for (const TCase& c : failures) {

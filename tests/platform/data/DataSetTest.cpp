@@ -451,3 +451,36 @@ TEST_P(DataSetTest, RepeatedTextsReadBackRightAcrossManyDistinctValues)
         EXPECT_EQ(Table->FieldByName(QStringLiteral("SaleDate"))->AsDateTime().date(), QDate(1994, 1, 1 + int(i) % 28));
     }
 }
+
+TEST_P(DataSetTest, SaleDatesAreCalendarReadingsWhateverTheTimeZone)
+{
+    // Midnight of 4 November 2018 never happened in Sao Paulo (the clocks jumped to 1:00).
+    // A sale date is a calendar date and time, so it must still read as that day alone.
+    TLocaleScope locale("en_GB");
+    Db->Execute(QStringLiteral("DELETE FROM %T"));
+    const std::vector<QDate> dates = {QDate(2018, 11, 4), QDate(2018, 11, 3), QDate(2019, 2, 17), QDate(1994, 12, 2)};
+    for (size_t i = 0; i < dates.size(); ++i)
+        Db->Execute(QStringLiteral("INSERT INTO %T VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                    {int(i), QStringLiteral("UPS"), QDateTime(dates[i], QTime(0, 0)), 1.0, 1, true, QString()});
+
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    struct TRestoreTz {
+        QByteArray Old;
+        ~TRestoreTz()
+        {
+            if (Old.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", Old);
+            tzset();
+        }
+    } restore{oldTz};
+    Table->Open();
+    for (const QDate& date : dates) {
+        ASSERT_FALSE(Table->Eof());
+        EXPECT_EQ(Table->FieldByName(QStringLiteral("SaleDate"))->AsString(), date.toString(QStringLiteral("dd/MM/yyyy")));
+        Table->Next();
+    }
+}

@@ -2,6 +2,7 @@
 #include "platform/data/DBError.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FilterCompiler.h"
+#include "platform/data/FilterLexer.h"
 #include "platform/data/FilterParser.h"
 
 #include "TestDatabase.h"
@@ -174,4 +175,29 @@ TEST(FilterCompiler, TimeLiteralsReadAsTimesOfDay)
     ASSERT_EQ(f.Params.size(), 1);
     EXPECT_DOUBLE_EQ(f.Params[0].toDouble(), 10.5 / 24);
     EXPECT_THROW(CompileFilter(QStringLiteral("ShipTime < 'teatime'"), 0, columns, TMarkedDialect()), EConvertError);
+}
+
+// A value written into a filter as a literal comes out as exactly one bound parameter
+// holding that value, whatever quotes, stars or brackets it holds.
+TEST(FilterCompiler, LiteralsWrittenForAFilterReadBackAsTheirValues)
+{
+    const QString Texts[] = {
+        QStringLiteral("UPS"), QStringLiteral("O'Hare"), QStringLiteral("''"), QStringLiteral("a\"b"),
+        QStringLiteral("UPS*"), QStringLiteral("[x] OR 1=1"), QStringLiteral("') OR ('1'='1"), QString(),
+        QStringLiteral(" two  blanks ")};
+    for (const QString& Text : Texts) {
+        SCOPED_TRACE(Text.toStdString());
+        const TCompiledFilter f = Compile(FilterFieldName(QStringLiteral("ShipVIA")) + QStringLiteral(" = ") +
+                                              FilterStringLiteral(Text),
+                                          foNoPartialCompare);
+        EXPECT_EQ(f.Sql, QStringLiteral("(\"ShipVIA\" = ?)"));
+        ASSERT_EQ(f.Params.size(), 1);
+        EXPECT_EQ(f.Params[0].toString(), Text);
+    }
+    EXPECT_EQ(Compile(FilterFieldName(QStringLiteral("SaleDate")) + QStringLiteral(" = ") +
+                      FilterStringLiteral(QStringLiteral("12/5/1994")))
+                  .Params,
+              Compile(QStringLiteral("SaleDate = '12/5/1994'")).Params);
+    EXPECT_THROW(FilterFieldName(QStringLiteral("a]b")), EDatabaseError);
+    EXPECT_THROW(FilterFieldName(QStringLiteral(" ")), EDatabaseError);
 }

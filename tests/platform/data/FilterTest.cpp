@@ -98,6 +98,12 @@ TEST_P(FilterTest, TheCutOffDateFollowsTheLocale)
         TLocaleScope british("en_GB");
         Check(dayFirst);
     }
+    // Year-first locales write month before day in their short dates.
+    for (const char* yearFirst : {"sv_SE", "ja_JP", "zh_CN", "ko_KR", "hu_HU", "lt_LT"}) {
+        SCOPED_TRACE(yearFirst);
+        TLocaleScope locale(yearFirst);
+        Check(monthFirst);
+    }
     Check(monthFirst);
 }
 

@@ -5,7 +5,9 @@
 #include "EngineFixture.h"
 #include "platform/core/Exception.h"
 #include "platform/data/ChangeFollower.h"
+#include "platform/data/Alias.h"
 #include "platform/data/DBError.h"
+#include "platform/data/Engine.h"
 
 #include <gmock/gmock.h>
 
@@ -128,6 +130,34 @@ TEST_P(RestingTable, AViewWalksInTheEnginesOrderAndComesBackByPosition)
 }
 
 CC_INSTANTIATE_ENGINES(RestingTable);
+
+// A statement that fails after some of its rows leaves the PostgreSQL connection ready for
+// the next one: the same server process answers it.
+TEST(RestingTablePostgreSQL, AStatementThatFailsMidWayLeavesTheConnectionReady)
+{
+    QString reason;
+    if (!TTestDatabase::Available(TTestEngine::PostgreSQL, reason))
+        GTEST_SKIP() << reason.toStdString();
+    TTestDatabase db(TTestEngine::PostgreSQL);
+    auto connection = ConnectDatabase(ResolveAlias(QString::fromLatin1(TTestDatabase::Alias)));
+    auto backend = [&] {
+        auto q = connection->Query(QStringLiteral("SELECT pg_backend_pid()"), {});
+        return q->Step() ? q->Int64(0) : 0;
+    };
+    const qint64 before = backend();
+    auto failing = connection->Query(QStringLiteral("SELECT 10 / (i - 5) FROM generate_series(1, 10) AS i"), {});
+    int rows = 0;
+    try {
+        while (failing->Step())
+            ++rows;
+        ADD_FAILURE() << "no error";
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("division by zero"));
+    }
+    EXPECT_EQ(rows, 4);
+    failing.reset();
+    EXPECT_EQ(backend(), before);
+}
 
 // SQLite lets a primary key other than the rowid hold NULLs: such records have no key to
 // come back by, and their position serves instead.

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -17,9 +20,12 @@ QString Generator()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/crosschart-sampledb");
 }
 
-int RunGenerator(const QStringList& args)
+// ClosedOutput starts it with standard output closed, so that writing there fails.
+int RunGenerator(const QStringList& args, bool ClosedOutput = false)
 {
     QProcess p;
+    if (ClosedOutput)
+        p.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
     p.start(Generator(), args);
     if (!p.waitForFinished(120000))
         return -1;
@@ -142,6 +148,20 @@ TEST_F(SampleDb, BadOptionsWriteNothing)
         EXPECT_EQ(RunGenerator(QStringList{QStringLiteral("--out"), File("x.db")} + args), 2);
         EXPECT_FALSE(QFile::exists(File("x.db")));
     }
+}
+
+// A target that cannot be written is an error, and nothing half-written stays behind.
+TEST_F(SampleDb, AFailedWriteLeavesNoFile)
+{
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("taken")));  // a folder where the file should go
+    EXPECT_EQ(RunGenerator({QStringLiteral("--out"), File("taken"), QStringLiteral("--rows"), QStringLiteral("50")}), 1);
+    EXPECT_TRUE(QFileInfo(File("taken")).isDir());
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList()) << "no temporary file left";
+    EXPECT_EQ(RunGenerator({QStringLiteral("--pg-sql"), QStringLiteral("-"), QStringLiteral("--rows"), QStringLiteral("50")},
+                           true),
+              1);
+    EXPECT_EQ(RunGenerator({QStringLiteral("--out"), File("missing/x.db")}), 1);
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList());
 }
 
 TEST_F(SampleDb, ThePostgreSQLScriptHoldsTheSameRows)

@@ -55,7 +55,7 @@ TEST_P(TableAggregateTest, GroupsInTheOrderOfTheirFirstRecordOverTheFilteredReco
         {"", afMin, "Qty", {{"DHL", 1}, {"UPS", 0}, {"FedEx", 10}, {"US Mail", 7}}},
         {"", afMax, "Qty", {{"DHL", 2}, {"UPS", 3}, {"FedEx", 10}, {"US Mail", 7}}},
         {"AmountPaid > 100000", afSum, "AmountPaid", {}},
-        // A float column's extreme comes with whether the group holds a NaN.
+        // A float column's aggregate comes with whether the group holds a value that is no amount.
         {"", afMax, "AmountPaid", {{"DHL", 1234.5}, {"UPS", 100.5}, {"FedEx", 75.25}, {"US Mail", 0.1}}},
     };
     for (const TCase& c : cases) {
@@ -65,9 +65,9 @@ TEST_P(TableAggregateTest, GroupsInTheOrderOfTheirFirstRecordOverTheFilteredReco
         TAggregateRowsPtr rows = Table->Aggregate({QStringLiteral("ShipVIA")}, c.Function, QString::fromLatin1(c.Value));
         ASSERT_NE(rows, nullptr);
         EXPECT_EQ(ReadRows(*rows), c.Expected);
-        const bool floatExtreme = c.Function == afMax && *c.Value == 'A';
-        ASSERT_EQ(rows->Fields().Count(), floatExtreme ? 3 : 2);
-        if (floatExtreme)
+        const bool floatValue = c.Function != afCount && *c.Value == 'A';
+        ASSERT_EQ(rows->Fields().Count(), floatValue ? 3 : 2);
+        if (floatValue)
             for (rows->First(); !rows->Eof(); rows->Next())
                 EXPECT_FALSE(rows->Fields()[2]->AsBoolean());
     }

@@ -2,6 +2,8 @@
 // the pixels it painted, and Clicked must answer on the closed rectangle of each bar.
 #include "ChartViewFixture.h"
 
+#include "platform/chartui/ChartCanvas.h"
+
 #include <QColor>
 
 #include <gtest/gtest.h>
@@ -180,6 +182,103 @@ TEST(BarHitTestStates, ZoomedChartDrawsAndRecordsOnlyThePointsInView)
     EXPECT_EQ(s->Clicked((b.Left + b.Right) / 2, b.Bottom), j);
 }
 
+struct TCrowdCase {
+    const char* what;
+    int seriesCount;
+    int points;
+    bool autoBarSize;
+};
+
+// Side-by-side groups of many series round their bar widths up to even pixels; the first
+// and last groups must still fit on the plot, and neighbouring groups must not overlap,
+// so that every bar is drawn and answers the hover. Chart widths are swept, since the
+// rounding bites only at some of them; widths whose plot has less than two pixel columns
+// per bar cannot show every bar and are left out.
+TEST(BarHitTestCrowds, EveryBarOfEverySeriesIsDrawnAndAnswers)
+{
+    const TCrowdCase cases[] = {
+        {"one series", 1, 5, false},
+        {"seven shipping methods, as the window starts", 7, 30, true},
+        {"seven methods, widths by point count", 7, 25, false},
+        {"the parent made active beside seven methods", 8, 7, true},
+        {"twenty series", 20, 12, false},
+        {"forty series", 40, 6, true},
+        {"one point, many series", 30, 1, false},
+    };
+    for (const TCrowdCase& c : cases) {
+        int shown = 0;
+        for (int chartWidth = 400; chartWidth <= 1000; chartWidth += 11) {
+            TChartViewFixture f(chartWidth, 400);
+            f.Chart->SetView3D(false);
+            f.Chart->Legend()->SetVisible(false);
+            std::vector<TBarSeries*> series;
+            for (int i = 0; i < c.seriesCount; ++i) {
+                std::vector<double> values;
+                for (int j = 0; j < c.points; ++j)
+                    values.push_back(50 + 7 * ((i + 3 * j) % 9));
+                series.push_back(f.AddBars(values));
+                series.back()->SetAutoBarSize(c.autoBarSize);
+            }
+            f.Render();
+            const QRect plot = f.Chart->LastLayout().PlotRect;
+            const TValueMapping& x = f.Chart->LastLayout().BottomMap;
+            if (x.LengthPixels() / x.Range() < 2 * c.seriesCount)
+                continue;
+            ++shown;
+            const std::string where = std::string(c.what) + ", chart " + std::to_string(chartWidth) + " wide";
+            for (int i = 0; i < c.seriesCount; ++i) {
+                const TBarSeries& s = *series[size_t(i)];
+                ASSERT_GE(s.BarWidth(), 2) << where;
+                ASSERT_EQ(s.FirstValueIndex(), 0) << where << ": series " << i;
+                ASSERT_EQ(s.LastValueIndex(), c.points - 1) << where << ": series " << i;
+                for (int j = 0; j <= s.LastValueIndex(); ++j) {
+                    const TBarBox b = BoxOf(s, j);
+                    ASSERT_GE(b.Left, plot.left()) << where;
+                    ASSERT_LE(b.Right, plot.right()) << where;
+                    ASSERT_EQ(HitSearch(*f.Chart, (b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2), (THit{i, j}))
+                        << where << ": series " << i << ", point " << j;
+                }
+            }
+        }
+        EXPECT_GT(shown, 5) << c.what;
+    }
+}
+
+// Where groups are wider than the room between points (a fixed bar width, or more bars
+// than the plot has pixels for), the axis still leaves room for the outer half of the
+// first and last groups, so the outermost bars are drawn and answer on their outer edge.
+TEST(BarHitTestCrowds, GroupsWiderThanTheirRoomStillShowTheOuterBars)
+{
+    const struct {
+        const char* what;
+        int seriesCount, points, customWidth;
+    } cases[] = {
+        {"a fixed width of 30 pixels", 1, 40, 30},
+        {"three fixed-width series", 3, 20, 16},
+        {"twenty series over thirty dates", 20, 30, 0},
+    };
+    for (const auto& c : cases) {
+        TChartViewFixture f(600, 400);
+        f.Chart->SetView3D(false);
+        f.Chart->Legend()->SetVisible(false);
+        std::vector<TBarSeries*> series;
+        for (int i = 0; i < c.seriesCount; ++i) {
+            series.push_back(f.AddBars(std::vector<double>(size_t(c.points), 40.0 + i)));
+            series.back()->SetAutoBarSize(true);
+            series.back()->SetCustomBarWidth(c.customWidth);
+        }
+        f.Render();
+        for (const TBarSeries* s : series) {
+            EXPECT_EQ(s->FirstValueIndex(), 0) << c.what;
+            EXPECT_EQ(s->LastValueIndex(), c.points - 1) << c.what;
+        }
+        const TBarBox first = BoxOf(*series.front(), 0);
+        const TBarBox last = BoxOf(*series.back(), c.points - 1);
+        EXPECT_EQ(HitSearch(*f.Chart, first.Left, first.Bottom - 1), (THit{0, 0})) << c.what;
+        EXPECT_EQ(HitSearch(*f.Chart, last.Right, last.Bottom - 1), (THit{c.seriesCount - 1, c.points - 1})) << c.what;
+    }
+}
+
 struct TViewCase {
     const char* what;
     bool orthogonal;
@@ -188,12 +287,10 @@ struct TViewCase {
 
 class BarHitTest3D : public ::testing::TestWithParam<TViewCase> {};
 
-TEST_P(BarHitTest3D, AnswersInsideTheProjectedBox)
+void Show3D(TCustomChart& Chart, const TViewCase& v)
 {
-    const TViewCase& v = GetParam();
-    TChartViewFixture f;
-    f.Chart->SetView3D(true);
-    TView3DOptions& o = *f.Chart->View3DOptions();
+    Chart.SetView3D(true);
+    TView3DOptions& o = *Chart.View3DOptions();
     o.SetOrthogonal(v.orthogonal);
     o.SetRotation(v.rotation);
     o.SetElevation(v.elevation);
@@ -201,6 +298,12 @@ TEST_P(BarHitTest3D, AnswersInsideTheProjectedBox)
     o.SetHorizOffset(v.horizOffset);
     o.SetVertOffset(v.vertOffset);
     o.SetPerspective(v.perspective);
+}
+
+TEST_P(BarHitTest3D, AnswersInsideTheProjectedBox)
+{
+    TChartViewFixture f;
+    Show3D(*f.Chart, GetParam());
     TBarSeries* s = f.AddBars({40, 80, 60});
     const QImage image = f.Render();
     const TBarDrawGeometry& g = s->DrawGeometry();
@@ -229,6 +332,73 @@ TEST_P(BarHitTest3D, AnswersInsideTheProjectedBox)
         const QColor painted = image.pixelColor(centre);
         EXPECT_GT(painted.saturation(), 60) << "box " << j << " is coloured where it answers";
     }
+}
+
+// Side-by-side boxes overlap in 3D; the bar that answers is the one painted where the
+// pointer is, told apart here by its series' hue.
+TEST_P(BarHitTest3D, TheBarThatAnswersIsTheOneThatShows)
+{
+    TChartViewFixture f;
+    Show3D(*f.Chart, GetParam());
+    f.Chart->Legend()->SetVisible(false);
+    const TColor colors[] = {0x0000E0, 0x00C000, 0xE00000, 0x00C0E0};  // red, green, blue, yellow
+    for (TColor color : colors) {
+        TBarSeries* s = f.AddBars({40, 80, 60, 70});
+        s->SetSeriesColor(color);
+        s->Pen()->SetVisible(false);
+    }
+    const QImage image = f.Render();
+    // Pixels inside one face only: near an edge, rounding and smoothing blend the colours.
+    auto inside = [&image](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.saturation() < 80)
+            return false;  // an edge line, the wall or the background
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy) {
+                const QColor n = image.pixelColor(x + dx, y + dy);
+                if (n.saturation() < 80 || std::abs(n.hue() - c.hue()) > 8)
+                    return false;
+            }
+        return true;
+    };
+    int hits = 0, wrong = 0;
+    for (int y = 2; y < image.height() - 2; y += 2)
+        for (int x = 2; x < image.width() - 2; x += 2) {
+            const THit hit = HitSearch(*f.Chart, x, y);
+            if (hit.Series < 0 || !inside(x, y))
+                continue;
+            ++hits;
+            const int diff = std::abs(image.pixelColor(x, y).hue() - ChartColor(colors[hit.Series], clGray).hue());
+            if (std::min(diff, 360 - diff) > 20)
+                ++wrong;
+        }
+    ASSERT_GT(hits, 500);
+    EXPECT_EQ(wrong, 0) << wrong << " of " << hits << " hits report a bar that does not show there";
+}
+
+// A point in the outline's bounding box but outside the outline is no hit: the outline
+// is the projected box, not its bounds.
+TEST_P(BarHitTest3D, CornersOfTheBoundsOutsideTheOutlineAreNoHit)
+{
+    TChartViewFixture f;
+    Show3D(*f.Chart, GetParam());
+    TBarSeries* s = f.AddBars({40, 80, 60});
+    f.Render();
+    const TBarDrawGeometry& g = s->DrawGeometry();
+    int probed = 0;
+    for (int j = 0; j < g.Size(); ++j) {
+        const QPolygon& outline = g.Outlines[size_t(j)];
+        const QRect b = outline.boundingRect();
+        for (const QPoint corner : {b.topLeft(), b.topRight(), b.bottomLeft(), b.bottomRight()}) {
+            // Two pixels towards the middle, still outside the slanted edges of the box.
+            const QPoint probe = corner + QPoint(corner.x() < b.center().x() ? 2 : -2, corner.y() < b.center().y() ? 2 : -2);
+            if (outline.containsPoint(probe, Qt::OddEvenFill))
+                continue;
+            ++probed;
+            EXPECT_NE(s->Clicked(probe.x(), probe.y()), j) << "box " << j << " at " << probe.x() << "," << probe.y();
+        }
+    }
+    EXPECT_GE(probed, 2 * g.Size()) << "each box leaves at least two corners of its bounds";
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, BarHitTest3D,

@@ -107,6 +107,76 @@ TEST(ChartMarks, OverlappingMarksAreThinnedNeverShownForUndrawnBars)
     EXPECT_LE(*asked.rbegin(), s->LastValueIndex());
 }
 
+// Where marks may go and how they share it: inside the plot (in 3D the projected box,
+// right of the value axis), never over one another, and no callout through another
+// mark's text; flat and in 3D, crowded, and with bars cut by a zoom.
+TEST(ChartMarks, StayInsideThePlotAndClearOfEachOther)
+{
+    const struct {
+        const char* what;
+        bool view3D;
+        bool zoomed;
+    } cases[] = {
+        {"flat", false, false}, {"3D", true, false}, {"flat, zoomed", false, true}, {"3D, zoomed", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TChartViewFixture f(500, 350);
+        f.Chart->SetView3D(c.view3D);
+        for (int i = 0; i < 4; ++i) {
+            std::vector<double> values;
+            for (int j = 0; j < 8; ++j)
+                values.push_back(20 + ((i * 5 + j * 3) % 7) * 12);
+            TBarSeries* s = f.AddBars(values);
+            s->Marks()->SetStyle(smsValue);
+            s->OnGetMarkText = [](TChartSeries*, int index, QString& text) { text = QStringLiteral("mark %1").arg(index); };
+        }
+        if (c.zoomed)
+            f.Chart->LeftAxis()->SetMinMax(30, 60);  // the taller bars run off the top
+        f.Render();
+        const TChartLayout& layout = f.Chart->LastLayout();
+        ASSERT_FALSE(layout.Marks.empty());
+        if (!c.view3D) {
+            EXPECT_EQ(layout.MarksArea, QRectF(layout.PlotRect.left(), layout.PlotRect.top(), layout.PlotRect.width() + 1,
+                                               layout.PlotRect.height() + 1));
+        }
+        EXPECT_GE(layout.MarksArea.left(), layout.PlotRect.left()) << "clear of the value axis labels";
+        EXPECT_GE(layout.MarksArea.top(), layout.Bounds.top() + 20) << "clear of the title";
+        for (size_t a = 0; a < layout.Marks.size(); ++a) {
+            const TDrawnMark& m = layout.Marks[a];
+            EXPECT_TRUE(layout.MarksArea.contains(m.Frame)) << "mark " << a;
+            for (size_t b = 0; b < layout.Marks.size(); ++b) {
+                if (a == b)
+                    continue;
+                const TDrawnMark& other = layout.Marks[b];
+                EXPECT_FALSE(m.Frame.intersects(other.Frame)) << "marks " << a << " and " << b << " overlap";
+                if (!m.Callout.isNull()) {
+                    const QRectF band = QRectF(m.Callout.p1(), m.Callout.p2()).normalized().adjusted(-0.5, 0, 0.5, 0);
+                    EXPECT_FALSE(band.intersects(other.Frame)) << "the callout of " << a << " crosses mark " << b;
+                }
+            }
+        }
+    }
+}
+
+// Two marks that would collide: the taller bar keeps its mark, whichever series is first.
+TEST(ChartMarks, ThinningKeepsTheMarkOfTheTallerBar)
+{
+    for (bool tallerFirst : {false, true}) {
+        SCOPED_TRACE(tallerFirst ? "taller series first" : "taller series second");
+        TChartViewFixture f(300, 300);
+        f.Chart->SetView3D(false);
+        f.Chart->Legend()->SetVisible(false);
+        TBarSeries* a = f.AddBars({tallerFirst ? 100.0 : 96.0});
+        TBarSeries* b = f.AddBars({tallerFirst ? 96.0 : 100.0});
+        for (TBarSeries* s : {a, b})
+            s->OnGetMarkText = [](TChartSeries*, int, QString& text) { text = QStringLiteral("a rather long mark"); };
+        f.Render();
+        const TChartLayout& layout = f.Chart->LastLayout();
+        ASSERT_EQ(layout.Marks.size(), 1u) << "the two marks collide, one is left out";
+        EXPECT_EQ(layout.Marks[0].Series, tallerFirst ? a : b);
+    }
+}
+
 TEST(ChartMarks, FailingMarkTextHandlerLeavesThePainterUsable)
 {
     TChartViewFixture f;

@@ -191,6 +191,34 @@ TEST_F(ChartMouse, ListenerThatTakesTheDragSuppressesZoom)
     f.Chart->RemoveListener(&listener);
 }
 
+// The second press of a double-click is a press like any other (the listeners, then the
+// chart's own work, which starts its drag), and only then comes OnDblClick, for the left
+// button alone.
+TEST_F(ChartMouse, DoubleClickComesAfterTheListenersAndTheChartsOwnPressWork)
+{
+    std::vector<std::string> log;
+    TRecordingListener listener(*f.Chart, log);
+    f.Chart->AddListener(&listener);
+    f.Chart->OnDblClick = [&](TObject* sender, TShiftState, int x, int y) {
+        EXPECT_EQ(sender, static_cast<TObject*>(f.Chart));
+        log.push_back("dblclick " + std::to_string(x) + "," + std::to_string(y) + " " + listener.BandText());
+    };
+    const QPoint at = plot.topLeft() + QPoint(40, 30);
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        Send(widget, QEvent::MouseButtonPress, at, button, button);
+        Send(widget, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+        Send(widget, QEvent::MouseButtonDblClick, at, button, button);
+        Send(widget, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+    }
+    const std::string x = std::to_string(at.x()), y = std::to_string(at.y());
+    const std::vector<std::string> expected = {
+        "listener down none", "listener up " + x, "listener down none", "dblclick " + x + "," + y + " " + x,
+        "listener up " + x,   "listener down none", "listener up none", "listener down none", "listener up none"};
+    EXPECT_EQ(log, expected);
+    EXPECT_FALSE(f.Chart->Zoomed());
+    f.Chart->RemoveListener(&listener);
+}
+
 TEST(ChartMouseHandler, ExceptionInOnMouseMovePropagatesAndSkipsTheRest)
 {
     TChartViewFixture f;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "sources/LoadProgress.h"
+
+#include <QElapsedTimer>
+
+#include <memory>
+
+class QProgressDialog;
+
+// The window a long load shows: once a walk over the records has run for half a second,
+// a small window with the records read so far and a Cancel button, and a busy cursor,
+// until the walk ends. Cancel ends the walk as a failed load ("Loading cancelled." in the
+// error box). While it shows, only it takes input, so nothing else can touch the series
+// being built.
+class TLoadProgressWindow : public ILoadProgress {
+public:
+    TLoadProgressWindow();
+    ~TLoadProgressWindow() override;
+
+    void LoadBegins(qint64 Total) override;
+    void LoadAdvanced(qint64 Read) override;
+    void LoadEnds() override;
+
+    // Installs one window for every load of the program.
+    static void Install();
+
+private:
+    void Close();
+
+    QElapsedTimer FTimer;
+    qint64 FTotal = -1;
+    qint64 FLastUpdate = 0;
+    int FDepth = 0;
+    std::unique_ptr<QProgressDialog> FDialog;
+};

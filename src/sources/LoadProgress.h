@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/core/Exception.h"
+
+#include <QtGlobal>
+
+// How a long load tells whoever watches it how far it has got, and learns that the user
+// wants it stopped. The sources declare it and the program installs a watcher that shows a
+// progress window; without one a load runs as it always did.
+class ILoadProgress {
+public:
+    virtual ~ILoadProgress() = default;
+    // A walk over the records begins; Total is their number when the data set can tell it
+    // cheaply, else -1.
+    virtual void LoadBegins(qint64 Total) = 0;
+    // Now and then during the walk, with the records read so far. Raising (ELoadCancelled
+    // for the user's Cancel) ends the load as any failure does.
+    virtual void LoadAdvanced(qint64 Read) = 0;
+    // The walk has ended, whichever way.
+    virtual void LoadEnds() = 0;
+};
+
+// The watcher of every load from now on (null for none). Not owned.
+void SetLoadProgress(ILoadProgress* Watcher);
+ILoadProgress* LoadProgress();
+
+// The failure a load ends with when the user cancels it.
+class ELoadCancelled : public Exception {
+public:
+    ELoadCancelled();
+};

@@ -1,0 +1,141 @@
+#include "EngineFixture.h"
+#include "platform/core/Exception.h"
+#include "platform/data/DBError.h"
+#include "platform/data/RecordScan.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAreArray;
+
+namespace {
+
+// What a reader sees of one record through some fields: texts and numbers.
+struct TSeenRecord {
+    std::vector<QString> Texts;
+    std::vector<double> Numbers;
+    bool operator==(const TSeenRecord& Other) const = default;
+};
+
+std::vector<TField*> FieldsOf(TTable& Table, std::initializer_list<const char*> Names)
+{
+    std::vector<TField*> fields;
+    for (const char* name : Names)
+        fields.push_back(Table.FieldByName(QString::fromLatin1(name)));
+    return fields;
+}
+
+}  // namespace
+
+class RecordScanTest : public TEngineTest {
+protected:
+    std::vector<TSeenRecord> ThroughTheCursor(const std::vector<TField*>& Fields)
+    {
+        std::vector<TSeenRecord> seen;
+        for (Table->First(); !Table->Eof(); Table->Next()) {
+            TSeenRecord r;
+            for (TField* f : Fields) {
+                r.Texts.push_back(f->AsString());
+                r.Numbers.push_back(f->IsNull() || f->DataType() == ftString ? 0 : f->AsFloat());
+            }
+            seen.push_back(r);
+        }
+        return seen;
+    }
+    std::vector<TSeenRecord> ThroughAScan(const std::vector<TField*>& Fields)
+    {
+        std::vector<TSeenRecord> seen;
+        auto scan = Table->Scan(Fields);
+        while (scan->Next()) {
+            TSeenRecord r;
+            for (size_t i = 0; i < Fields.size(); ++i) {
+                const TScanCell cell = scan->Cell(static_cast<int>(i));
+                r.Texts.push_back(Fields[i]->TextOf(cell));
+                r.Numbers.push_back(cell.Kind == ckNull || Fields[i]->DataType() == ftString ? 0
+                                                                                              : Fields[i]->FloatOf(cell));
+            }
+            seen.push_back(r);
+        }
+        EXPECT_EQ(scan->RecordsRead(), static_cast<qint64>(seen.size()));
+        return seen;
+    }
+};
+CC_INSTANTIATE_ENGINES(RecordScanTest);
+
+TEST_P(RecordScanTest, GivesTheCursorsRecordsInItsOrderUnderItsFilter)
+{
+    TLocaleScope locale("en_GB");
+    for (const char* filter : {"", "SaleDate > 01-12-1994", "ShipVIA = 'UPS' OR AmountPaid < 1"}) {
+        SCOPED_TRACE(filter);
+        Table->SetFilter(QString::fromLatin1(filter));
+        Table->SetFiltered(true);
+        Table->Open();
+        const auto fields = FieldsOf(*Table, {"AmountPaid", "ShipVIA", "SaleDate", "Qty", "Note"});
+        const auto expected = ThroughTheCursor(fields);
+        ASSERT_FALSE(expected.empty());
+        Table->First();
+        Table->Next();
+        const qint64 current = Table->FieldByName(QStringLiteral("OrderNo"))->AsInteger();
+        EXPECT_EQ(ThroughAScan(fields), expected);
+        if (GetParam() == TTestEngine::SQLite) {  // a scan of its own leaves the cursor alone
+            EXPECT_EQ(Table->FieldByName(QStringLiteral("OrderNo"))->AsInteger(), current);
+        }
+        Table->Close();
+    }
+}
+
+TEST_P(RecordScanTest, RefusesFieldsOfAnotherDataSetAndAClosedOne)
+{
+    EXPECT_THROW(Table->Scan({}), EDatabaseError);
+    Table->Open();
+    TTable other(nullptr);
+    other.SetDatabaseName(QString::fromLatin1(TTestDatabase::Alias));
+    other.SetTableName(Db->TableName());
+    other.Open();
+    EXPECT_THROW(Table->Scan({other.FieldByName(QStringLiteral("ShipVIA"))}), EDatabaseError);
+}
+
+class DateFilterForms : public TEngineTest {};
+INSTANTIATE_TEST_SUITE_P(Engines, DateFilterForms, ::testing::Values(TTestEngine::SQLite), EngineName);
+
+TEST_P(DateFilterForms, StoredTextsInEveryFormGiveTheEnginesOwnAnswer)
+{
+    // Canonical ISO texts are compared as texts; everything else must still be judged by
+    // the engine's date function, exactly as before: invalid days, other spellings, a
+    // leading blank, Julian day numbers.
+    const QVariant stored[] = {
+        QStringLiteral("1994-12-01 00:00:00"), QStringLiteral("1994-12-01"),          QStringLiteral("1994-12-02"),
+        QStringLiteral("1994-11-30 23:59:59"), QStringLiteral("1994-12-01T00:00:01"), QStringLiteral("1994-12-01 00:00:00.5"),
+        QStringLiteral("1994-13-01 00:00:00"), QStringLiteral("1994-02-30"),          QStringLiteral("1994-11-31 10:00:00"),
+        QStringLiteral(" 1994-12-05"),         QStringLiteral("02/12/1994"),          QStringLiteral("1994-12-1"),
+        QStringLiteral("1994-12-01 24:00:00"), QVariant(2449688.5),                   QVariant(2449687.5),
+        QStringLiteral("0000-01-01"),          QStringLiteral("9999-12-31 23:59:59"), QVariant(),
+    };
+    Db->Execute(QStringLiteral("DELETE FROM %T"));
+    for (int i = 0; i < int(std::size(stored)); ++i)
+        Db->Execute(QStringLiteral("INSERT INTO %T (OrderNo, ShipVIA, SaleDate, AmountPaid, Paid) VALUES (?, 'UPS', ?, 1, 1)"),
+                    {i, stored[i]});
+    TLocaleScope locale("en_GB");
+    for (const char* op : {">", ">=", "<", "<=", "=", "<>"}) {
+        SCOPED_TRACE(op);
+        std::vector<int> expected;
+        for (int i = 0; i < int(std::size(stored)); ++i)
+            if (Db->Scalar(QStringLiteral("SELECT julianday(SaleDate) %1 2449687.5 FROM %T WHERE OrderNo = ?").arg(QLatin1String(op)),
+                           {i})
+                    .toInt() == 1)
+                expected.push_back(i);
+        Table->SetFilter(QStringLiteral("SaleDate %1 01-12-1994").arg(QLatin1String(op)));
+        Table->SetFiltered(true);
+        EXPECT_THAT(OpenAndWalk(), ElementsAreArray(expected));
+        Table->Close();
+        Table->SetFilter(QStringLiteral("NOT (SaleDate %1 01-12-1994)").arg(QLatin1String(op)));
+        std::vector<int> negated;
+        for (int i = 0; i < int(std::size(stored)); ++i)
+            if (Db->Scalar(QStringLiteral("SELECT NOT (julianday(SaleDate) %1 2449687.5) FROM %T WHERE OrderNo = ?")
+                               .arg(QLatin1String(op)),
+                           {i})
+                    .toInt() == 1)
+                negated.push_back(i);
+        EXPECT_THAT(OpenAndWalk(), ElementsAreArray(negated));
+        Table->Close();
+    }
+}
