@@ -14,6 +14,9 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <string>
+
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -60,6 +63,28 @@ protected:
     }
 };
 class SampleDatabase : public MainWindowTest {};
+
+// Two reports alike: the same keys, texts and lengths, numbers within 1e-12 of each other
+// relative to their size.
+void ExpectSameReport(const QJsonValue& Actual, const QJsonValue& Expected, const std::string& Path)
+{
+    ASSERT_EQ(Actual.type(), Expected.type()) << Path;
+    if (Expected.isObject()) {
+        const QJsonObject a = Actual.toObject(), e = Expected.toObject();
+        ASSERT_EQ(a.keys(), e.keys()) << Path;
+        for (const QString& key : e.keys())
+            ExpectSameReport(a.value(key), e.value(key), Path + "/" + key.toStdString());
+    } else if (Expected.isArray()) {
+        const QJsonArray a = Actual.toArray(), e = Expected.toArray();
+        ASSERT_EQ(a.size(), e.size()) << Path;
+        for (qsizetype i = 0; i < e.size(); ++i)
+            ExpectSameReport(a.at(i), e.at(i), Path + "/" + std::to_string(i));
+    } else if (Expected.isDouble()) {
+        EXPECT_NEAR(Actual.toDouble(), Expected.toDouble(), 1e-12 * (1 + std::abs(Expected.toDouble()))) << Path;
+    } else {
+        EXPECT_EQ(Actual, Expected) << Path;
+    }
+}
 
 TEST_F(SnapshotTool, HoversAWindowAndReportsItAsJsonAndPng)
 {
@@ -280,7 +305,8 @@ TEST_F(SnapshotTool, TheSampleOrdersOnClickHouseShardsShowTheSameWindowAsOnSQLit
     ASSERT_EQ(OnClickHouse.ExitCode, 0) << OnClickHouse.Err.toStdString();
     const QJsonObject Expected = Parse(OnSqlite.Out);
     EXPECT_EQ(Expected.value(QStringLiteral("errors")).toArray(), QJsonArray());
-    EXPECT_EQ(Parse(OnClickHouse.Out), Expected);
+    // The shards add in their own order, so a sum may differ in its last bits.
+    ExpectSameReport(Parse(OnClickHouse.Out), Expected, "report");
 }
 
 }  // namespace

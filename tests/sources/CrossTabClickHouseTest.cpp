@@ -4,9 +4,13 @@
 #include "CrossTabFixture.h"
 #include "ServerCrossTab.h"
 
+#include "platform/core/Exception.h"
 #include "platform/data/ClickHouseServer.h"
 
 #include <QDateTime>
+
+#include <cstdlib>
+#include <random>
 
 namespace {
 
@@ -57,8 +61,75 @@ TEST_F(CrossTabClickHouse, GivesTheSameSeriesAsSQLite)
     const QString table = MakeServerTable(rows);
     MakeTable(LocalRows(rows), TValueColumn::Number, QStringLiteral("DATETIME"));
     Attach({}, TAttach::Inactive);
-    ExpectSameUnderEveryFormula(*Source, *Parent,
-                                MakeServerCrossTab(Form, QString::fromLatin1(TClickHouseServer::Alias), table));
+    const TServerCrossTab server = MakeServerCrossTab(Form, QString::fromLatin1(TClickHouseServer::Alias), table);
+    ExpectSameUnderEveryFormula(*Source, *Parent, server);
+    // The shards aggregated; nothing was walked.
+    EXPECT_TRUE(server.Source->LastLoadAggregated());
+}
+
+TEST_F(CrossTabClickHouse, TheShardsAggregateWhatTheWalkBuilds)
+{
+    // Nulls in every column, texts that differ only in case (of a to z and beyond), keys
+    // out of insertion order and dealt over both shards; one group, then many.
+    std::mt19937 random(23);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    for (int groups : {1, 40}) {
+        SCOPED_TRACE(groups);
+        QStringList methods;
+        for (int g = 0; g < groups; ++g)
+            methods << QStringLiteral("Ship%1").arg(g) << QStringLiteral("ship%1").arg(g);
+        if (groups > 1)
+            methods << QStringLiteral("Émery") << QStringLiteral("émery") << QString() << QStringLiteral("<null>");
+        std::vector<QVariantList> rows;
+        for (int i = 0; i < 3000; ++i) {
+            const QString method = groups == 1 ? methods.front() : methods[pick(static_cast<int>(methods.size()))];
+            const QVariant day = pick(20) == 0 ? QVariant() : QVariant(QDateTime(QDate(1994, 11, 1).addDays(pick(90)), QTime(0, 0)));
+            const QVariant amount = pick(15) == 0 ? QVariant() : QVariant((pick(120000) - 20000) / 100.0);
+            rows.push_back({QVariant::fromValue<qlonglong>(i * 7 % 3001), method == u"<null>" ? QVariant() : QVariant(method),
+                            day, amount});
+        }
+        const QString table = Server->MakeDistributedTable(
+            QStringLiteral("OrderNo Int64, ShipVIA Nullable(String), SaleDate Nullable(DateTime), AmountPaid Nullable(Float64)"),
+            QStringLiteral("OrderNo"));
+        Server->Insert(table, rows);
+        const QString alias = QString::fromLatin1(TClickHouseServer::Alias);
+        const TServerCrossTab walked = MakeServerCrossTab(Form, alias, table);
+        walked.Source->EngineAggregates = false;
+        const TServerCrossTab aggregated = MakeServerCrossTab(Form, alias, table);
+        ExpectSameUnderEveryFormula(*walked.Source, *walked.Parent, aggregated);
+        EXPECT_FALSE(walked.Source->LastLoadAggregated());
+        EXPECT_TRUE(aggregated.Source->LastLoadAggregated());
+    }
+}
+
+TEST_F(CrossTabClickHouse, AValueThatIsNoAmountFailsAsTheWalkFails)
+{
+    const QString alias = QString::fromLatin1(TClickHouseServer::Alias);
+    for (const char* bad : {"nan", "inf", "-inf"}) {
+        SCOPED_TRACE(bad);
+        const QString table = Server->MakeDistributedTable(
+            QStringLiteral("OrderNo Int64, ShipVIA String, SaleDate DateTime, AmountPaid Float64"), QStringLiteral("OrderNo"));
+        const QDateTime day(QDate(1994, 12, 5), QTime(0, 0));
+        Server->Insert(table, {{1, QStringLiteral("UPS"), day, 10.0},
+                               {2, QStringLiteral("DHL"), day, std::strtod(bad, nullptr)},
+                               {3, QStringLiteral("UPS"), day, 2.5}});
+        QStringList messages;
+        for (bool aggregate : {false, true}) {
+            const TServerCrossTab made = MakeServerCrossTab(Form, alias, table);
+            made.Source->EngineAggregates = aggregate;
+            made.Source->SetFormula(gfSum);
+            try {
+                made.Source->SetActive(false);
+                made.Source->SetActive(true);
+                ADD_FAILURE() << "a load over a non-finite amount was taken";
+            } catch (const Exception& e) {
+                messages << e.Message();
+            }
+        }
+        ASSERT_EQ(messages.size(), 2);
+        EXPECT_EQ(messages[1], messages[0]);
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("is not a valid floating point value"))) << messages[0].toStdString();
+    }
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ inline void ExpectSameUnderEveryFormula(TDBCrossTabSource& LocalSource, TChartSe
             }
             const std::vector<TSeriesPicture> local = Picture(LocalParent);
             const std::vector<TSeriesPicture> server = Picture(*Server.Parent);
-            ASSERT_GT(local.size(), 2u);
+            ASSERT_GE(local.size(), 2u);  // the parent and at least one group
             ASSERT_EQ(server.size(), local.size());
             for (size_t i = 0; i < local.size(); ++i) {
                 SCOPED_TRACE(local[i].Title.toStdString());

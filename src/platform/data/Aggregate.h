@@ -37,3 +37,16 @@ struct TAggregateStatement {
     QStringList KeyColumns;
     QString Condition;  // empty without a filter
 };
+
+// The engine's expressions for one statement: the aggregate of the value column, and the
+// flag of a value that is no amount when the statement asks for it.
+struct TAggregateExpressions {
+    QString Aggregate;
+    QString NonFinite;
+};
+
+// The SQL both server engines speak for an aggregate: GROUP BY the group columns, the
+// groups ordered by the smallest key of their records (no groups: one row over all records
+// when there are any). Empty where the table's records are not ordered by one key column
+// (several key columns, or a row key), which this form cannot order by.
+QString GroupedAggregateSql(const TAggregateStatement& Statement, const TAggregateExpressions& Expressions);

@@ -1,6 +1,7 @@
 #include "ClickHouseEngine.h"
 
 #include "Alias.h"
+#include "ClickHouseAggregate.h"
 #include "ClickHouseHttp.h"
 #include "ClickHouseSql.h"
 #include "DBError.h"
@@ -172,7 +173,10 @@ public:
         while (rows->Step()) {
             TEngineColumn c;
             c.Name = QString::fromUtf8(rows->Utf8(0));
-            c.Type = ClickHouseFieldType(QString::fromUtf8(rows->Utf8(1)));
+            const QString type = QString::fromUtf8(rows->Utf8(1));
+            c.Type = ClickHouseFieldType(type);
+            // A Float32 reads as the shortest text of it, not as its value widened.
+            c.NumberFromText = type.contains(QLatin1String("Float32"));
             columns.push_back(c);
         }
         const QStringList key = SortingKey(Table);
@@ -195,6 +199,8 @@ public:
     QVariant DateParam(TFieldType Type, double Serial) const override { return FDialect.DateParam(Type, Serial); }
     QString ParamSql(TFieldType Type) const override { return FDialect.ParamSql(Type); }
     QString LowerSql(const QString& Sql) const override { return FDialect.LowerSql(Sql); }
+
+    QString AggregateSql(const TAggregateStatement& Statement) const override { return ClickHouseAggregateSql(Statement); }
 
     std::unique_ptr<TEngineCursor> Query(const QString& Sql, const QVariantList& Params) override
     {

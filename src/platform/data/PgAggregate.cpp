@@ -30,24 +30,9 @@ QString AggregateOf(const TAggregateStatement& Statement)
 
 QString PgAggregateSql(const TAggregateStatement& Statement)
 {
-    if (Statement.KeyColumns.size() != 1 || Statement.Table.isEmpty())
-        return {};
-    if (Statement.Function != afCount && Statement.ValueColumn.isEmpty())
-        return {};
-    QStringList select = Statement.GroupSelect;
-    select << AggregateOf(Statement);
     // NaN is above every number here, the infinities and numerics past a double outside.
-    if (Statement.ReportNonFinite)
-        select << QStringLiteral("bool_or(NOT (%1 BETWEEN -1.7976931348623157e308 AND 1.7976931348623157e308))")
-                      .arg(Statement.ValueColumn);
-    QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                  Statement.Table;
-    if (!Statement.Condition.isEmpty())
-        sql += QStringLiteral(" WHERE ") + Statement.Condition;
-    if (Statement.GroupColumns.isEmpty())
-        // Without groups an aggregate still gives a row over no records; no records, no row.
-        sql += QStringLiteral(" HAVING count(*) > 0");
-    else
-        sql += QStringLiteral(" GROUP BY ") + Statement.GroupColumns.join(QStringLiteral(", "));
-    return sql + QStringLiteral(" ORDER BY min(") + Statement.KeyColumns.front() + u')';
+    return GroupedAggregateSql(
+        Statement, {AggregateOf(Statement),
+                    QStringLiteral("bool_or(NOT (%1 BETWEEN -1.7976931348623157e308 AND 1.7976931348623157e308))")
+                        .arg(Statement.ValueColumn)});
 }
