@@ -67,9 +67,10 @@ TEST_P(TableAggregateTest, GroupsInTheOrderOfTheirFirstRecordOverTheFilteredReco
         EXPECT_EQ(ReadRows(*rows), c.Expected);
         const bool floatValue = c.Function != afCount && *c.Value == 'A';
         ASSERT_EQ(rows->Fields().Count(), floatValue ? 3 : 2);
-        if (floatValue)
+        if (floatValue) {
             for (rows->First(); !rows->Eof(); rows->Next())
                 EXPECT_FALSE(rows->Fields()[2]->AsBoolean());
+        }
     }
 }
 
