@@ -56,14 +56,8 @@ INI
 # The program's cross-tab: amounts paid per shipping method and sale date after its cut-off.
 group_by='SELECT "ShipVIA", "SaleDate", sum("AmountPaid") FROM orders WHERE "SaleDate" > '"'"'1994-12-01'"'"' GROUP BY "ShipVIA", "SaleDate"'
 
-best() { sort -g | head -n 1; }
-calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
-
-window() {
-  CROSSCHART_ALIASES="$dir/aliases.ini" QT_QPA_PLATFORM=offscreen LC_ALL=en_GB.UTF-8 \
-    /usr/bin/time -f '%M' -o "$dir/rss" "$here/crosschart-snapshot" --png "$dir/window.png" >/dev/null 2>"$dir/snapshot.err" ||
-    { cat "$dir/snapshot.err" >&2; exit 1; }
-}
+# shellcheck source=bench/app/startup-common.sh
+source "$here/bench-startup-common.sh"
 
 printf '| orders | start to first window | peak memory (client) | psql GROUP BY (process) | server GROUP BY (\\timing) | ratio window / psql | server time in the window: aggregates / table statements |\n'
 printf '|---|---|---|---|---|---|---|\n'
@@ -74,16 +68,8 @@ for rows in "${rows_list[@]}"; do
   # One untimed round of each, so both find the table in the server's cache.
   psql_ -d "$db" -c "$group_by" >/dev/null
 
-  windows=() memories=()
-  for _ in 1 2 3; do
-    start=$(date +%s.%N)
-    window
-    end=$(date +%s.%N)
-    windows+=("$(calc "$end - $start")")
-    memories+=("$(cat "$dir/rss")")
-  done
-  window=$(printf '%s\n' "${windows[@]}" | best)
-  memory=$(printf '%s\n' "${memories[@]}" | sort -g | tail -n 1)
+  time_window "$dir" "$dir/aliases.ini"
+  window=$WINDOW memory=$MEMORY
 
   procs=() servers=()
   for _ in 1 2 3; do
@@ -99,7 +85,7 @@ for rows in "${rows_list[@]}"; do
   # on its own line or on the detail line after it.
   psql_ -d "$db" -c 'ALTER SYSTEM SET log_min_duration_statement = 0' -c 'SELECT pg_reload_conf()' >/dev/null
   from=$(wc -l <"$dir/server.log")
-  window
+  run_window "$dir" "$dir/aliases.ini"
   psql_ -d "$db" -c 'ALTER SYSTEM RESET log_min_duration_statement' -c 'SELECT pg_reload_conf()' >/dev/null
   split=$(tail -n +"$((from + 1))" "$dir/server.log" | awk '
     /log_min_duration_statement|pg_reload_conf/ { next }

@@ -19,12 +19,7 @@ protected:
     void SetUp() override
     {
         TCrossTabFixture::SetUp();
-        QString reason;
-        if (!TClickHouseServer::Available(reason)) {
-            if (TClickHouseServer::Required())
-                FAIL() << reason.toStdString();
-            GTEST_SKIP() << reason.toStdString();
-        }
+        CC_SKIP_WITHOUT_CLICKHOUSE();
         // The server writes its own aliases file; the fixture's SQLite alias joins it.
         Server = std::make_unique<TClickHouseServer>();
         QFile local(AliasesFile);

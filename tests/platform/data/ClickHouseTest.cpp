@@ -104,12 +104,7 @@ class ClickHouseTable : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QString reason;
-        if (!TClickHouseServer::Available(reason)) {
-            if (TClickHouseServer::Required())
-                FAIL() << reason.toStdString();
-            GTEST_SKIP() << reason.toStdString();
-        }
+        CC_SKIP_WITHOUT_CLICKHOUSE();
         Server = std::make_unique<TClickHouseServer>();
     }
     void TearDown() override
