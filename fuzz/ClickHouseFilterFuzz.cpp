@@ -3,12 +3,9 @@
 // the compiled condition with each placeholder standing for exactly one literal token
 // that reads back as its value: no text of the filter may end a string early, open a
 // comment or add a statement.
-#include "FuzzInput.h"
+#include "FilterFuzzInput.h"
 
-#include "platform/core/Exception.h"
 #include "platform/data/ClickHouseSql.h"
-#include "platform/data/DBError.h"
-#include "platform/data/FilterCompiler.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -129,19 +126,12 @@ void CheckLiteral(const QVariant& Value, const std::vector<TToken>& Tokens, cons
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {
     TFuzzInput input(Data, Size);
-    QLocale::setDefault(FuzzLocale(input.Byte()));
-    const unsigned options = input.Byte() & 3u;
-    const QString filter = input.RestAsText();
-
-    TClickHouseDialect dialect;
-    TCompiledFilter compiled;
-    try {
-        compiled = CompileFilter(filter, options, Columns, dialect);
-    } catch (const EDatabaseError&) {
+    const TClickHouseDialect dialect;
+    const auto fuzzed = CompileFuzzedFilter(input, Columns, dialect);
+    if (!fuzzed)
         return 0;
-    } catch (const EConvertError&) {
-        return 0;
-    }
+    const QString& filter = fuzzed->Text;
+    const TCompiledFilter& compiled = fuzzed->Compiled;
     const QString bound = BindClickHouseLiterals(compiled.Sql, compiled.Params);
     const QString context = filter + QStringLiteral("\n=> ") + bound;
 

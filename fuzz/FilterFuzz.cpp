@@ -1,7 +1,7 @@
 // Filters: any text either compiles or raises the database layer's error, and what
 // compiles is a condition the engine accepts, with every literal bound as a parameter and
 // no text of the filter in the SQL.
-#include "FuzzInput.h"
+#include "FilterFuzzInput.h"
 
 #include "platform/core/Exception.h"
 #include "platform/data/Alias.h"
@@ -76,18 +76,11 @@ void CheckSql(const TCompiledFilter& Compiled, const QString& Filter)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {
     TFuzzInput input(Data, Size);
-    QLocale::setDefault(FuzzLocale(input.Byte()));
-    const unsigned options = input.Byte() & 3u;
-    const QString filter = input.RestAsText();
-
-    TCompiledFilter compiled;
-    try {
-        compiled = CompileFilter(filter, options, Target().Columns, *Target().Connection);
-    } catch (const EDatabaseError&) {
+    const auto fuzzed = CompileFuzzedFilter(input, Target().Columns, *Target().Connection);
+    if (!fuzzed)
         return 0;
-    } catch (const EConvertError&) {
-        return 0;
-    }
+    const QString& filter = fuzzed->Text;
+    const TCompiledFilter& compiled = fuzzed->Compiled;
     CheckSql(compiled, filter);
     try {
         auto cursor = Target().Connection->Query(QStringLiteral("SELECT count(*) FROM \"orders\" WHERE ") + compiled.Sql,

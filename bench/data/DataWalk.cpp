@@ -80,8 +80,8 @@ QString AliasFor(long rows)
 const QString ProgramFilter = QStringLiteral("SaleDate > 01-12-1994");
 const char* const ProgramFilterSql = " WHERE julianday(\"SaleDate\") > 2449687.5";
 
-// What a cross-tab does with each record: two texts and a number.
-double WalkAlias(const QString& alias, bool filtered = false)
+// The orders of an alias, open, under the program's filter (read day first) when asked.
+TTable* OpenOrders(const QString& alias, bool filtered)
 {
     auto* table = new TTable(nullptr);
     table->SetDatabaseName(alias);
@@ -92,6 +92,13 @@ double WalkAlias(const QString& alias, bool filtered = false)
         table->SetFiltered(true);
     }
     table->Open();
+    return table;
+}
+
+// What a cross-tab does with each record: two texts and a number.
+double WalkAlias(const QString& alias, bool filtered = false)
+{
+    TTable* table = OpenOrders(alias, filtered);
     TField* group = table->FieldByName(QStringLiteral("ShipVIA"));
     TField* label = table->FieldByName(QStringLiteral("SaleDate"));
     TField* value = table->FieldByName(QStringLiteral("AmountPaid"));
@@ -111,15 +118,7 @@ double WalkAlias(const QString& alias, bool filtered = false)
 // the scanned cells by the fields, as a cross-tab makes them the first time it sees them.
 double ScanAlias(const QString& alias, bool filtered)
 {
-    auto* table = new TTable(nullptr);
-    table->SetDatabaseName(alias);
-    table->SetTableName(QStringLiteral("orders"));
-    if (filtered) {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        table->SetFilter(ProgramFilter);
-        table->SetFiltered(true);
-    }
-    table->Open();
+    TTable* table = OpenOrders(alias, filtered);
     TField* group = table->FieldByName(QStringLiteral("ShipVIA"));
     TField* label = table->FieldByName(QStringLiteral("SaleDate"));
     TField* value = table->FieldByName(QStringLiteral("AmountPaid"));
