@@ -11,9 +11,10 @@
 #include "series/TryFinally.h"
 #include "sources/CrossTabCellTexts.h"
 #include "sources/CrossTabPushdown.h"
+#include "sources/CrossTabRecordFold.h"
+#include "sources/CrossTabSlices.h"
 #include "sources/CrossTabWalkMemory.h"
 #include "sources/DBChartDataSource.h"
-#include "sources/LoadProgress.h"
 #include "sources/SeriesSourceClasses.h"
 
 #include <QLocale>
@@ -21,7 +22,6 @@
 #include <exception>
 #include <functional>
 #include <initializer_list>
-#include <unordered_map>
 #include <vector>
 
 CC_DEFINE_SOURCE_CLASS_PROPS(TCrossTabSource, TSeriesDBSource)
@@ -535,40 +535,10 @@ void TDBCrossTabSource::WalkRecords()
         FLastWalk = std::move(memory);
 }
 
-namespace {
-
-// Tells the installed watcher of a walk's beginning, progress and end, whichever way the
-// walk ends.
-class TProgressReport {
-public:
-    TProgressReport() : FWatcher(LoadProgress())
-    {
-        if (FWatcher)
-            FWatcher->LoadBegins(-1);
-    }
-    ~TProgressReport()
-    {
-        if (FWatcher)
-            FWatcher->LoadEnds();
-    }
-    TProgressReport(const TProgressReport&) = delete;
-    TProgressReport& operator=(const TProgressReport&) = delete;
-    // Every few thousand records: cheap enough to leave no trace in the walk's time,
-    // often enough for a window to follow.
-    bool Due(qint64 Read) const { return FWatcher && (Read & 4095) == 0; }
-    void Advanced(qint64 Read) { FWatcher->LoadAdvanced(Read); }
-
-private:
-    ILoadProgress* FWatcher;
-};
-
-}  // namespace
-
 void TDBCrossTabSource::ScanRecords(TField* GroupField, TField* LabelField, TField* ValueField,
                                     TChartSeries* SingleGroup, TCrossTabWalkMemory* Memory)
 {
     const bool countOnly = Formula() == gfCount;
-    const bool caseSensitive = CaseSensitive();
     std::vector<TField*> fields;
     const auto column = [&fields](TField* Field) {
         if (!Field)
@@ -576,111 +546,36 @@ void TDBCrossTabSource::ScanRecords(TField* GroupField, TField* LabelField, TFie
         fields.push_back(Field);
         return static_cast<int>(fields.size()) - 1;
     };
-    const int groupColumn = column(GroupField);
-    const int labelColumn = column(LabelField);
-    const int valueColumn = column(countOnly ? nullptr : ValueField);
+    TCrossTabColumns columns;
+    columns.Group = column(GroupField);
+    columns.Label = column(LabelField);
+    columns.Value = column(countOnly ? nullptr : ValueField);
 
-    // In detail mode the group series are this walk's own: a text found once maps to its
-    // series for the rest of the walk, and since all group series carry the same labels
-    // in the same positions, a label found once maps to its position in every one of
-    // them. Outside detail mode the chart's other series take part, so only the texts
-    // are kept and each record is looked up as it stands.
-    struct TGroupOf {
-        TChartSeries* Series = nullptr;
-        int Ordinal = 0;
-    };
-    TCrossTabCellTexts<TGroupOf> groups;
-    TCrossTabCellTexts<int> labels;  // the label's position, -1 before it has one
-    const TCustomSeriesList* detail = UseDetail ? &Series()->Detail() : nullptr;
-    // The detail list as this walk last left it; anything else means someone changed it
-    // behind the walk's back, and what was found so far is looked up again.
-    int knownCount = detail ? detail->Count() : 0;
-    TChartSeries* knownLast = knownCount > 0 ? detail->Items(knownCount - 1) : nullptr;
-    const auto detailAsLeft = [&] {
-        return detail->Count() == knownCount && (knownCount == 0 || detail->Items(knownCount - 1) == knownLast);
-    };
-    // Which cells have had their first record, for the memory of the walk.
-    std::unordered_map<const TChartSeries*, int> ordinals;
-    std::vector<std::vector<bool>> seen;
-
-    TProgressReport progress;
-    const QString noLabel;
+    TCrossTabRecordFold fold(*this, GroupField, LabelField, SingleGroup, Memory);
+    // A large table is decoded on threads and entered here in its order; the view the
+    // threads read in ends with the pass.
+    if (const std::unique_ptr<TSlicedScan> slices = FDataSet->ScanInSlices(fields)) {
+        FoldCrossTabSlices(*slices, fold, columns, ValueField);
+        fold.Finish();
+        return;
+    }
     double recordValue = 1.0;
     const std::unique_ptr<TRecordScan> scan = FDataSet->Scan(fields);
     while (scan->Next()) {
-        if (progress.Due(scan->RecordsRead())) {
-            progress.Advanced(scan->RecordsRead());
-            if (detail && !detailAsLeft()) {
-                groups.Clear();
-                labels.Clear();
-                Memory = nullptr;
-            }
-        }
-
-        TChartSeries* group = SingleGroup;
-        int ordinal = 0;
-        if (GroupField) {
-            const TScanCell cell = scan->Cell(groupColumn);
-            auto* entry = groups.Find(cell);
-            if (entry && detail) {
-                group = entry->Extra.Series;
-                ordinal = entry->Extra.Ordinal;
-            } else {
-                QString text = entry ? entry->Text : GroupField->TextOf(cell);
-                group = FindOrAddGroupSeries(text);
-                ordinal = ordinals.try_emplace(group, static_cast<int>(ordinals.size())).first->second;
-                if (!entry)
-                    groups.AddLastFound(std::move(text), TGroupOf{group, ordinal});
-                if (detail) {
-                    knownCount = detail->Count();
-                    knownLast = knownCount > 0 ? detail->Items(knownCount - 1) : nullptr;
-                }
-            }
-        }
+        fold.BeginRecord();
+        TCrossTabRecordFold::TGroupEntry* groupEntry = nullptr;
+        TChartSeries* group = fold.Group(GroupField ? scan->Cell(columns.Group) : TScanCell(), groupEntry);
         if (!countOnly)
-            recordValue = ValueField->FloatOf(scan->Cell(valueColumn));
-
-        const QString* label = &noLabel;
-        int* labelPosition = nullptr;
-        int index;
+            recordValue = ValueField->FloatOf(scan->Cell(columns.Value));
+        TCrossTabRecordFold::TLabelEntry* labelEntry = nullptr;
         if (LabelField) {
-            const TScanCell cell = scan->Cell(labelColumn);
-            auto* entry = labels.Find(cell);
-            if (!entry)
-                entry = &labels.AddLastFound(LabelField->TextOf(cell), -1);
-            label = &entry->Text;
-            if (detail) {
-                labelPosition = &entry->Extra;
-                index = *labelPosition >= 0 ? *labelPosition : group->Labels().IndexOfLabel(*label, caseSensitive);
-            } else {
-                index = group->Labels().IndexOfLabel(*label, caseSensitive);
-            }
+            const TScanCell label = scan->Cell(columns.Label);
+            fold.Enter(group, &label, labelEntry, recordValue);
         } else {
-            index = group->Count() > 0 ? 0 : -1;
-        }
-        AccumulateValue(group, index, recordValue, *label);
-        if (index == -1)
-            index = group->Count() - 1;
-        if (labelPosition)
-            *labelPosition = index;
-
-        if (Memory) {
-            if (static_cast<size_t>(ordinal) >= seen.size())
-                seen.resize(static_cast<size_t>(ordinal) + 1);
-            std::vector<bool>& cells = seen[static_cast<size_t>(ordinal)];
-            if (static_cast<size_t>(index) >= cells.size())
-                cells.resize(static_cast<size_t>(index) + 1);
-            if (!cells[static_cast<size_t>(index)]) {
-                cells[static_cast<size_t>(index)] = true;
-                Memory->FirstRecords.push_back({group == SingleGroup ? QString() : group->Title(), *label, recordValue});
-            }
+            fold.Enter(group, nullptr, labelEntry, recordValue);
         }
     }
-    if (Memory && detail && detailAsLeft()) {
-        for (TChartSeries* series : *detail)
-            Memory->Values.push_back(series->MandatoryValueList()->Values());
-        Memory->Complete = true;
-    }
+    fold.Finish();
 }
 
 void TDBCrossTabSource::ReplayWalk(const TCrossTabWalkMemory& Memory, TChartSeries* SingleGroup, bool HasLabel)

@@ -101,6 +101,8 @@ protected:
 private:
     // Rebuilds a load from the engine's aggregate with the walk's own steps.
     friend class TCrossTabPushdown;
+    // Enters the records of a walk with the walk's own steps.
+    friend class TCrossTabRecordFold;
 
     // A configuration write: an equal value does nothing, another closes the source first.
     template <class T>

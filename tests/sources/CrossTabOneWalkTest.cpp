@@ -2,6 +2,7 @@
 // the second load rebuilds is what a walk builds, bit for bit. A change to the table, to
 // the settings or a reopening makes the next load walk again. A load the user cancels
 // leaves what a failed load leaves.
+#include "CrossTabBits.h"
 #include "CrossTabFixture.h"
 
 #include "platform/core/Color.h"
@@ -10,37 +11,6 @@
 #include <cstring>
 
 namespace {
-
-// Everything a load leaves in the parent's detail series, compared bit for bit.
-struct TSeriesPicture {
-    QString Title;
-    TColor Color = clDefault;
-    QStringList Labels;
-    std::vector<quint64> ValueBits;
-    std::vector<bool> Nulls;
-    bool operator==(const TSeriesPicture&) const = default;
-};
-
-std::vector<TSeriesPicture> PictureOf(TChartSeries& Parent)
-{
-    std::vector<TSeriesPicture> picture;
-    std::vector<TChartSeries*> all{&Parent};
-    for (TChartSeries* s : DetailOf(Parent))
-        all.push_back(s);
-    for (TChartSeries* s : all) {
-        TSeriesPicture p{s->Title(), s->SeriesColor(), {}, {}, {}};
-        for (int i = 0; i < s->Count(); ++i) {
-            p.Labels << s->Labels().Label(i);
-            const double v = s->MandatoryValueList()->Value(i);
-            quint64 bits = 0;
-            std::memcpy(&bits, &v, sizeof bits);
-            p.ValueBits.push_back(bits);
-            p.Nulls.push_back(s->IsNull(i));
-        }
-        picture.push_back(p);
-    }
-    return picture;
-}
 
 // Rows with groups and labels in a mixed order (fillers and zero points), in three letter
 // cases, and values whose sums depend on the order they are added in.
@@ -134,7 +104,7 @@ TEST_P(CrossTabOneWalk, StartUpWalksOnceAndRebuildsWhatAWalkBuilds)
     };
     Attach(configure);  // active: two loads
     EXPECT_EQ(Source->RecordWalks(), 1);
-    const auto started = PictureOf(*Parent);
+    const auto started = DetailBits(*Parent);
     const QStringList titles = ChartTitles();
 
     // The same chart built by one real walk: a fresh chart, the source switched on once.
@@ -145,7 +115,7 @@ TEST_P(CrossTabOneWalk, StartUpWalksOnceAndRebuildsWhatAWalkBuilds)
     Attach(configure, TAttach::Inactive);
     Source->SetActive(true);
     EXPECT_EQ(Source->RecordWalks(), 1);
-    EXPECT_EQ(PictureOf(*Parent), started);
+    EXPECT_EQ(DetailBits(*Parent), started);
     EXPECT_EQ(ChartTitles(), titles);
 }
 
@@ -248,7 +218,7 @@ public:
 
 struct TLoadOutcome {
     QString Error;
-    std::vector<TSeriesPicture> Picture;
+    std::vector<TSeriesBits> Picture;
     QStringList Titles;
     qint64 CurrentOrder = 0;
     bool ControlsDisabled = true;
@@ -287,7 +257,7 @@ TEST_F(CrossTabOneWalk, CancellingALoadLeavesWhatAFailedLoadLeaves)
             EXPECT_EQ(cancel.Ended, 1);
             EXPECT_EQ(cancel.LastRead, 4096);
         }
-        o.Picture = PictureOf(*Parent);
+        o.Picture = DetailBits(*Parent);
         o.Titles = ChartTitles();
         o.CurrentOrder = Table->FieldByName(QStringLiteral("OrderNo"))->AsInteger();
         o.ControlsDisabled = Table->ControlsDisabled();

@@ -181,7 +181,7 @@ void TDataSet::FollowLocale()
     }
 }
 
-std::unique_ptr<TRecordScan> TDataSet::Scan(const std::vector<TField*>& Fields)
+void TDataSet::PrepareScan(const std::vector<TField*>& Fields)
 {
     CheckActive();
     CheckBrowseMode();
@@ -189,7 +189,23 @@ std::unique_ptr<TRecordScan> TDataSet::Scan(const std::vector<TField*>& Fields)
         if (!field || field->DataSet() != this)
             DatabaseError(QStringLiteral("A scan reads fields of its own data set only"));
     FollowLocale();
+}
+
+std::unique_ptr<TRecordScan> TDataSet::Scan(const std::vector<TField*>& Fields)
+{
+    PrepareScan(Fields);
     return InternalScan(Fields);
+}
+
+std::unique_ptr<TSlicedScan> TDataSet::ScanInSlices(const std::vector<TField*>& Fields)
+{
+    PrepareScan(Fields);
+    return InternalScanInSlices(Fields);
+}
+
+std::unique_ptr<TSlicedScan> TDataSet::InternalScanInSlices(const std::vector<TField*>&)
+{
+    return nullptr;
 }
 
 std::unique_ptr<TRecordScan> TDataSet::InternalScan(const std::vector<TField*>& Fields)

@@ -4,6 +4,7 @@
 #include "platform/data/DataVersion.h"
 #include "platform/data/Field.h"
 #include "platform/data/RecordScan.h"
+#include "platform/data/SlicedScan.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -93,6 +94,11 @@ public:
     // cursor: it posts a pending edit first, as First does, and leaves the current record
     // to the caller (a general pass moves it, an engine's own does not).
     std::unique_ptr<TRecordScan> Scan(const std::vector<TField*>& Fields);
+    // The same pass split into slices read on worker threads inside one consistent view of
+    // the records (see TSlicedScan), where the data set and the table's size make that
+    // worth it and the engine can promise that view (ScanSlicing() decides); null where
+    // the pass is to run on one thread, through Scan.
+    std::unique_ptr<TSlicedScan> ScanInSlices(const std::vector<TField*>& Fields);
     // A field's cell of the current record, as a scan gives it (from the edit buffer
     // while editing).
     TScanCell CurrentCell(int FieldIndex);
@@ -169,6 +175,8 @@ protected:
     // The scan behind Scan: the general pass over First and Next unless a descendant has
     // a faster one over the same records in the same order.
     virtual std::unique_ptr<TRecordScan> InternalScan(const std::vector<TField*>& Fields);
+    // The sliced pass behind ScanInSlices; none unless a descendant can.
+    virtual std::unique_ptr<TSlicedScan> InternalScanInSlices(const std::vector<TField*>& Fields);
 
     // The current record's cells, by field index.
     virtual TCellKind CellKind(int Index) = 0;
@@ -190,6 +198,9 @@ private:
     // Fields' texts follow the locale: a pass that starts under another one makes them
     // afresh.
     void FollowLocale();
+    // What every pass checks and does first: an open data set, no pending edit, fields of
+    // its own, texts of the current locale.
+    void PrepareScan(const std::vector<TField*>& Fields);
     void DoOpen();
     void DoClose();
     void SetState(TDataSetState Value);

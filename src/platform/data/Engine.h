@@ -49,6 +49,20 @@ std::unique_ptr<TEngineCursor> CopyCurrentRow(TEngineCursor& From, int ColumnCou
 // A row of ColumnCount null cells: what a record that has gone shows.
 std::unique_ptr<TEngineCursor> NullRow(int ColumnCount);
 
+class TEngineConnection;
+
+// Connections beside a table's own that all read the database as it stood at one moment,
+// each in a read transaction of its own, so that a walk split over threads reads one
+// consistent table; the table's own connection is inside that view too until the view
+// ends. Ending it ends every one of those transactions and closes the readers. Each
+// reader serves one thread at a time.
+class TEngineReadView {
+public:
+    virtual ~TEngineReadView() = default;
+    virtual int Readers() const = 0;
+    virtual TEngineConnection& Reader(int Index) = 0;
+};
+
 class TEngineConnection : public TSqlDialect {
 public:
     // Tables and views, by their names in the catalogue.
@@ -88,6 +102,14 @@ public:
     // Called before the first write: a connection opened for reading only gets ready to
     // write, or raises why it cannot.
     virtual void PrepareForWriting() {}
+    // Count readers that see the database exactly as this connection does from now until
+    // the view ends; null wherever the engine cannot promise that (no statement of this
+    // connection may be running).
+    virtual std::unique_ptr<TEngineReadView> OpenReadView(int Count)
+    {
+        (void)Count;
+        return nullptr;
+    }
     // A number that changes whenever another connection commits to the database, where
     // the engine has one that is cheap and exact; -1 where it has none.
     virtual qint64 DataVersion() { return -1; }

@@ -202,16 +202,30 @@ double TField::AsFloat() const
     return FloatOf(FDataSet->CurrentCell(FIndex));
 }
 
-double TField::FloatOf(const TScanCell& Cell) const
+bool TField::PlainFloatOf(const TScanCell& Cell, double& Value)
 {
     switch (Cell.Kind) {
-    case ckNull: return 0;
-    case ckInteger: return static_cast<double>(Cell.Int64);
-    case ckFloat:
-        if (!std::isfinite(Cell.Double))  // an engine's NaN or infinity is no amount either
-            ThrowNotAFloat(FloatToStr(Cell.Double));
-        return Cell.Double;
-    case ckDateTime: return Cell.Double;
+    case ckNull: Value = 0; return true;
+    case ckInteger: Value = static_cast<double>(Cell.Int64); return true;
+    // An engine's NaN or infinity is no amount either.
+    case ckFloat: Value = Cell.Double; return std::isfinite(Cell.Double);
+    case ckDateTime: Value = Cell.Double; return true;
+    case ckText:
+    case ckBlob: return false;
+    }
+    return false;
+}
+
+double TField::FloatOf(const TScanCell& Cell) const
+{
+    double plain = 0;
+    if (PlainFloatOf(Cell, plain))
+        return plain;
+    switch (Cell.Kind) {
+    case ckNull:
+    case ckInteger:
+    case ckDateTime: return plain;
+    case ckFloat: ThrowNotAFloat(FloatToStr(Cell.Double));
     case ckBlob:
         if (!IsDateType(FDataType)) {
             double v = 0;

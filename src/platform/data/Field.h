@@ -75,6 +75,10 @@ public:
     // readers that take cells from a scan (TDataSet::Scan) rather than the cursor.
     QString TextOf(const TScanCell& Cell) const;
     double FloatOf(const TScanCell& Cell) const;
+    // FloatOf of a cell whose number needs no text (a null, an integer, a finite float, a
+    // date), for any field; false for a cell that FloatOf must read as text or refuse.
+    // Touches nothing shared, so a worker thread may call it.
+    static bool PlainFloatOf(const TScanCell& Cell, double& Value);
 
     // Writing needs the data set in dsEdit or dsInsert ("Dataset not in edit or insert
     // mode" otherwise). A text is converted to the field's type (EConvertError when it

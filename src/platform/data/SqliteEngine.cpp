@@ -10,7 +10,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <vector>
 
+#include <dlfcn.h>
 #include <sqlite3.h>
 
 namespace {
@@ -214,21 +217,74 @@ bool IsWalFile(const QString& Path)
     return header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 2 && header[19] == 2;
 }
 
+// The snapshot interface, where the library was built with it (Debian's is not): looked
+// up at run time, so the same program uses it wherever it is there.
+struct TSnapshotApi {
+    int (*Get)(sqlite3*, const char*, sqlite3_snapshot**) = nullptr;
+    int (*Open)(sqlite3*, const char*, sqlite3_snapshot*) = nullptr;
+    void (*Free)(sqlite3_snapshot*) = nullptr;
+    bool Present() const { return Get && Open && Free; }
+};
+
+const TSnapshotApi& SnapshotApi()
+{
+    static const TSnapshotApi api = [] {
+        TSnapshotApi found;
+        if (!sqlite3_compileoption_used("ENABLE_SNAPSHOT"))
+            return found;
+        found.Get = reinterpret_cast<decltype(found.Get)>(dlsym(RTLD_DEFAULT, "sqlite3_snapshot_get"));
+        found.Open = reinterpret_cast<decltype(found.Open)>(dlsym(RTLD_DEFAULT, "sqlite3_snapshot_open"));
+        found.Free = reinterpret_cast<decltype(found.Free)>(dlsym(RTLD_DEFAULT, "sqlite3_snapshot_free"));
+        return found;
+    }();
+    return api;
+}
+
+std::function<void(int)>& ReadViewHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+bool Exec(sqlite3* db, const char* Sql)
+{
+    return sqlite3_exec(db, Sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Starts a read transaction and reads, which is what takes the lock (a rollback journal)
+// or fixes the snapshot (WAL).
+bool BeginRead(sqlite3* db)
+{
+    if (!Exec(db, "BEGIN"))
+        return false;
+    if (Exec(db, "SELECT count(*) FROM sqlite_master"))
+        return true;
+    Exec(db, "ROLLBACK");
+    return false;
+}
+
 class TSqliteConnection : public TEngineConnection {
 public:
     explicit TSqliteConnection(const TDatabaseAlias& alias)
-        : FPath(alias.Database), FContext{QStringLiteral("File: ") + alias.Database, QStringLiteral("Alias: ") + alias.Name}
+        : TSqliteConnection(alias.Database,
+                            {QStringLiteral("File: ") + alias.Database, QStringLiteral("Alias: ") + alias.Name}, 5000)
+    {
+    }
+    // BusyMs: how long a statement waits for another connection's lock.
+    TSqliteConnection(const QString& Path, const QStringList& Context, int BusyMs) : FPath(Path), FContext(Context)
     {
         // A viewer reads: opened for reading only, a file in a read-only folder or on a
         // read-only medium opens too. The first write opens it again for writing.
-        FDb = Open(SQLITE_OPEN_READONLY);
+        FDb = Open(SQLITE_OPEN_READONLY, BusyMs);
     }
+
+    std::unique_ptr<TEngineReadView> OpenReadView(int Count) override;
 
     void PrepareForWriting() override
     {
         if (!FReadOnly)
             return;
-        sqlite3* writer = Open(SQLITE_OPEN_READWRITE);
+        sqlite3* writer = Open(SQLITE_OPEN_READWRITE, 5000);
         sqlite3_close(FDb);
         FDb = writer;
         FReadOnly = false;
@@ -365,7 +421,7 @@ private:
             PrepareForWriting();
     }
 
-    sqlite3* Open(int Mode)
+    sqlite3* Open(int Mode, int BusyMs)
     {
         // Opened for reading, a folder in the database's place only fails at the first
         // read, as a disk error; it is no database file, and that is what to say.
@@ -381,7 +437,7 @@ private:
             sqlite3_close(db);
             throw EDBEngineError(EngineErrorLines(text, rc, FContext), rc);
         }
-        sqlite3_busy_timeout(db, 5000);
+        sqlite3_busy_timeout(db, BusyMs);
         sqlite3_create_function_v2(db, "crosschart_iso_compare", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                    nullptr, IsoCompare, nullptr, nullptr, nullptr);
         // SQLite reads the file lazily; a file that is no database fails here, with context.
@@ -409,9 +465,143 @@ private:
     sqlite3* FDb = nullptr;
     bool FReadOnly = true;
     qint64 FOpenings = 0;  // handles opened so far: counters of different ones never compare
+
+    friend class TSqliteReadView;
 };
 
+class TSqliteReadView : public TEngineReadView {
+public:
+    explicit TSqliteReadView(sqlite3* Main) : FMain(Main) {}
+    ~TSqliteReadView() override
+    {
+        FReaders.clear();  // closing a reader ends its transaction
+        if (FLock)
+            sqlite3_close(FLock);
+        if (FMainReading)
+            Exec(FMain, "COMMIT");
+    }
+    TSqliteReadView(const TSqliteReadView&) = delete;
+    TSqliteReadView& operator=(const TSqliteReadView&) = delete;
+
+    int Readers() const override { return static_cast<int>(FReaders.size()); }
+    TEngineConnection& Reader(int Index) override { return *FReaders.at(static_cast<size_t>(Index)); }
+
+    // Opens the readers first, so that whatever is held while they join is held briefly.
+    bool Form(const QString& Path, const QStringList& Context, int Count)
+    {
+        for (int i = 0; i < Count; ++i)
+            FReaders.push_back(std::make_unique<TSqliteConnection>(Path, Context, 0));
+        if (!JournalIsWal())
+            return FormUnderReadLock();
+        if (SnapshotApi().Present())
+            return FormOnSnapshot();
+        return FormUnderWriteLock(Path);
+    }
+
+private:
+    bool JournalIsWal()
+    {
+        TStatement mode(FMain, QStringLiteral("PRAGMA journal_mode"), {});
+        return mode.Step() && ColumnText(mode.Handle(), 0).compare(u"wal", Qt::CaseInsensitive) == 0;
+    }
+
+    bool JoinReaders()
+    {
+        for (size_t i = 0; i < FReaders.size(); ++i) {
+            if (!BeginRead(FReaders[i]->FDb))
+                return false;
+            if (ReadViewHook())
+                ReadViewHook()(static_cast<int>(i) + 1);
+        }
+        return true;
+    }
+
+    // A rollback journal: no writer commits while any connection holds its read lock, and
+    // the table's own connection holds one from before the first reader joins to the end.
+    // A reader that cannot have its lock at once (a writer waiting to commit) gives up the
+    // view rather than wait.
+    bool FormUnderReadLock()
+    {
+        FMainReading = BeginRead(FMain);
+        return FMainReading && JoinReaders();
+    }
+
+    // WAL with snapshots: every reader opens the snapshot of the table's connection.
+    bool FormOnSnapshot()
+    {
+        const TSnapshotApi& api = SnapshotApi();
+        FMainReading = BeginRead(FMain);
+        sqlite3_snapshot* snapshot = nullptr;
+        if (!FMainReading || api.Get(FMain, "main", &snapshot) != SQLITE_OK)
+            return false;
+        bool joined = true;
+        for (size_t i = 0; joined && i < FReaders.size(); ++i) {
+            sqlite3* reader = FReaders[i]->FDb;
+            joined = Exec(reader, "BEGIN") && api.Open(reader, "main", snapshot) == SQLITE_OK &&
+                     Exec(reader, "SELECT count(*) FROM sqlite_master");
+        }
+        api.Free(snapshot);
+        return joined;
+    }
+
+    // WAL without snapshots: a commit needs the WAL's write lock. Held on a connection of
+    // its own, without waiting for it, while the table's connection and every reader start
+    // their transactions, it lets no commit land between their views; it is let go as soon
+    // as all have joined. Where it cannot be had at once (a writer is at work, the file or
+    // its folder is read-only), there is no view.
+    bool FormUnderWriteLock(const QString& Path)
+    {
+        if (sqlite3_open_v2(Path.toUtf8().constData(), &FLock, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+                SQLITE_OK ||
+            sqlite3_db_readonly(FLock, "main") != 0)
+            return false;
+        sqlite3_busy_timeout(FLock, 0);
+        if (!Exec(FLock, "BEGIN IMMEDIATE"))
+            return false;
+        FMainReading = BeginRead(FMain);
+        const bool joined = FMainReading && JoinReaders();
+        Exec(FLock, "ROLLBACK");
+        sqlite3_close(FLock);
+        FLock = nullptr;
+        return joined;
+    }
+
+    sqlite3* FMain;
+    sqlite3* FLock = nullptr;
+    bool FMainReading = false;
+    std::vector<std::unique_ptr<TSqliteConnection>> FReaders;
+};
+
+std::unique_ptr<TEngineReadView> TSqliteConnection::OpenReadView(int Count)
+{
+    // Inside a transaction, or with a statement running, this connection's view may be
+    // older than the readers would get.
+    if (Count < 1 || !sqlite3_get_autocommit(FDb))
+        return nullptr;
+    for (sqlite3_stmt* stmt = sqlite3_next_stmt(FDb, nullptr); stmt; stmt = sqlite3_next_stmt(FDb, stmt))
+        if (sqlite3_stmt_busy(stmt))
+            return nullptr;
+    auto view = std::make_unique<TSqliteReadView>(FDb);
+    try {
+        if (!view->Form(FPath, FContext, Count))
+            return nullptr;
+    } catch (const Exception&) {
+        return nullptr;
+    }
+    return view;
+}
+
 }  // namespace
+
+void SetSqliteReadViewHook(std::function<void(int Joined)> Hook)
+{
+    ReadViewHook() = std::move(Hook);
+}
+
+bool SqliteHasSnapshots()
+{
+    return SnapshotApi().Present();
+}
 
 TFieldType SqliteFieldType(const QString& DeclaredType)
 {

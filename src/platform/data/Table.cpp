@@ -5,12 +5,14 @@
 #include "Engine.h"
 #include "EngineScan.h"
 #include "FilterCompiler.h"
+#include "SlicedScan.h"
 #include "platform/core/Publish.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 CC_DEFINE_CLASS_PROPS(TTable, TDataSet)
 
@@ -222,13 +224,19 @@ QString TTable::SelectSql(TFrom From, bool OneRecord) const
     return sql;
 }
 
+QString TTable::KeySql(size_t K) const
+{
+    const int k = FKeyColumns[K];
+    return k < FQuotedColumns.size() ? FQuotedColumns[k] : FRowidSql;
+}
+
 QString TTable::OrderBySql() const
 {
     if (!FKeyed)
         return {};
     QStringList order;
-    for (int k : FKeyColumns)
-        order << (k < FQuotedColumns.size() ? FQuotedColumns[k] : FRowidSql);
+    for (size_t k = 0; k < FKeyColumns.size(); ++k)
+        order << KeySql(k);
     return QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 }
 
@@ -255,6 +263,79 @@ std::unique_ptr<TRecordScan> TTable::InternalScan(const std::vector<TField*>& Fi
         return std::make_unique<TEngineScan>(
             FConnection->Query(ScanSql(columns, QString()), FCompiledFilter ? FCompiledFilter->Params : QVariantList()),
             std::move(types), this);
+    });
+}
+
+std::unique_ptr<TSlicedScan> TTable::InternalScanInSlices(const std::vector<TField*>& Fields)
+{
+    const TScanSlicing slicing = ScanSlicing();
+    if (slicing.Threads < 2 || !FKeyed || !FIntKey || FKeyColumns.size() != 1 || !FConnection->ConcurrentStatements())
+        return nullptr;
+    return Named(this, [&]() -> std::unique_ptr<TSlicedScan> {
+        // The table's own walk would keep an older view open on its connection.
+        Park();
+        const QString key = KeySql(0);
+        // Each alone, so the engine answers from the key's ends without a pass.
+        const auto end = [&](const char* Function, qint64& Value) {
+            auto cursor = FConnection->Query(QStringLiteral("SELECT %1(%2) FROM %3").arg(QLatin1String(Function), key, FQuotedTable), {});
+            if (!cursor->Step() || cursor->CellKindOf(0) != ckInteger)
+                return false;
+            Value = cursor->Int64(0);
+            return true;
+        };
+        qint64 first = 0, last = 0, span = 0;
+        // A key that is not an integer throughout (a text sorts after every number) is
+        // not sliced by numbers.
+        if (!end("min", first) || !end("max", last) || __builtin_sub_overflow(last, first, &span) ||
+            span >= std::numeric_limits<qint64>::max() || span + 1 < std::max<qint64>(slicing.MinRecords, 2))
+            return nullptr;
+        ++span;
+        const qint64 perSlice = std::max<qint64>(1, slicing.RecordsPerSlice);
+        const qint64 slices = std::clamp<qint64>((span + perSlice - 1) / perSlice, 2, 1 << 20);
+        std::unique_ptr<TEngineReadView> view = FConnection->OpenReadView(static_cast<int>(std::min<qint64>(slicing.Threads, slices)));
+        if (!view)
+            return nullptr;
+        // A NULL key comes first in the order and in no range: such a table is walked
+        // on one thread.
+        if (FRowidSql.isEmpty()) {
+            auto lowest = FConnection->Query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 LIMIT 1").arg(key, FQuotedTable), {});
+            if (lowest->Step() && lowest->CellKindOf(0) == ckNull)
+                return nullptr;
+        }
+
+        std::vector<int> columns;
+        std::vector<TFieldType> types;
+        for (TField* field : Fields) {
+            columns.push_back(field->Index());
+            types.push_back(FTypes[static_cast<size_t>(field->Index())]);
+        }
+        // The first slice is open below and the last above, so that together they hold
+        // every record whatever the ends were.
+        const QString below = ScanSql(columns, key + QStringLiteral(" < ?"));
+        const QString between = ScanSql(columns, key + QStringLiteral(" >= ? AND ") + key + QStringLiteral(" < ?"));
+        const QString above = ScanSql(columns, key + QStringLiteral(" >= ?"));
+        const QVariantList filterParams = FCompiledFilter ? FCompiledFilter->Params : QVariantList();
+        const qint64 width = span / slices;
+        const auto bound = [first, width](qint64 Slice) { return QVariant::fromValue<qlonglong>(first + Slice * width); };
+        TEngineReadView* readers = view.get();
+        const int count = static_cast<int>(slices);
+        auto open = [=, this](int Slice, int Worker) -> std::unique_ptr<TRecordScan> {
+            QVariantList params = filterParams;
+            const QString* sql = &between;
+            if (Slice == 0) {
+                sql = &below;
+                params << bound(1);
+            } else if (Slice == count - 1) {
+                sql = &above;
+                params << bound(Slice);
+            } else {
+                params << bound(Slice) << bound(Slice + 1);
+            }
+            return std::make_unique<TEngineScan>(Named(this, [&] { return readers->Reader(Worker).Query(*sql, params); }),
+                                                 types, this);
+        };
+        return std::make_unique<TSlicedScan>(count, slicing.Threads, slicing.SlicesAheadPerThread, std::move(open),
+                                             std::move(view));
     });
 }
 

@@ -78,6 +78,10 @@ protected:
     // A statement of its own over the named columns (where the engine can run it beside
     // the table's cursor), else the general pass.
     std::unique_ptr<TRecordScan> InternalScan(const std::vector<TField*>& Fields) override;
+    // Slices of the range of a single integer key (the rowid, or an integer primary key),
+    // each read on a reader of the engine's read view; none for any other table, a small
+    // one, or an engine that cannot promise the view.
+    std::unique_ptr<TSlicedScan> InternalScanInSlices(const std::vector<TField*>& Fields) override;
 
     TCellKind CellKind(int Index) override;
     qint64 CellInt64(int Index) override;
@@ -98,6 +102,8 @@ private:
     QString ScanSql(const std::vector<int>& Columns, const QString& KeyRange) const;
     // The table's order (empty for a table without a key: the engine's order).
     QString OrderBySql() const;
+    // The quoted name of key column K (a position in FKeyColumns).
+    QString KeySql(size_t K) const;
     QString WhereSql(const QString& Extra) const;
     QString WhereKeySql() const { return QStringLiteral(" WHERE ") + KeyConditionSql(QStringLiteral("=")); }
     QString KeyConditionSql(const QString& Operator) const;

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "sources/CrossTabCellTexts.h"
+
+#include <QString>
+
+#include <unordered_map>
+#include <vector>
+
+class ILoadProgress;
+class TChartSeries;
+class TCrossTabSource;
+class TCustomSeriesList;
+class TField;
+struct TCrossTabWalkMemory;
+
+// Enters records, one after the other in the data set's order, into the cross table of a
+// source: what a walk over the records does with each record, whether it reads them itself
+// or gets them decoded from threads (the same steps in the same order give the same
+// series, points and sums to the bit).
+//
+// In detail mode the group series are the walk's own: a text found once maps to its series
+// for the rest of the walk, and since all group series carry the same labels in the same
+// positions, a label found once maps to its position in every one of them. Outside detail
+// mode the chart's other series take part, so only the texts are kept and each record is
+// looked up as it stands.
+class TCrossTabRecordFold {
+public:
+    struct TGroupOf {
+        TChartSeries* Series = nullptr;
+        int Ordinal = 0;
+    };
+    using TGroupEntry = TCrossTabCellTexts<TGroupOf>::TEntry;
+    using TLabelEntry = TCrossTabCellTexts<int>::TEntry;
+
+    // Without GroupField every record goes to SingleGroup; without LabelField every group
+    // has one point. Keeps what the walk built in Memory when that is given.
+    TCrossTabRecordFold(TCrossTabSource& Source, TField* GroupField, TField* LabelField, TChartSeries* SingleGroup,
+                        TCrossTabWalkMemory* Memory);
+    ~TCrossTabRecordFold();
+    TCrossTabRecordFold(const TCrossTabRecordFold&) = delete;
+    TCrossTabRecordFold& operator=(const TCrossTabRecordFold&) = delete;
+
+    // Before each record. Every few thousand records the watcher hears how far the walk
+    // has got, and the detail list is checked: when something else changed it, the texts
+    // found so far are looked up again. False then: entries kept from earlier records are
+    // gone.
+    bool BeginRecord()
+    {
+        ++FRecords;
+        return !FWatcher || (FRecords & 4095) != 0 || Advanced();
+    }
+    // While records are awaited: the watcher hears that the walk goes on (and may cancel).
+    void Waiting();
+
+    // The group series of the record whose group cell is Cell. Entry is what an earlier
+    // record with the same cell found (null: look it up), and is set to this record's.
+    TChartSeries* Group(const TScanCell& Cell, TGroupEntry*& Entry);
+    // Enters the record into Group with Value; LabelCell is null without a label field,
+    // LabelEntry as for Group.
+    void Enter(TChartSeries* Group, const TScanCell* LabelCell, TLabelEntry*& LabelEntry, double Value);
+    // After the last record: the memory of the walk is complete when nothing else changed
+    // the group series.
+    void Finish();
+
+private:
+    bool Advanced();
+    bool DetailAsLeft() const;
+
+    TCrossTabSource& FSource;
+    TField* FGroupField;
+    TField* FLabelField;
+    TChartSeries* FSingleGroup;
+    TCrossTabWalkMemory* FMemory;
+    ILoadProgress* FWatcher;
+    bool FCaseSensitive;
+    qint64 FRecords = 0;
+    TCrossTabCellTexts<TGroupOf> FGroups;
+    TCrossTabCellTexts<int> FLabels;  // the label's position, -1 before it has one
+    const TCustomSeriesList* FDetail;
+    // The detail list as this walk last left it; anything else means someone changed it
+    // behind the walk's back.
+    int FKnownCount = 0;
+    TChartSeries* FKnownLast = nullptr;
+    // The ordinal of the last record's group, and which cells have had their first record,
+    // for the memory of the walk.
+    int FOrdinal = 0;
+    std::unordered_map<const TChartSeries*, int> FOrdinals;
+    std::vector<std::vector<bool>> FSeen;
+    const QString FNoLabel;
+};

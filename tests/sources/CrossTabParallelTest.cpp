@@ -1,0 +1,337 @@
+// A load split into slices read on threads gives what the walk on one thread gives, bit
+// for bit, inside one view of the table: a writer's commit during the walk shows entirely
+// or not at all, the first bad record in key order fails the load as the walk fails it, a
+// cancel stops every thread, and nothing is held on the file afterwards.
+#include "CrossTabBits.h"
+#include "CrossTabFixture.h"
+#include "CrossTabRandomRows.h"
+
+#include "platform/core/Exception.h"
+#include "platform/data/SlicedScan.h"
+#include "platform/data/SqliteEngine.h"
+#include "sources/LoadProgress.h"
+
+#include <QDir>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+namespace {
+
+// The result of one load: what the chart shows, or the error it ended with.
+struct TLoaded {
+    std::vector<TSeriesBits> Series;
+    QString Error;
+    int Slices = 0;  // slices read on threads; 0 for a walk on one thread
+    bool operator==(const TLoaded& Other) const { return Series == Other.Series && Error == Other.Error; }
+};
+
+std::ostream& operator<<(std::ostream& Out, const TLoaded& Loaded)
+{
+    Out << Loaded.Series.size() << " series, error '" << Loaded.Error.toStdString() << "'";
+    for (const TSeriesBits& s : Loaded.Series)
+        Out << "\n  " << s.Title.toStdString() << ": " << s.Labels.size() << " points";
+    return Out;
+}
+
+int ThreadsOfProcess()
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+class CrossTabParallel : public TCrossTabFixture {
+protected:
+    void TearDown() override
+    {
+        SetScanSlicing(DefaultScanSlicing());
+        SetSqliteReadViewHook({});
+        SetLoadProgress(nullptr);
+        TCrossTabFixture::TearDown();
+    }
+
+    // Slices of 97 records on four threads, however small the table; One: on one thread.
+    static void UseThreads(bool Many, std::function<void(int)> BeforeSlice = {})
+    {
+        TScanSlicing slicing = DefaultScanSlicing();
+        slicing.Threads = Many ? 4 : 1;
+        slicing.MinRecords = 0;
+        slicing.RecordsPerSlice = 97;
+        slicing.SlicesAheadPerThread = 2;
+        slicing.BeforeSlice = std::move(BeforeSlice);
+        SetScanSlicing(slicing);
+    }
+
+    // One load of a fresh table and source, on four threads or one.
+    TLoaded Load(bool Many, const TConfigure& Configure = {}, bool UseDetail = true)
+    {
+        // Outside detail mode the groups are series of the chart, which outlive the source.
+        while (Chart->SeriesCount() > 0)
+            Chart->Series(0)->Free();
+        std::atomic<int> slices{0};
+        UseThreads(Many, [&](int) { ++slices; });
+        Attach(
+            [&](TDBCrossTabSource& Source) {
+                Source.UseDetail = UseDetail;
+                if (Configure)
+                    Configure(Source);
+            },
+            TAttach::Inactive);
+        TLoaded loaded;
+        try {
+            Source->SetActive(true);
+        } catch (const Exception& e) {
+            loaded.Error = e.Message();
+        }
+        loaded.Series = ChartBits(*Chart);
+        loaded.Slices = slices.load();
+        FreeAndNil(Source);
+        FreeAndNil(Parent);
+        FreeAndNil(Table);
+        return loaded;
+    }
+
+    // Runs Sql on a connection of its own that waits BusyMs for locks; empty when it went
+    // through, else SQLite's complaint (and the transaction is rolled back).
+    QString OtherProgram(const QString& Sql, int BusyMs = 0) const
+    {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(DatabaseFile.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return QStringLiteral("cannot open the file");
+        }
+        sqlite3_busy_timeout(db, BusyMs);
+        char* error = nullptr;
+        const int rc = sqlite3_exec(db, Sql.toUtf8().constData(), nullptr, nullptr, &error);
+        const QString text = rc == SQLITE_OK ? QString() : QString::fromUtf8(error ? error : "failed");
+        sqlite3_free(error);
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return text;
+    }
+};
+
+std::vector<TOrderRow> OrderRows(std::uint32_t Seed, int Count)
+{
+    std::mt19937 random(Seed);
+    std::vector<TOrderRow> rows;
+    for (const TRecordRow& r : RandomRows(random, Count))
+        rows.push_back({r.Group, r.Label, r.Value});
+    return rows;
+}
+
+// The table shapes: the random records, one group, many groups, and NULLs in every column.
+std::vector<std::vector<TOrderRow>> Shapes(std::uint32_t Seed)
+{
+    std::mt19937 random(Seed);
+    const std::vector<TRecordRow> rows = RandomRows(random, 2000);
+    std::vector<std::vector<TOrderRow>> shapes(4);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const TRecordRow& r = rows[i];
+        shapes[0].push_back({r.Group, r.Label, r.Value});
+        shapes[1].push_back({QStringLiteral("UPS"), r.Label, r.Value});
+        shapes[2].push_back({(i % 2 ? QStringLiteral("g%1") : QStringLiteral("G%1")).arg(i % 97), r.Label, r.Value});
+        shapes[3].push_back({i % 7 == 0 ? QString() : r.Group, i % 11 == 0 ? QString() : r.Label,
+                             i % 13 == 0 ? QVariant() : QVariant(r.Value)});
+    }
+    return shapes;
+}
+
+TEST_F(CrossTabParallel, GivesWhatTheWalkOnOneThreadGivesToTheBit)
+{
+    const TGroupFormula formulas[] = {gfCount, gfSum, gfMin, gfMax};
+    for (std::uint32_t seed : {3u, 4u}) {
+        const std::vector<std::vector<TOrderRow>> shapes = Shapes(seed);
+        for (size_t shape = 0; shape < shapes.size(); ++shape) {
+            MakeTable(shapes[shape]);
+            for (TGroupFormula formula : formulas)
+                for (bool caseSensitive : {true, false})
+                    for (bool useDetail : {true, false}) {
+                        SCOPED_TRACE(::testing::Message() << "seed " << seed << " shape " << shape << " formula "
+                                                          << int(formula) << " case sensitive " << caseSensitive
+                                                          << " detail " << useDetail);
+                        const auto configure = [&](TDBCrossTabSource& Source) {
+                            Source.SetFormula(formula);
+                            Source.SetCaseSensitive(caseSensitive);
+                        };
+                        const TLoaded one = Load(false, configure, useDetail);
+                        const TLoaded many = Load(true, configure, useDetail);
+                        EXPECT_EQ(one.Slices, 0);
+                        EXPECT_GT(many.Slices, 20);
+                        ASSERT_EQ(many, one);
+                        ASSERT_TRUE(one.Error.isEmpty());
+                    }
+        }
+    }
+}
+
+TEST_F(CrossTabParallel, NoLabelFieldAndNoGroupFieldGiveWhatTheWalkGives)
+{
+    const std::vector<TOrderRow> rows = OrderRows(5, 2000);
+    MakeTable(rows);
+    for (const bool noGroup : {true, false}) {
+        const auto configure = [&](TDBCrossTabSource& Source) {
+            if (noGroup)
+                Source.SetGroupField(QString());
+            else
+                Source.SetLabelField(QString());
+        };
+        SCOPED_TRACE(noGroup ? "no group field" : "no label field");
+        const TLoaded many = Load(true, configure);
+        EXPECT_GT(many.Slices, 0);
+        EXPECT_EQ(many, Load(false, configure));
+    }
+}
+
+// Text amounts are converted by the fold, record by record in key order, so the first one
+// that is no number fails the load with the walk's message after the same records.
+TEST_F(CrossTabParallel, TheFirstBadRecordInKeyOrderFailsTheLoadAsTheWalkFailsIt)
+{
+    std::mt19937 random(6);
+    const std::vector<TRecordRow> rows = RandomRows(random, 3000);
+    struct TCase {
+        const char* What;
+        std::vector<int> Bad;
+    };
+    const TCase cases[] = {{"in a later slice only", {2500}},
+                           {"in an early and a later slice", {60, 2500}},
+                           {"none", {}}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::vector<TOrderRow> table;
+        for (const TRecordRow& r : rows)
+            table.push_back({r.Group, r.Label, QString::number(r.Value, 'g', 17)});
+        for (int bad : c.Bad)
+            table[static_cast<size_t>(bad)].Value = QStringLiteral("n/a %1").arg(bad);
+        MakeTable(table, TValueColumn::Text);
+        const TLoaded one = Load(false);
+        const TLoaded many = Load(true);
+        if (!c.Bad.empty())
+            EXPECT_TRUE(one.Error.contains(QStringLiteral("n/a %1").arg(c.Bad.front()))) << one.Error.toStdString();
+        else
+            EXPECT_TRUE(one.Error.isEmpty());
+        EXPECT_EQ(many, one);
+    }
+}
+
+// A rollback journal: the table's connection and every reader hold the read lock for the
+// whole walk, so a writer cannot commit half way; a WAL file: every reader has the same
+// snapshot, so a commit half way is not seen. Either way the load is the table before the
+// commit, and the next one the table after it.
+TEST_F(CrossTabParallel, AWriterCommittingDuringTheWalkShowsEntirelyOrNotAtAll)
+{
+    const std::vector<TOrderRow> rows = OrderRows(7, 3000);
+    // The first and the last record, far apart in slices, and a new group at the end.
+    const QString write = QStringLiteral(
+        "BEGIN IMMEDIATE; UPDATE orders SET AmountPaid = AmountPaid + 1000 WHERE OrderNo IN (1, 3000); "
+        "INSERT INTO orders VALUES (3001, 'Late', 'Jan1', 5); COMMIT");
+    for (const bool wal : {false, true}) {
+        SCOPED_TRACE(wal ? "WAL" : "rollback journal");
+        MakeTable(rows);
+        ASSERT_EQ(OtherProgram(wal ? QStringLiteral("PRAGMA journal_mode = WAL")
+                                   : QStringLiteral("PRAGMA journal_mode = DELETE")),
+                  QString());
+        const TLoaded before = Load(false);
+
+        QString whileWalking = QStringLiteral("not tried");
+        std::atomic<int> slices{0};
+        UseThreads(true, [&](int Slice) {
+            ++slices;
+            // Once a few slices are under way: WAL lets the writer through at once, the
+            // rollback journal makes it wait (here: fail, as it may not wait).
+            if (Slice == 5)
+                whileWalking = OtherProgram(write);
+        });
+        Attach({}, TAttach::Inactive);
+        Source->SetActive(true);
+        const std::vector<TSeriesBits> during = ChartBits(*Chart);
+        FreeAndNil(Source);
+        FreeAndNil(Parent);
+        FreeAndNil(Table);
+        EXPECT_GT(slices.load(), 5);
+        EXPECT_EQ(during, before.Series);
+        if (wal) {
+            EXPECT_EQ(whileWalking, QString());
+        } else {
+            EXPECT_EQ(whileWalking, QStringLiteral("database is locked"));
+            EXPECT_EQ(OtherProgram(write), QString()) << "after the walk";
+        }
+        const TLoaded after = Load(true);
+        EXPECT_NE(after.Series, before.Series);
+        EXPECT_EQ(after, Load(false));
+    }
+}
+
+// WAL without snapshots: while the readers join, the WAL's write lock is held so that no
+// commit lands between their views; it is let go before the first slice is read.
+TEST_F(CrossTabParallel, WalReadersJoinUnderTheWriteLockAndLetItGoAtOnce)
+{
+    if (SqliteHasSnapshots())
+        GTEST_SKIP() << "the readers share a snapshot instead";
+    const std::vector<TOrderRow> rows = OrderRows(8, 1000);
+    MakeTable(rows);
+    ASSERT_EQ(OtherProgram(QStringLiteral("PRAGMA journal_mode = WAL")), QString());
+    const QString write = QStringLiteral("BEGIN IMMEDIATE; UPDATE orders SET AmountPaid = 1 WHERE OrderNo = 1; COMMIT");
+    QStringList whileJoining;
+    SetSqliteReadViewHook([&](int) { whileJoining << OtherProgram(write); });
+    QString whileReading = QStringLiteral("not tried");
+    UseThreads(true, [&](int Slice) {
+        if (Slice == 0)
+            whileReading = OtherProgram(write);
+    });
+    Attach({}, TAttach::Inactive);
+    Source->SetActive(true);
+    EXPECT_EQ(whileJoining, QStringList(4, QStringLiteral("database is locked")));
+    EXPECT_EQ(whileReading, QString());
+}
+
+// A cancel from the progress window stops the threads: few slices beyond the fold were
+// read, none of the threads is left, and nothing is held on the file.
+TEST_F(CrossTabParallel, CancellingStopsEveryThreadAndLeavesNothingOpen)
+{
+    const std::vector<TOrderRow> rows = OrderRows(9, 20000);
+    MakeTable(rows);
+    class TCancel : public ILoadProgress {
+    public:
+        void LoadBegins(qint64) override {}
+        void LoadAdvanced(qint64) override { throw ELoadCancelled(); }
+        void LoadEnds() override {}
+    } cancel;
+    const int threadsBefore = ThreadsOfProcess();
+    std::atomic<int> slices{0};
+    UseThreads(true, [&](int) { ++slices; });
+    Attach({}, TAttach::Inactive);
+    SetLoadProgress(&cancel);
+    QString error;
+    try {
+        Source->SetActive(true);
+    } catch (const Exception& e) {
+        error = e.Message();
+    }
+    SetLoadProgress(nullptr);
+    EXPECT_EQ(error, QStringLiteral("Loading cancelled."));
+    // 207 slices; the fold reports first at record 4096 (slice 43), and the threads read
+    // at most two slices each ahead of the fold.
+    EXPECT_LE(slices.load(), 43 + 2 * 4 + 4);
+    EXPECT_EQ(ThreadsOfProcess(), threadsBefore);
+    EXPECT_EQ(OtherProgram(QStringLiteral("BEGIN EXCLUSIVE; COMMIT")), QString());
+}
+
+TEST_F(CrossTabParallel, HoldsNothingOnTheFileAfterTheLoad)
+{
+    const std::vector<TOrderRow> rows = OrderRows(10, 1000);
+    MakeTable(rows);
+    std::atomic<int> slices{0};
+    UseThreads(true, [&](int) { ++slices; });
+    Attach();
+    EXPECT_GT(slices.load(), 0);
+    EXPECT_EQ(Source->RecordWalks(), 1);
+    // An exclusive lock needs every other connection's read lock gone.
+    EXPECT_EQ(OtherProgram(QStringLiteral("BEGIN EXCLUSIVE; UPDATE orders SET AmountPaid = 1 WHERE OrderNo = 1; COMMIT")),
+              QString());
+}
+
+}  // namespace
