@@ -5,6 +5,9 @@
 //   bench_app_startup              the sample database and 1 million generated orders
 //   bench_app_startup --rows=N     a generated database of N orders instead of 1 million
 //   bench_app_startup --runs=N     best of N runs (default 3)
+//   bench_app_startup --threads=1,2,4
+//                                  only the generated database's start on each number of
+//                                  threads (CROSSCHART_THREADS), beside the plain loop
 //   bench_app_startup --groups     only the table by number of groups (below)
 //
 // The window runs under a day-first locale so its cut-off is 1 December 1994, the same as
@@ -53,7 +56,8 @@ struct TStartup {
 
 QString WriteAliases(const QTemporaryDir& Folder, const QString& DatabaseFile);
 
-TStartup TimeSnapshot(const QString& DatabaseFile, int Runs)
+// Threads: CROSSCHART_THREADS for the program, 0 to leave the variable as it is.
+TStartup TimeSnapshot(const QString& DatabaseFile, int Runs, int Threads = 0)
 {
     QTemporaryDir Folder;
     const QString Aliases = WriteAliases(Folder, DatabaseFile);
@@ -62,6 +66,8 @@ TStartup TimeSnapshot(const QString& DatabaseFile, int Runs)
     Environment.insert(QStringLiteral("CROSSCHART_ALIASES"), Aliases);
     Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     Environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_GB.UTF-8"));
+    if (Threads > 0)
+        Environment.insert(QStringLiteral("CROSSCHART_THREADS"), QString::number(Threads));
 
     TStartup Best;
     for (int Run = 0; Run < Runs; ++Run) {
@@ -177,6 +183,20 @@ void Report(const char* Name, const std::string& DatabaseFile, int Runs)
     ReportParts(DatabaseFile);
 }
 
+void ReportThreads(const std::string& DatabaseFile, int Runs, const QList<int>& Threads)
+{
+    TReferenceResult Reference;
+    const double Loop = TimeStepAndSum(DatabaseFile, Runs, Reference);
+    std::printf("plain loop %8.3f s (%lld rows, %lld cells)\n", Loop, static_cast<long long>(Reference.Rows),
+                static_cast<long long>(Reference.Cells));
+    for (int Count : Threads) {
+        const TStartup Startup = TimeSnapshot(QString::fromStdString(DatabaseFile), Runs, Count);
+        std::printf("%3d threads: start to first window %8.3f s | ratio to the plain loop %6.2fx\n", Count,
+                    Startup.Seconds, Startup.Seconds / Loop);
+        std::fflush(stdout);
+    }
+}
+
 struct TGroupsCase {
     int Methods;
     int Dates;
@@ -214,6 +234,7 @@ int main(int argc, char** argv)
     long long Rows = 1000000;
     int Runs = 3;
     bool GroupsOnly = false;
+    QList<int> Threads;
     for (const QString& Argument : App.arguments().mid(1)) {
         if (Argument == QLatin1String("--groups"))
             GroupsOnly = true;
@@ -221,12 +242,20 @@ int main(int argc, char** argv)
             Rows = Argument.mid(7).toLongLong();
         else if (Argument.startsWith(QLatin1String("--runs=")))
             Runs = std::max(1, Argument.mid(7).toInt());
+        else if (Argument.startsWith(QLatin1String("--threads=")))
+            for (const QString& Count : Argument.mid(10).split(QLatin1Char(',')))
+                Threads << std::max(1, Count.toInt());
         else {
-            std::fprintf(stderr, "usage: bench_app_startup [--rows=N] [--runs=N] [--groups]\n");
+            std::fprintf(stderr, "usage: bench_app_startup [--rows=N] [--runs=N] [--groups] [--threads=N,...]\n");
             return 2;
         }
     }
     try {
+        if (!Threads.isEmpty()) {
+            const TOrdersFixture Generated(Rows, kSaleDates, kSeed);
+            ReportThreads(Generated.File(), Runs, Threads);
+            return 0;
+        }
         if (!GroupsOnly) {
             const QString Sample = QDir(QFileInfo(QStringLiteral(CROSSCHART_SNAPSHOT)).absolutePath())
                                        .filePath(QStringLiteral("../share/crosschart/salesdemo.db"));

@@ -6,6 +6,8 @@
 //   bench_crosstab --peak-memory --rows=N
 //                                   one filtered and one unfiltered load, then the peak
 //                                   resident size; run once per size to compare sizes
+//   bench_crosstab --threads=1,2,4  the load on each number of threads (CROSSCHART_THREADS
+//                                   otherwise, else the machine's default)
 //   bench_crosstab --file=PATH      an orders file of any shape (thousands of groups, tens
 //                                   of thousands of dates): one load, the start-up's attach
 //                                   (two loads) and the plain loop, unfiltered, best of three
@@ -14,6 +16,8 @@
 #include "CrossTabLoad.h"
 #include "OrdersFixture.h"
 #include "ReferenceQueries.h"
+
+#include "platform/data/SlicedScan.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -83,6 +87,21 @@ void Measure(benchmark::State& State, const std::string& What, const TCase& Case
     State.counters["answer"] = static_cast<double>(rows);
 }
 
+// The numbers of threads to load on; empty: the default.
+std::vector<int>& ThreadCounts()
+{
+    static std::vector<int> counts;
+    return counts;
+}
+
+void UseThreads(int Threads)
+{
+    TScanSlicing slicing = DefaultScanSlicing();
+    if (Threads > 0)
+        slicing.Threads = Threads;
+    SetScanSlicing(slicing);
+}
+
 void RegisterCase(const TCase& Case, const TOrdersFixture& Fixture)
 {
     const std::string file = Fixture.File();
@@ -95,11 +114,18 @@ void RegisterCase(const TCase& Case, const TOrdersFixture& Fixture)
     };
     reg("engine-group-by", [=] { return RunEngineGroupBy(file, ProgramFilter(Case.Filtered)).Rows; });
     reg("step-and-sum", [=] { return RunStepAndSum(file, ProgramFilter(Case.Filtered)).Rows; });
-    reg("load", [=] {
-        const TCrossTabLoadResult result = RunCrossTabLoad(file, Case.Filtered);
-        Record("opening", Case, result.OpenSeconds);
-        return static_cast<std::int64_t>(result.Labels);
-    });
+    std::vector<int> threads = ThreadCounts();
+    if (threads.empty())
+        threads.push_back(0);
+    for (int t : threads) {
+        const std::string what = t > 0 ? "load/t" + std::to_string(t) : "load";
+        reg(what, [=] {
+            UseThreads(t);
+            const TCrossTabLoadResult result = RunCrossTabLoad(file, Case.Filtered);
+            Record("opening" + what.substr(4), Case, result.OpenSeconds);
+            return static_cast<std::int64_t>(result.Labels);
+        });
+    }
 }
 
 // The load must give what the plain loop gives, or its time means nothing.
@@ -128,18 +154,24 @@ long PeakResidentKilobytes()
 
 void PrintRatios()
 {
-    std::printf("\n%-22s %12s %12s %12s %10s %10s %10s %14s\n", "case", "group-by s", "step-sum s",
+    std::printf("\n%-22s %-8s %12s %12s %12s %10s %10s %10s %14s\n", "case", "threads", "group-by s", "step-sum s",
                 "load s", "load/(b)", "load/(a)", "opening s", "rest/(b)");
     for (const auto& [tag, times] : BestSeconds()) {
-        auto get = [&](const char* what) {
+        auto get = [&](const std::string& what) {
             auto it = times.find(what);
             return it == times.end() ? std::numeric_limits<double>::quiet_NaN() : it->second;
         };
-        const double a = get("engine-group-by"), b = get("step-and-sum"), load = get("load"), open = get("opening");
-        // The opening finds the table's first record under the filter, which the plain
-        // loop does not: the rest is the walk and what the cross-tab builds.
-        std::printf("%-22s %12.3f %12.3f %12.3f %10.2f %10.2f %10.3f %14.2f\n", tag.c_str(), a, b, load, load / b,
-                    load / a, open, (load - open) / b);
+        const double a = get("engine-group-by"), b = get("step-and-sum");
+        for (const auto& [what, load] : times) {
+            if (what.rfind("load", 0) != 0)
+                continue;
+            const std::string threads = what.size() > 4 ? what.substr(6) : "default";
+            const double open = get("opening" + what.substr(4));
+            // The opening finds the table's first record under the filter, which the plain
+            // loop does not: the rest is the walk and what the cross-tab builds.
+            std::printf("%-22s %-8s %12.3f %12.3f %12.3f %10.2f %10.2f %10.3f %14.2f\n", tag.c_str(), threads.c_str(), a,
+                        b, load, load / b, load / a, open, (load - open) / b);
+        }
     }
 }
 
@@ -184,6 +216,9 @@ int main(int argc, char** argv)
             peakMemory = true;
         else if (std::strncmp(argv[i], "--rows=", 7) == 0)
             sizes.push_back(std::stoll(argv[i] + 7));
+        else if (std::strncmp(argv[i], "--threads=", 10) == 0)
+            for (const QString& t : QString::fromUtf8(argv[i] + 10).split(QLatin1Char(',')))
+                ThreadCounts().push_back(std::max(1, t.toInt()));
         else if (std::strncmp(argv[i], "--file=", 7) == 0)
             return RunOnFile(argv[i] + 7);
         else

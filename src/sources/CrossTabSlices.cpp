@@ -122,6 +122,7 @@ void FoldCrossTabSlices(TSlicedScan& Scan, TCrossTabRecordFold& Into, const TCro
             std::unique_ptr<TSlice> slice = std::move(slices[static_cast<std::size_t>(Index)]);
             if (slice)
                 Fold(Into, *slice, Columns, ValueField);
+            return true;
         },
         [&] { Into.Waiting(); });
 }

@@ -320,6 +320,44 @@ TEST_F(CrossTabParallel, CancellingStopsEveryThreadAndLeavesNothingOpen)
     EXPECT_EQ(OtherProgram(QStringLiteral("BEGIN EXCLUSIVE; COMMIT")), QString());
 }
 
+// A filtered table that opens on a large file looks for its first record in slices read in
+// parallel: the same record, or none, as the search on one thread finds.
+TEST_F(CrossTabParallel, AFilteredTableFindsTheFirstRecordItFindsOnOneThread)
+{
+    std::vector<TOrderRow> rows = OrderRows(11, 3000);
+    rows[2100].Value = 100000.0;
+    rows[2900].Value = 100000.0;
+    MakeTable(rows);
+    struct TCase {
+        const char* Filter;
+        qint64 FirstOrder;  // 0: no record passes
+    };
+    const TCase cases[] = {{"AmountPaid > 99999", 2101}, {"AmountPaid > 999999", 0}, {"OrderNo > 0", 1}};
+    for (const TCase& c : cases)
+        for (const bool many : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << c.Filter << (many ? " on threads" : " on one thread"));
+            std::atomic<int> slices{0};
+            UseThreads(many, [&](int) { ++slices; });
+            Table = new TTable(Form);
+            Table->SetDatabaseName(QStringLiteral("CROSSTABTEST"));
+            Table->SetTableName(QStringLiteral("orders"));
+            Table->SetFilter(QString::fromLatin1(c.Filter));
+            Table->SetFiltered(true);
+            Table->Open();
+            EXPECT_EQ(slices.load() > 0, many);
+            EXPECT_EQ(Table->IsEmpty(), c.FirstOrder == 0);
+            if (c.FirstOrder > 0)
+                EXPECT_EQ(Table->FieldByName(QStringLiteral("OrderNo"))->AsInteger(), c.FirstOrder);
+            // Walking on from it reads the records after it, as ever.
+            qint64 count = 0;
+            for (; !Table->Eof(); Table->Next())
+                ++count;
+            EXPECT_EQ(count, Table->RecordCount());
+            EXPECT_EQ(OtherProgram(QStringLiteral("BEGIN EXCLUSIVE; COMMIT")), QString());
+            FreeAndNil(Table);
+        }
+}
+
 TEST_F(CrossTabParallel, HoldsNothingOnTheFileAfterTheLoad)
 {
     const std::vector<TOrderRow> rows = OrderRows(10, 1000);

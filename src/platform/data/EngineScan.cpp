@@ -28,6 +28,11 @@ bool TEngineScan::Step()
     return false;
 }
 
+std::unique_ptr<TEngineCursor> TEngineScan::CopyRow(int Columns)
+{
+    return FCursor ? CopyCurrentRow(*FCursor, Columns) : NullRow(Columns);
+}
+
 TScanCell TEngineScan::Cell(int Column)
 {
     TScanCell cell;

@@ -18,6 +18,8 @@ public:
     ~TEngineScan() override;
 
     TScanCell Cell(int Column) override;
+    // The current row's first Columns cells, copied (see CopyCurrentRow).
+    std::unique_ptr<TEngineCursor> CopyRow(int Columns);
 
 protected:
     bool Step() override;

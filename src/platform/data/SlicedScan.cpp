@@ -166,9 +166,11 @@ void TSlicedScan::Run(const TDecode& Decode, const TFold& Fold, const TWait& Wai
             }
             error = errors[static_cast<size_t>(s)];
         }
-        Fold(s);
+        const bool more = Fold(s);
         if (error)
             std::rethrow_exception(error);
+        if (!more)
+            return;
         {
             std::lock_guard<std::mutex> lock(mutex);
             folded = s + 1;

@@ -51,11 +51,11 @@ public:
     // Decode(slice, scan) runs on a worker thread for each slice, in slice order as the
     // threads come free; Fold(slice) runs on the calling thread for slice 0, 1, ... each
     // once its Decode has returned or raised, and Wait now and then while the calling
-    // thread waits. A Decode that raises has its slice folded (what it decoded before),
+    // thread waits. A Fold that answers false ends the pass there. A Decode that raises has its slice folded (what it decoded before),
     // then its error passes on and no later slice is folded; a Fold or Wait that raises
     // (a cancel) stops every thread. No thread outlives Run.
     using TDecode = std::function<void(int Slice, TRecordScan& Scan)>;
-    using TFold = std::function<void(int Slice)>;
+    using TFold = std::function<bool(int Slice)>;
     using TWait = std::function<void()>;
     void Run(const TDecode& Decode, const TFold& Fold, const TWait& Wait);
 

@@ -244,7 +244,8 @@ QString TTable::ScanSql(const std::vector<int>& Columns, const QString& KeyRange
 {
     QStringList select;
     for (int i : Columns)
-        select << FConnection->SelectSql(FQuotedColumns[i], FTypes[static_cast<size_t>(i)]);
+        select << (i < FQuotedColumns.size() ? FConnection->SelectSql(FQuotedColumns[i], FTypes[static_cast<size_t>(i)])
+                                             : FRowidSql);
     return QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + FQuotedTable +
            WhereSql(KeyRange) + OrderBySql();
 }
@@ -268,10 +269,19 @@ std::unique_ptr<TRecordScan> TTable::InternalScan(const std::vector<TField*>& Fi
 
 std::unique_ptr<TSlicedScan> TTable::InternalScanInSlices(const std::vector<TField*>& Fields)
 {
+    std::vector<int> columns;
+    for (TField* field : Fields)
+        columns.push_back(field->Index());
+    return Named(this, [&] { return Slices(columns, QString(), this); });
+}
+
+std::unique_ptr<TSlicedScan> TTable::Slices(const std::vector<int>& Columns, const QString& Tail,
+                                            const TComponent* Context)
+{
     const TScanSlicing slicing = ScanSlicing();
     if (slicing.Threads < 2 || !FKeyed || !FIntKey || FKeyColumns.size() != 1 || !FConnection->ConcurrentStatements())
         return nullptr;
-    return Named(this, [&]() -> std::unique_ptr<TSlicedScan> {
+    {
         // The table's own walk would keep an older view open on its connection.
         Park();
         const QString key = KeySql(0);
@@ -303,23 +313,20 @@ std::unique_ptr<TSlicedScan> TTable::InternalScanInSlices(const std::vector<TFie
                 return nullptr;
         }
 
-        std::vector<int> columns;
         std::vector<TFieldType> types;
-        for (TField* field : Fields) {
-            columns.push_back(field->Index());
-            types.push_back(FTypes[static_cast<size_t>(field->Index())]);
-        }
+        for (int column : Columns)
+            types.push_back(column < FQuotedColumns.size() ? FTypes[static_cast<size_t>(column)] : ftInteger);
         // The first slice is open below and the last above, so that together they hold
         // every record whatever the ends were.
-        const QString below = ScanSql(columns, key + QStringLiteral(" < ?"));
-        const QString between = ScanSql(columns, key + QStringLiteral(" >= ? AND ") + key + QStringLiteral(" < ?"));
-        const QString above = ScanSql(columns, key + QStringLiteral(" >= ?"));
+        const QString below = ScanSql(Columns, key + QStringLiteral(" < ?")) + Tail;
+        const QString between = ScanSql(Columns, key + QStringLiteral(" >= ? AND ") + key + QStringLiteral(" < ?")) + Tail;
+        const QString above = ScanSql(Columns, key + QStringLiteral(" >= ?")) + Tail;
         const QVariantList filterParams = FCompiledFilter ? FCompiledFilter->Params : QVariantList();
         const qint64 width = span / slices;
         const auto bound = [first, width](qint64 Slice) { return QVariant::fromValue<qlonglong>(first + Slice * width); };
         TEngineReadView* readers = view.get();
         const int count = static_cast<int>(slices);
-        auto open = [=, this](int Slice, int Worker) -> std::unique_ptr<TRecordScan> {
+        auto open = [=](int Slice, int Worker) -> std::unique_ptr<TRecordScan> {
             QVariantList params = filterParams;
             const QString* sql = &between;
             if (Slice == 0) {
@@ -331,12 +338,17 @@ std::unique_ptr<TSlicedScan> TTable::InternalScanInSlices(const std::vector<TFie
             } else {
                 params << bound(Slice) << bound(Slice + 1);
             }
-            return std::make_unique<TEngineScan>(Named(this, [&] { return readers->Reader(Worker).Query(*sql, params); }),
-                                                 types, this);
+            std::unique_ptr<TEngineCursor> cursor;
+            try {
+                cursor = readers->Reader(Worker).Query(*sql, params);
+            } catch (...) {
+                RethrowForComponent(Context);
+            }
+            return std::make_unique<TEngineScan>(std::move(cursor), types, Context);
         };
         return std::make_unique<TSlicedScan>(count, slicing.Threads, slicing.SlicesAheadPerThread, std::move(open),
                                              std::move(view));
-    });
+    }
 }
 
 TDataVersion TTable::DataVersion()
@@ -496,9 +508,50 @@ bool TTable::InternalFirst()
     });
 }
 
+int TTable::FetchFirstInSlices()
+{
+    // Without a filter the first record is found at once.
+    if (!FCompiledFilter)
+        return -1;
+    std::vector<int> columns;
+    for (int c = 0; c < SelectedColumns(); ++c)
+        columns.push_back(c);
+    // Called where failures get the table's name already.
+    const std::unique_ptr<TSlicedScan> slices = Slices(columns, QStringLiteral(" LIMIT 1"), nullptr);
+    if (!slices)
+        return -1;
+    // Each slice's first record under the filter; the first slice that has one has the
+    // table's.
+    std::vector<std::unique_ptr<TEngineCursor>> firsts(static_cast<size_t>(slices->Slices()));
+    std::unique_ptr<TEngineCursor> first;
+    slices->Run(
+        [&](int Slice, TRecordScan& Scan) {
+            // The slices' scans are the table's own engine scans.
+            auto& scan = static_cast<TEngineScan&>(Scan);
+            if (scan.Next())
+                firsts[static_cast<size_t>(Slice)] = scan.CopyRow(SelectedColumns());
+        },
+        [&](int Slice) {
+            first = std::move(firsts[static_cast<size_t>(Slice)]);
+            return first == nullptr;
+        },
+        [] {});
+    if (!first)
+        return 0;
+    TakeKey(*first);
+    FRow = std::move(first);
+    FHaveRecord = true;
+    FPosition = 0;
+    FFirstIsFresh = false;
+    return 1;
+}
+
 bool TTable::FetchFirst()
 {
-    if (FetchOne(frStart, {}, 0))
+    // A filter that passes only records far into the table makes the engine read every
+    // record before them: on a large table the slices look in parallel.
+    const int sliced = FetchFirstInSlices();
+    if (sliced > 0 || (sliced < 0 && FetchOne(frStart, {}, 0)))
         return true;
     FRow.reset();
     FHaveRecord = false;

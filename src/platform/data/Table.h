@@ -118,6 +118,14 @@ private:
     bool FetchOne(TFrom From, const QVariantList& Seek, qint64 Position);
     // The first record, or none: the table is empty (under its filter).
     bool FetchFirst();
+    // The same found by slices read in parallel: 1 found, 0 none there, -1 not tried (a
+    // table that is not sliced, or has no filter).
+    int FetchFirstInSlices();
+    // Slices of the scan of Columns (select-list positions; the rowid's is the last) with
+    // Tail after each slice's statement, whose failures carry Context's name; none where
+    // the table is not sliced.
+    std::unique_ptr<TSlicedScan> Slices(const std::vector<int>& Columns, const QString& Tail,
+                                        const TComponent* Context);
     // The current record copied and the running statement finished.
     void Park();
     void ParkWhenIdle();
