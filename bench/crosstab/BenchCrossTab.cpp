@@ -6,8 +6,9 @@
 //   bench_crosstab --peak-memory --rows=N
 //                                   one filtered and one unfiltered load, then the peak
 //                                   resident size; run once per size to compare sizes
-//   bench_crosstab --threads=1,2,4  the load on each number of threads (CROSSCHART_THREADS
-//                                   otherwise, else the machine's default)
+//   bench_crosstab --threads=1,2,4  the load on each number of threads, sliced whatever the
+//                                   table's size (otherwise CROSSCHART_THREADS, else the
+//                                   machine's default, and the default size threshold)
 //   bench_crosstab --file=PATH      an orders file of any shape (thousands of groups, tens
 //                                   of thousands of dates): one load, the start-up's attach
 //                                   (two loads) and the plain loop, unfiltered, best of three
@@ -94,11 +95,15 @@ std::vector<int>& ThreadCounts()
     return counts;
 }
 
+// A number of threads given: sliced at any size, so that the size below which one thread
+// is better shows.
 void UseThreads(int Threads)
 {
     TScanSlicing slicing = DefaultScanSlicing();
-    if (Threads > 0)
+    if (Threads > 0) {
         slicing.Threads = Threads;
+        slicing.MinRecords = 0;
+    }
     SetScanSlicing(slicing);
 }
 

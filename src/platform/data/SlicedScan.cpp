@@ -15,8 +15,8 @@
 
 namespace {
 
-// Measured on 1 and 10 million orders (bench/crosstab): past this many threads the fold on
-// the calling thread is the bound and more threads only add readers.
+// Measured on 1 and 10 million orders (bench/crosstab): past this many threads the gain was
+// within the spread of runs, and on a busy machine more threads only add readers.
 constexpr int MaxDefaultThreads = 8;
 
 std::mutex& SlicingMutex()
@@ -42,9 +42,9 @@ TScanSlicing DefaultScanSlicing()
         slicing.Threads = threads;
     else
         slicing.Threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MaxDefaultThreads);
-    // Below a quarter of a million records a walk takes a tenth of a second on one thread;
-    // the readers' opening and the hand-over eat most of what threads would gain.
-    slicing.MinRecords = 250000;
+    // Below a hundred thousand records a walk takes a few hundredths of a second on one
+    // thread, and the readers' opening and the hand-over eat what threads would gain.
+    slicing.MinRecords = 100000;
     slicing.RecordsPerSlice = 16384;
     return slicing;
 }
