@@ -110,6 +110,8 @@ public:
         (void)Count;
         return nullptr;
     }
+    // Whether OpenReadView may give a view at all, asked before any work to prepare one.
+    virtual bool HasReadViews() const { return false; }
     // A number that changes whenever another connection commits to the database, where
     // the engine has one that is cheap and exact; -1 where it has none.
     virtual qint64 DataVersion() { return -1; }

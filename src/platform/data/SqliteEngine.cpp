@@ -279,6 +279,7 @@ public:
     }
 
     std::unique_ptr<TEngineReadView> OpenReadView(int Count) override;
+    bool HasReadViews() const override { return true; }
 
     void PrepareForWriting() override
     {

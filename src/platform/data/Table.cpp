@@ -279,7 +279,7 @@ std::unique_ptr<TSlicedScan> TTable::Slices(const std::vector<int>& Columns, con
                                             const TComponent* Context)
 {
     const TScanSlicing slicing = ScanSlicing();
-    if (slicing.Threads < 2 || !FKeyed || !FIntKey || FKeyColumns.size() != 1 || !FConnection->ConcurrentStatements())
+    if (slicing.Threads < 2 || !FKeyed || !FIntKey || FKeyColumns.size() != 1 || !FConnection->HasReadViews())
         return nullptr;
     {
         // The table's own walk would keep an older view open on its connection.
