@@ -281,74 +281,72 @@ std::unique_ptr<TSlicedScan> TTable::Slices(const std::vector<int>& Columns, con
     const TScanSlicing slicing = ScanSlicing();
     if (slicing.Threads < 2 || !FKeyed || !FIntKey || FKeyColumns.size() != 1 || !FConnection->HasReadViews())
         return nullptr;
-    {
-        // The table's own walk would keep an older view open on its connection.
-        Park();
-        const QString key = KeySql(0);
-        // Each alone, so the engine answers from the key's ends without a pass.
-        const auto end = [&](const char* Function, qint64& Value) {
-            auto cursor = FConnection->Query(QStringLiteral("SELECT %1(%2) FROM %3").arg(QLatin1String(Function), key, FQuotedTable), {});
-            if (!cursor->Step() || cursor->CellKindOf(0) != ckInteger)
-                return false;
-            Value = cursor->Int64(0);
-            return true;
-        };
-        qint64 first = 0, last = 0, span = 0;
-        // A key that is not an integer throughout (a text sorts after every number) is
-        // not sliced by numbers.
-        if (!end("min", first) || !end("max", last) || __builtin_sub_overflow(last, first, &span) ||
-            span >= std::numeric_limits<qint64>::max() || span + 1 < std::max<qint64>(slicing.MinRecords, 2))
+    // The table's own walk would keep an older view open on its connection.
+    Park();
+    const QString key = KeySql(0);
+    // Each alone, so the engine answers from the key's ends without a pass.
+    const auto end = [&](const char* Function, qint64& Value) {
+        auto cursor = FConnection->Query(QStringLiteral("SELECT %1(%2) FROM %3").arg(QLatin1String(Function), key, FQuotedTable), {});
+        if (!cursor->Step() || cursor->CellKindOf(0) != ckInteger)
+            return false;
+        Value = cursor->Int64(0);
+        return true;
+    };
+    qint64 first = 0, last = 0, span = 0;
+    // A key that is not an integer throughout (a text sorts after every number) is
+    // not sliced by numbers.
+    if (!end("min", first) || !end("max", last) || __builtin_sub_overflow(last, first, &span) ||
+        span >= std::numeric_limits<qint64>::max() || span + 1 < std::max<qint64>(slicing.MinRecords, 2))
+        return nullptr;
+    ++span;
+    const qint64 perSlice = std::max<qint64>(1, slicing.RecordsPerSlice);
+    const qint64 slices = std::clamp<qint64>((span + perSlice - 1) / perSlice, 2, 1 << 20);
+    std::unique_ptr<TEngineReadView> view = FConnection->OpenReadView(static_cast<int>(std::min<qint64>(slicing.Threads, slices)));
+    if (!view)
+        return nullptr;
+    // A NULL key comes first in the order and in no range: such a table is walked
+    // on one thread.
+    if (FRowidSql.isEmpty()) {
+        auto lowest = FConnection->Query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 LIMIT 1").arg(key, FQuotedTable), {});
+        if (lowest->Step() && lowest->CellKindOf(0) == ckNull)
             return nullptr;
-        ++span;
-        const qint64 perSlice = std::max<qint64>(1, slicing.RecordsPerSlice);
-        const qint64 slices = std::clamp<qint64>((span + perSlice - 1) / perSlice, 2, 1 << 20);
-        std::unique_ptr<TEngineReadView> view = FConnection->OpenReadView(static_cast<int>(std::min<qint64>(slicing.Threads, slices)));
-        if (!view)
-            return nullptr;
-        // A NULL key comes first in the order and in no range: such a table is walked
-        // on one thread.
-        if (FRowidSql.isEmpty()) {
-            auto lowest = FConnection->Query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 LIMIT 1").arg(key, FQuotedTable), {});
-            if (lowest->Step() && lowest->CellKindOf(0) == ckNull)
-                return nullptr;
-        }
-
-        std::vector<TFieldType> types;
-        for (int column : Columns)
-            types.push_back(column < FQuotedColumns.size() ? FTypes[static_cast<size_t>(column)] : ftInteger);
-        // The first slice is open below and the last above, so that together they hold
-        // every record whatever the ends were.
-        const QString below = ScanSql(Columns, key + QStringLiteral(" < ?")) + Tail;
-        const QString between = ScanSql(Columns, key + QStringLiteral(" >= ? AND ") + key + QStringLiteral(" < ?")) + Tail;
-        const QString above = ScanSql(Columns, key + QStringLiteral(" >= ?")) + Tail;
-        const QVariantList filterParams = FCompiledFilter ? FCompiledFilter->Params : QVariantList();
-        const qint64 width = span / slices;
-        const auto bound = [first, width](qint64 Slice) { return QVariant::fromValue<qlonglong>(first + Slice * width); };
-        TEngineReadView* readers = view.get();
-        const int count = static_cast<int>(slices);
-        auto open = [=](int Slice, int Worker) -> std::unique_ptr<TRecordScan> {
-            QVariantList params = filterParams;
-            const QString* sql = &between;
-            if (Slice == 0) {
-                sql = &below;
-                params << bound(1);
-            } else if (Slice == count - 1) {
-                sql = &above;
-                params << bound(Slice);
-            } else {
-                params << bound(Slice) << bound(Slice + 1);
-            }
-            std::unique_ptr<TEngineCursor> cursor;
-            try {
-                cursor = readers->Reader(Worker).Query(*sql, params);
-            } catch (...) {
-                RethrowForComponent(Context);
-            }
-            return std::make_unique<TEngineScan>(std::move(cursor), types, Context);
-        };
-        return std::make_unique<TSlicedScan>(count, slicing.Threads, slicing.SlicesAheadPerThread, std::move(open),
-                                             std::move(view));
     }
+
+    std::vector<TFieldType> types;
+    for (int column : Columns)
+        types.push_back(column < FQuotedColumns.size() ? FTypes[static_cast<size_t>(column)] : ftInteger);
+    // The first slice is open below and the last above, so that together they hold
+    // every record whatever the ends were.
+    const QString below = ScanSql(Columns, key + QStringLiteral(" < ?")) + Tail;
+    const QString between = ScanSql(Columns, key + QStringLiteral(" >= ? AND ") + key + QStringLiteral(" < ?")) + Tail;
+    const QString above = ScanSql(Columns, key + QStringLiteral(" >= ?")) + Tail;
+    const QVariantList filterParams = FCompiledFilter ? FCompiledFilter->Params : QVariantList();
+    const qint64 width = span / slices;
+    const auto bound = [first, width](qint64 Slice) { return QVariant::fromValue<qlonglong>(first + Slice * width); };
+    TEngineReadView* readers = view.get();
+    const int count = static_cast<int>(slices);
+    auto open = [=](int Slice, int Worker) -> std::unique_ptr<TRecordScan> {
+        QVariantList params = filterParams;
+        const QString* sql = &between;
+        if (Slice == 0) {
+            sql = &below;
+            params << bound(1);
+        } else if (Slice == count - 1) {
+            sql = &above;
+            params << bound(Slice);
+        } else {
+            params << bound(Slice) << bound(Slice + 1);
+        }
+        std::unique_ptr<TEngineCursor> cursor;
+        try {
+            cursor = readers->Reader(Worker).Query(*sql, params);
+        } catch (...) {
+            RethrowForComponent(Context);
+        }
+        return std::make_unique<TEngineScan>(std::move(cursor), types, Context);
+    };
+    return std::make_unique<TSlicedScan>(count, slicing.Threads, slicing.SlicesAheadPerThread, std::move(open),
+                                         std::move(view));
 }
 
 TDataVersion TTable::DataVersion()
