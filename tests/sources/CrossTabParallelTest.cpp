@@ -358,6 +358,48 @@ TEST_F(CrossTabParallel, AFilteredTableFindsTheFirstRecordItFindsOnOneThread)
         }
 }
 
+// The walk of a filtered table starts at the first record the opening found, as long as
+// nothing changed in between; a record committed before it since is walked.
+TEST_F(CrossTabParallel, AWalkStartsAtTheOpeningsFirstRecordOnlyWhileNothingChanged)
+{
+    std::vector<TOrderRow> rows = OrderRows(12, 3000);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i].Value = i >= 2000 ? 200.0 + static_cast<double>(i % 17) : 10.0;
+    MakeTable(rows);
+    const auto filtered = [](TDBCrossTabSource& Source) {
+        Source.DataSet()->SetFilter(QStringLiteral("AmountPaid > 100"));
+        Source.DataSet()->SetFiltered(true);
+    };
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change ? "a record before it changed" : "nothing changed");
+        std::atomic<int> slices{0};
+        UseThreads(true, [&](int) { ++slices; });
+        OpenTable();
+        Table->Close();
+        Table->SetFilter(QStringLiteral("AmountPaid > 100"));
+        Table->SetFiltered(true);
+        Table->Open();
+        EXPECT_EQ(Table->FieldByName(QStringLiteral("OrderNo"))->AsInteger(), 2001);
+        if (change)
+            ASSERT_EQ(OtherProgram(QStringLiteral("UPDATE orders SET AmountPaid = 999 WHERE OrderNo = 5")), QString());
+        const int searched = slices.exchange(0);
+        MakeSource();
+        Parent = AddBarSeries();
+        Source->SetActive(true);
+        Parent->SetDataSource(Source);
+        const std::vector<TSeriesBits> walked = ChartBits(*Chart);
+        // Slices of 97 keys: from record 2001 on there are 11, from record 1 on 31.
+        EXPECT_GT(searched, 0);
+        EXPECT_EQ(slices.load() <= 2 * 11, !change);
+        FreeAndNil(Source);
+        FreeAndNil(Parent);
+        FreeAndNil(Table);
+        EXPECT_EQ(walked, Load(false, filtered).Series);
+        if (change)
+            ASSERT_EQ(OtherProgram(QStringLiteral("UPDATE orders SET AmountPaid = 10 WHERE OrderNo = 5")), QString());
+    }
+}
+
 TEST_F(CrossTabParallel, HoldsNothingOnTheFileAfterTheLoad)
 {
     const std::vector<TOrderRow> rows = OrderRows(10, 1000);

@@ -128,6 +128,7 @@ std::vector<TDataSet::TColumn> TTable::InternalOpen()
         FOpening = ++openings;
         FHaveRecord = false;
         FPosition = -1;
+        FKnownFirst = {};
         try {
             FCompiledFilter = Compile(Filter(), Filtered(), FilterOptions());
             FDataVersion = FConnection->DataVersion();
@@ -145,6 +146,7 @@ void TTable::InternalClose()
     FRow.reset();
     FCompiledFilter.reset();
     FConnection.reset();
+    FKnownFirst = {};
     FStreamOnRow = false;
     FFirstIsFresh = false;
     FHaveRecord = false;
@@ -311,6 +313,19 @@ std::unique_ptr<TSlicedScan> TTable::Slices(const std::vector<int>& Columns, con
         if (lowest->Step() && lowest->CellKindOf(0) == ckNull)
             return nullptr;
     }
+    // Nothing changed since a search found the first record under the filter: no record
+    // before it passes, and the slices start there rather than read those records again.
+    bool fromFirst = false;
+    if (FCompiledFilter && FKnownFirst.Known && FKnownFirst.Key > first && FKnownFirst.Key <= last) {
+        TKnownFirst now;
+        if (FConnection->ContentVersion(now.Handle, now.Changes, now.Others) && now.Handle == FKnownFirst.Handle &&
+            now.Changes == FKnownFirst.Changes && now.Others == FKnownFirst.Others) {
+            first = FKnownFirst.Key;
+            span = last - first + 1;
+            fromFirst = true;
+        }
+    }
+    const qint64 count = std::clamp<qint64>((span + perSlice - 1) / perSlice, 2, slices);
 
     std::vector<TFieldType> types;
     for (int column : Columns)
@@ -321,14 +336,15 @@ std::unique_ptr<TSlicedScan> TTable::Slices(const std::vector<int>& Columns, con
     const QString between = ScanSql(Columns, key + QStringLiteral(" >= ? AND ") + key + QStringLiteral(" < ?")) + Tail;
     const QString above = ScanSql(Columns, key + QStringLiteral(" >= ?")) + Tail;
     const QVariantList filterParams = FCompiledFilter ? FCompiledFilter->Params : QVariantList();
-    const qint64 width = span / slices;
+    const qint64 width = span / count;
     const auto bound = [first, width](qint64 Slice) { return QVariant::fromValue<qlonglong>(first + Slice * width); };
     TEngineReadView* readers = view.get();
-    const int count = static_cast<int>(slices);
     auto open = [=](int Slice, int Worker) -> std::unique_ptr<TRecordScan> {
         QVariantList params = filterParams;
         const QString* sql = &between;
-        if (Slice == 0) {
+        if (Slice == 0 && fromFirst) {
+            params << bound(0) << bound(1);
+        } else if (Slice == 0) {
             sql = &below;
             params << bound(1);
         } else if (Slice == count - 1) {
@@ -345,8 +361,8 @@ std::unique_ptr<TSlicedScan> TTable::Slices(const std::vector<int>& Columns, con
         }
         return std::make_unique<TEngineScan>(std::move(cursor), types, Context);
     };
-    return std::make_unique<TSlicedScan>(count, slicing.Threads, slicing.SlicesAheadPerThread, std::move(open),
-                                         std::move(view));
+    return std::make_unique<TSlicedScan>(static_cast<int>(count), slicing.Threads, slicing.SlicesAheadPerThread,
+                                         std::move(open), std::move(view));
 }
 
 TDataVersion TTable::DataVersion()
@@ -537,6 +553,14 @@ int TTable::FetchFirstInSlices()
     if (!first)
         return 0;
     TakeKey(*first);
+    // Taken inside the search's view, which is still open.
+    FKnownFirst = {};
+    TKnownFirst found;
+    if (FIntKey && FKeyUsable && FConnection->ContentVersion(found.Handle, found.Changes, found.Others)) {
+        found.Known = true;
+        found.Key = FCurrentIntKey;
+        FKnownFirst = found;
+    }
     FRow = std::move(first);
     FHaveRecord = true;
     FPosition = 0;
@@ -599,6 +623,7 @@ QVariantList TTable::InternalPost(bool Inserting, const std::vector<QVariant>& V
         };
         Park();
         FFirstIsFresh = false;
+        FKnownFirst = {};
         FConnection->PrepareForWriting();
         QVariantList key = CurrentKey();
         QStringList names, marks;
@@ -672,6 +697,7 @@ bool TTable::InternalRefilter(const QString& Filter, bool Filtered, TFilterOptio
         std::unique_ptr<TCompiledFilter> compiled = Compile(Filter, Filtered, Options);
         std::swap(FCompiledFilter, compiled);
         FFirstIsFresh = false;
+        FKnownFirst = {};
         try {
             return FetchFirst();
         } catch (...) {

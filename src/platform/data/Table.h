@@ -161,6 +161,17 @@ private:
     // follows keeps it rather than asking the engine again (a filtered table would scan
     // twice up to its first record), unless the event loop ran in between.
     bool FFirstIsFresh = false;
+    // The first key under the filter, as a search in slices found it, and the content's
+    // version inside that search's view: while the version stays, no record before it
+    // passes the filter, and a later pass in slices starts there.
+    struct TKnownFirst {
+        bool Known = false;
+        qint64 Key = 0;
+        qint64 Handle = 0;
+        qint64 Changes = 0;
+        qint64 Others = 0;
+    };
+    TKnownFirst FKnownFirst;
     qint64 FPosition = -1;         // the current record's place in the order; -1 unknown
     qint64 FStreamPosition = -1;   // the place of the stream's next record
     qint64 FDataVersion = -1;
