@@ -7,7 +7,8 @@
 //   bench_app_startup --runs=N     best of N runs (default 3)
 //   bench_app_startup --threads=1,2,4
 //                                  only the generated database's start on each number of
-//                                  threads (CROSSCHART_THREADS), beside the plain loop
+//                                  threads (CROSSCHART_THREADS; 0: the default), beside the
+//                                  plain loop
 //   bench_app_startup --groups     only the table by number of groups (below)
 //
 // The window runs under a day-first locale so its cut-off is 1 December 1994, the same as
@@ -191,8 +192,8 @@ void ReportThreads(const std::string& DatabaseFile, int Runs, const QList<int>& 
                 static_cast<long long>(Reference.Cells));
     for (int Count : Threads) {
         const TStartup Startup = TimeSnapshot(QString::fromStdString(DatabaseFile), Runs, Count);
-        std::printf("%3d threads: start to first window %8.3f s | ratio to the plain loop %6.2fx\n", Count,
-                    Startup.Seconds, Startup.Seconds / Loop);
+        std::printf("%7s threads: start to first window %8.3f s | ratio to the plain loop %6.2fx\n",
+                    Count > 0 ? std::to_string(Count).c_str() : "default", Startup.Seconds, Startup.Seconds / Loop);
         std::fflush(stdout);
     }
 }
@@ -244,7 +245,7 @@ int main(int argc, char** argv)
             Runs = std::max(1, Argument.mid(7).toInt());
         else if (Argument.startsWith(QLatin1String("--threads=")))
             for (const QString& Count : Argument.mid(10).split(QLatin1Char(',')))
-                Threads << std::max(1, Count.toInt());
+                Threads << std::max(0, Count.toInt());
         else {
             std::fprintf(stderr, "usage: bench_app_startup [--rows=N] [--runs=N] [--groups] [--threads=N,...]\n");
             return 2;

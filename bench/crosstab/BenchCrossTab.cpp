@@ -102,6 +102,7 @@ void UseThreads(int Threads)
     TScanSlicing slicing = DefaultScanSlicing();
     if (Threads > 0) {
         slicing.Threads = Threads;
+        slicing.RecordsPerThread = 1;
         slicing.MinRecords = 0;
     }
     SetScanSlicing(slicing);

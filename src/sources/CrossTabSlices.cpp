@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +35,12 @@ public:
         return cells;
     }
 
+    void Clear()
+    {
+        FIds.clear();
+        FKeys.clear();
+    }
+
 private:
     std::string FKey;
     std::unordered_map<std::string, std::uint32_t> FIds;
@@ -57,6 +64,15 @@ struct TSlice {
     TSliceTexts Values;
     std::vector<TRecord> Records;
     std::vector<TFieldValue> FieldValues;
+
+    void Clear()
+    {
+        Groups.Clear();
+        Labels.Clear();
+        Values.Clear();
+        Records.clear();
+        FieldValues.clear();
+    }
 };
 
 void Decode(TSlicedScan& Scan, int Index, TRecordScan& Records, TSlice& Slice, const TCrossTabColumns& Columns)
@@ -109,19 +125,35 @@ void FoldCrossTabSlices(TSlicedScan& Scan, TCrossTabRecordFold& Into, const TCro
                         TField* ValueField)
 {
     // Each slot is filled by the worker that decodes its slice and read here once the
-    // scan says that slice is done; folded, it is freed.
+    // scan says that slice is done. A folded slice goes back to the spares, emptied with
+    // its memory kept: a pass touches the memory of the slices in flight, not of all.
     std::vector<std::unique_ptr<TSlice>> slices(static_cast<std::size_t>(Scan.Slices()));
+    std::mutex sparesMutex;
+    std::vector<std::unique_ptr<TSlice>> spares;
     Scan.Run(
         [&](int Index, TRecordScan& Records) {
-            auto slice = std::make_unique<TSlice>();
+            std::unique_ptr<TSlice> slice;
+            {
+                std::lock_guard<std::mutex> lock(sparesMutex);
+                if (!spares.empty()) {
+                    slice = std::move(spares.back());
+                    spares.pop_back();
+                }
+            }
+            if (!slice)
+                slice = std::make_unique<TSlice>();
             TSlice* filling = slice.get();
             slices[static_cast<std::size_t>(Index)] = std::move(slice);
             Decode(Scan, Index, Records, *filling, Columns);
         },
         [&](int Index) {
             std::unique_ptr<TSlice> slice = std::move(slices[static_cast<std::size_t>(Index)]);
-            if (slice)
+            if (slice) {
                 Fold(Into, *slice, Columns, ValueField);
+                slice->Clear();
+                std::lock_guard<std::mutex> lock(sparesMutex);
+                spares.push_back(std::move(slice));
+            }
             return true;
         },
         [&] { Into.Waiting(); });

@@ -59,6 +59,7 @@ protected:
         slicing.Threads = Many ? 4 : 1;
         slicing.MinRecords = 0;
         slicing.RecordsPerSlice = 97;
+        slicing.RecordsPerThread = 1;
         slicing.SlicesAheadPerThread = 2;
         slicing.BeforeSlice = std::move(BeforeSlice);
         SetScanSlicing(slicing);

@@ -38,10 +38,13 @@ TScanSlicing DefaultScanSlicing()
     TScanSlicing slicing;
     bool set = false;
     const int threads = qEnvironmentVariableIntValue("CROSSCHART_THREADS", &set);
-    if (set && threads >= 1)
+    if (set && threads >= 1) {
         slicing.Threads = threads;
-    else
+    } else {
         slicing.Threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MaxDefaultThreads);
+        // The first window at 1 million orders came soonest on 4 threads, at 10 million on 8.
+        slicing.RecordsPerThread = 250000;
+    }
     // Below a hundred thousand records a walk takes a few hundredths of a second on one
     // thread, and the readers' opening and the hand-over eat what threads would gain.
     slicing.MinRecords = 100000;

@@ -10,9 +10,13 @@ class TEngineReadView;
 
 // How a pass over a large table may be split over threads.
 struct TScanSlicing {
-    // Worker threads; 1 reads on one thread. From CROSSCHART_THREADS where it is set, else
-    // the machine's cores up to a cap past which more threads gained nothing.
+    // Worker threads at most; 1 reads on one thread. From CROSSCHART_THREADS where it is
+    // set, else the machine's cores up to a cap past which more threads gained nothing.
     int Threads = 1;
+    // A thread for every so many records (as far as the keys tell), at least two, up to
+    // Threads: each thread costs a reader's opening, which a small table does not repay.
+    // 1 where CROSSCHART_THREADS is set: exactly that many.
+    qint64 RecordsPerThread = 1;
     // A table with fewer records than this (as far as its keys tell) is read on one thread:
     // below it, opening the readers costs more than the threads gain.
     qint64 MinRecords = 0;

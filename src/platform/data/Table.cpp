@@ -303,7 +303,9 @@ std::unique_ptr<TSlicedScan> TTable::Slices(const std::vector<int>& Columns, con
     ++span;
     const qint64 perSlice = std::max<qint64>(1, slicing.RecordsPerSlice);
     const qint64 slices = std::clamp<qint64>((span + perSlice - 1) / perSlice, 2, 1 << 20);
-    std::unique_ptr<TEngineReadView> view = FConnection->OpenReadView(static_cast<int>(std::min<qint64>(slicing.Threads, slices)));
+    const int threads = static_cast<int>(std::min<qint64>(
+        std::clamp<qint64>(span / std::max<qint64>(1, slicing.RecordsPerThread), 2, slicing.Threads), slices));
+    std::unique_ptr<TEngineReadView> view = FConnection->OpenReadView(threads);
     if (!view)
         return nullptr;
     // A NULL key comes first in the order and in no range: such a table is walked
@@ -361,7 +363,7 @@ std::unique_ptr<TSlicedScan> TTable::Slices(const std::vector<int>& Columns, con
         }
         return std::make_unique<TEngineScan>(std::move(cursor), types, Context);
     };
-    return std::make_unique<TSlicedScan>(static_cast<int>(count), slicing.Threads, slicing.SlicesAheadPerThread,
+    return std::make_unique<TSlicedScan>(static_cast<int>(count), threads, slicing.SlicesAheadPerThread,
                                          std::move(open), std::move(view));
 }
 
