@@ -2,9 +2,9 @@
 
 #include "platform/chart/BarSeries.h"
 #include "platform/chart/CustomChart.h"
+#include "platform/core/TryFinally.h"
 #include "platform/data/Table.h"
 #include "series/SeriesDetail.h"
-#include "series/TryFinally.h"
 #include "sources/CrossTabSource.h"
 
 #include <QByteArray>

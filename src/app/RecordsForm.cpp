@@ -1,8 +1,9 @@
 #include "app/RecordsForm.h"
 
-#include "platform/chartui/ChartExport.h"
 #include "platform/core/Exception.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/OutputFile.h"
+#include "platform/core/TryFinally.h"
 #include "platform/data/DataSetCsv.h"
 #include "platform/data/Table.h"
 #include "platform/forms/Application.h"
@@ -77,12 +78,7 @@ void TRecordsForm::OpenCell(TDBCrossTabSource& Source, const TCrossTabCell& Cell
     table->SetFilter(filter.Filter);
     table->SetFilterOptions(filter.Options);
     table->SetFiltered(true);
-    try {
-        table->Open();
-    } catch (...) {
-        table->Free();
-        throw;
-    }
+    TryOrUndo([&] { table->Open(); }, [&] { table->Free(); });
     FTable = table;
     FCell = Cell;
     FSource = &Source;

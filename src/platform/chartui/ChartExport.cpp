@@ -8,6 +8,7 @@
 #include "platform/core/CsvText.h"
 #include "platform/core/Exception.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/OutputFile.h"
 #include "platform/forms/ProgramSettings.h"
 #include "platform/forms/WidgetPeer.h"
 
@@ -23,7 +24,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <QWidget>
 
@@ -41,14 +41,6 @@ QSize SizeFor(const TCustomAxisPanel& Panel, QSize Size)
     return Size.isEmpty() ? FallbackSize : Size;
 }
 
-[[noreturn]] void CannotWrite(const QString& FileName, const QString& Reason = QString())
-{
-    QString message = QStringLiteral("Cannot write file %1").arg(FileName);
-    if (!Reason.isEmpty())
-        message += QStringLiteral(": ") + Reason;
-    throw Exception(message);
-}
-
 // A number of the CSV file: at most 15 significant digits, the most a double always keeps,
 // so that a sum such as 379111.20000000007 is written 379111.2, as a person would.
 QString CsvNumber(double Value)
@@ -58,15 +50,6 @@ QString CsvNumber(double Value)
     return FloatToStr(QString::number(Value, 'g', 15).toDouble());
 }
 }  // namespace
-
-void WriteOutputFile(const QString& FileName, const QByteArray& Bytes)
-{
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        CannotWrite(FileName, file.errorString());
-    if (file.write(Bytes) != Bytes.size() || !file.commit())
-        CannotWrite(FileName, file.errorString());
-}
 
 const std::vector<TChartSaveFormatInfo>& ChartSaveFormats()
 {
@@ -168,7 +151,7 @@ void ExportPanelImage(TCustomAxisPanel& Panel, const QString& FileName, TChartSa
     const QImage image = RenderPanel(Panel, Size, PanelPixelRatio(Panel)).convertToFormat(QImage::Format_RGB32);
     QImageWriter writer(FileName, format);
     if (!writer.write(image))
-        CannotWrite(FileName, writer.errorString());
+        CannotWriteFile(FileName, writer.errorString());
 }
 
 namespace {
@@ -216,10 +199,10 @@ void ExportPanelPdf(TCustomAxisPanel& Panel, const QString& FileName, QSize Size
     pdf.setTitle(Panel.Name());
     QPainter painter;
     if (!painter.begin(&pdf))
-        CannotWrite(FileName);
+        CannotWriteFile(FileName);
     DrawPanel(Panel, painter, QRect(QPoint(0, 0), size));
     if (!painter.end())
-        CannotWrite(FileName);
+        CannotWriteFile(FileName);
 }
 
 QString ChartPointsCsv(const TCustomAxisPanel& Panel)

@@ -58,10 +58,6 @@ void ExportPanelCsv(const TCustomAxisPanel& Panel, const QString& FileName);
 // "Unknown file format: %s" for any other extension.
 void SaveChartToFile(TCustomChart& Chart, const QString& FileName);
 
-// Writes the whole file or nothing (a half-written file never replaces an old one).
-// Raises Exception "Cannot write file %s: <reason>".
-void WriteOutputFile(const QString& FileName, const QByteArray& Bytes);
-
 // The panel on the clipboard: as a bitmap of its own size at the screen's density, and as
 // an SVG drawing (image/svg+xml).
 void CopyPanelToClipboard(TCustomAxisPanel& Panel);

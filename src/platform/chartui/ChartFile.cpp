@@ -4,8 +4,8 @@
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/CustomChart.h"
 #include "platform/chartui/Chart.h"
-#include "platform/chartui/ChartExport.h"
 #include "platform/core/Exception.h"
+#include "platform/core/OutputFile.h"
 #include "platform/core/Publish.h"
 #include "platform/core/SmallFile.h"
 #include "platform/core/Stream.h"
@@ -252,11 +252,6 @@ void CopyPublished(const TObject& Source, TObject& Target, bool TopLevel)
 }
 
 // Frees the file's own components however reading or writing ends.
-struct TChartFileGuard {
-    TChartFile* File = new TChartFile(nullptr);
-    ~TChartFileGuard() { FreeAndNil(File); }
-};
-
 TCustomChart* ChartOf(TChartFile& File)
 {
     for (int i = 0; i < File.ComponentCount(); ++i)
@@ -279,8 +274,8 @@ QString ChartFileExtension() { return QStringLiteral("cchart"); }
 QString ChartFileText(TCustomChart& Chart)
 {
     RegisterChartFileClasses();
-    TChartFileGuard guard;
-    TChartFile& file = *guard.File;
+    const TComponentPtr<TChartFile> scratch(new TChartFile(nullptr));
+    TChartFile& file = *scratch;
     file.SetName(QStringLiteral("ChartFile"));
     auto* chart = static_cast<TCustomChart*>(Chart.ClassType().CreateInstance(&file));
     chart->SetName(Chart.Name().isEmpty() ? QStringLiteral("Chart1") : Chart.Name());
@@ -320,9 +315,9 @@ void SaveChartFile(TCustomChart& Chart, const QString& FileName)
 void ReadChartFileText(const QString& Text, TCustomChart& Chart)
 {
     RegisterChartFileClasses();
-    TChartFileGuard guard;
-    ReadComponentText(Text, *guard.File);
-    TCustomChart* loaded = ChartOf(*guard.File);
+    const TComponentPtr<TChartFile> scratch(new TChartFile(nullptr));
+    ReadComponentText(Text, *scratch);
+    TCustomChart* loaded = ChartOf(*scratch);
     if (!loaded)
         throw EReadError(QStringLiteral("Not a chart file: it holds no chart"));
 
@@ -336,7 +331,7 @@ void ReadChartFileText(const QString& Text, TCustomChart& Chart)
     TComponent* owner = Chart.Owner() ? Chart.Owner() : &Chart;
     while (loaded->SeriesCount() > 0) {
         TChartSeries* series = loaded->Series(0);
-        guard.File->RemoveComponent(series);
+        scratch->RemoveComponent(series);
         if (series->Name().isEmpty() || owner->FindComponent(series->Name()))
             series->SetName(UniqueComponentName(owner, QStringLiteral("Series")));
         owner->InsertComponent(series);

@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MetaClass.h"
+#include "platform/core/TryFinally.h"
 #include "platform/forms/Application.h"
 
 #include <QHBoxLayout>
@@ -126,15 +127,16 @@ void TSeriesSourcePage::NewSource()
     // keeps it itself, and hands it on should the source move.
     TComponent* owner = FSeries.Owner() ? FSeries.Owner() : &FSeries;
     TComponent* source = catalog->CreateSource(index, owner);
-    try {
-        source->SetName(UniqueComponentName(owner, NameStem(source->ClassName())));
-        FSeries.SetDataSource(source);
-    } catch (...) {
-        source->Free();
-        Reload();
-        throw;
-    }
-    Reload();
+    TryFinally(
+        [&] {
+            TryOrUndo(
+                [&] {
+                    source->SetName(UniqueComponentName(owner, NameStem(source->ClassName())));
+                    FSeries.SetDataSource(source);
+                },
+                [&] { source->Free(); });
+        },
+        [&] { Reload(); });
     if (const TMetaClass* editor = catalog->Editor(index))
         OpenEditor(*editor);
 }
@@ -159,15 +161,13 @@ void TSeriesSourcePage::DeleteSource()
 void TSeriesSourcePage::OpenEditor(const TMetaClass& EditorClass)
 {
     // The form may have changed or replaced the source, also when it failed.
-    try {
-        TSourceEditorHolder editor(EditorClass, FSeries.DataSource());
-        if (ShowEditorForm)
-            ShowEditorForm(editor.Form());
-    } catch (...) {
-        Reload();
-        throw;
-    }
-    Reload();
+    TryFinally(
+        [&] {
+            TSourceEditorHolder editor(EditorClass, FSeries.DataSource());
+            if (ShowEditorForm)
+                ShowEditorForm(editor.Form());
+        },
+        [&] { Reload(); });
 }
 
 void TSeriesSourcePage::Guarded(const std::function<void()>& Work)

@@ -6,6 +6,7 @@
 #include "EngineScan.h"
 #include "FilterCompiler.h"
 #include "platform/core/Publish.h"
+#include "platform/core/TryFinally.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -126,13 +127,12 @@ std::vector<TDataSet::TColumn> TTable::InternalOpen()
         FOpening = ++openings;
         FHaveRecord = false;
         FPosition = -1;
-        try {
-            FCompiledFilter = Compile(Filter(), Filtered(), FilterOptions());
-            FDataVersion = FConnection->DataVersion();
-        } catch (...) {
-            FConnection.reset();
-            throw;
-        }
+        TryOrUndo(
+            [&] {
+                FCompiledFilter = Compile(Filter(), Filtered(), FilterOptions());
+                FDataVersion = FConnection->DataVersion();
+            },
+            [&] { FConnection.reset(); });
         return columns;
     });
 }
@@ -540,14 +540,9 @@ bool TTable::InternalRefilter(const QString& Filter, bool Filtered, TFilterOptio
         std::unique_ptr<TCompiledFilter> compiled = Compile(Filter, Filtered, Options);
         std::swap(FCompiledFilter, compiled);
         FFirstIsFresh = false;
-        try {
-            return FetchFirst();
-        } catch (...) {
-            // The engine refused what the compiler accepted (too many terms for it, say):
-            // the former filter stays in force, as for a filter that does not compile.
-            std::swap(FCompiledFilter, compiled);
-            throw;
-        }
+        // The engine may refuse what the compiler accepted (too many terms for it, say):
+        // the former filter then stays in force, as for a filter that does not compile.
+        return TryOrUndo([&] { return FetchFirst(); }, [&] { std::swap(FCompiledFilter, compiled); });
     });
 }
 
