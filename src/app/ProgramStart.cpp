@@ -2,6 +2,7 @@
 
 #include "app/ChartFileWindow.h"
 #include "app/LoadProgressWindow.h"
+#include "app/SampleAlias.h"
 #include "app/Unit1.h"
 #include "platform/chart/ChartClasses.h"
 #include "platform/chartui/Chart.h"
@@ -24,6 +25,7 @@ void RegisterProgramClasses()
     InstallSourceCatalog();
     RegisterClass(TForm1::StaticClass());
     RegisterClass(TChartFileForm::StaticClass());
+    RegisterSampleAlias();
 }
 
 void CreateMainWindow()

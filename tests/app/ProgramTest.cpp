@@ -9,11 +9,11 @@
 #include "app/ProgramOptions.h"
 #include "app/ProgramRun.h"
 #include "app/ProgramStart.h"
+#include "app/SampleAlias.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/chartui/Chart.h"
 #include "platform/chartui/ChartCommander.h"
 #include "platform/chartui/ChartFile.h"
-#include "platform/data/Alias.h"
 #include "platform/core/Exception.h"
 #include "platform/forms/Application.h"
 
