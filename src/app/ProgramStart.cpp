@@ -11,8 +11,8 @@
 #include "platform/forms/Application.h"
 #include "series/SeriesDetail.h"
 #include "sources/CrossTabSource.h"
-#include "sources/SourceCatalog.h"
 #include "sources/SpreadsheetSource.h"
+#include "sources/editor/SourceCatalog.h"
 
 void RegisterProgramClasses()
 {

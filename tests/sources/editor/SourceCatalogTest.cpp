@@ -4,9 +4,9 @@
 #include "platform/chartui/ChartEditor.h"
 #include "platform/chartui/SeriesSourcePage.h"
 #include "platform/core/MetaClass.h"
-#include "sources/DBChartCrossTabEditor.h"
 #include "sources/SeriesSourceClasses.h"
-#include "sources/SourceCatalog.h"
+#include "sources/editor/DBChartCrossTabEditor_p.h"
+#include "sources/editor/SourceCatalog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

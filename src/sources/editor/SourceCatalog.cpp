@@ -1,10 +1,10 @@
-#include "sources/SourceCatalog.h"
+#include "sources/editor/SourceCatalog.h"
 
 #include "platform/chartui/ChartSourceRegistry.h"
 #include "platform/core/Exception.h"
-#include "sources/DBChartCrossTabEditor.h"
 #include "sources/SeriesSource.h"
 #include "sources/SeriesSourceClasses.h"
+#include "sources/editor/DBChartCrossTabEditor_p.h"
 
 int TSourceCatalog::Count() const { return SeriesSourceClasses().Count(); }
 

@@ -1,4 +1,4 @@
-#include "sources/DBChartCrossTabEditor.h"
+#include "sources/editor/DBChartCrossTabEditor_p.h"
 
 #include "platform/core/Exception.h"
 #include "platform/data/DataSet.h"
