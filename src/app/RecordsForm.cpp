@@ -43,13 +43,14 @@ TRecordsForm::TRecordsForm(TComponent* AOwner) : TForm(AOwner), FLater(std::make
     };
 }
 
+TRecordsForm::~TRecordsForm() = default;
+
 void TRecordsForm::Destroy()
 {
     // The grid's model reads the table, which goes with the form's components.
     if (FGrid)
         FGrid->setModel(nullptr);
-    delete FModel;
-    FModel = nullptr;
+    FModel.reset();
     FLater.reset();
     if (FSource) {
         RemoveFreeNotification(FSource);
@@ -90,7 +91,7 @@ void TRecordsForm::OpenCell(TDBCrossTabSource& Source, const TCrossTabCell& Cell
 void TRecordsForm::BuildWindow()
 {
     QWidget* window = Window();
-    FModel = new TDataSetModel(*FTable);
+    FModel = std::make_unique<TDataSetModel>(*FTable);
     // The model reports from inside the grid's painting and editing: the error box comes
     // once that is over.
     FModel->OnError = [this](std::exception_ptr Error) {
@@ -113,7 +114,7 @@ void TRecordsForm::BuildWindow()
     layout->addWidget(tools);
 
     FGrid = new QTableView(window);
-    FGrid->setModel(FModel);
+    FGrid->setModel(FModel.get());
     FGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
     FGrid->verticalHeader()->setDefaultSectionSize(FGrid->fontMetrics().height() + 6);
@@ -129,8 +130,8 @@ void TRecordsForm::BuildWindow()
         UpdateActions();
     });
     QObject::connect(FExportAction, &QAction::triggered, window, [this] { AskAndExport(); });
-    QObject::connect(FModel, &QAbstractItemModel::dataChanged, window, [this] { UpdateActions(); });
-    QObject::connect(FModel, &QAbstractItemModel::modelReset, window, [this] { UpdateActions(); });
+    QObject::connect(FModel.get(), &QAbstractItemModel::dataChanged, window, [this] { UpdateActions(); });
+    QObject::connect(FModel.get(), &QAbstractItemModel::modelReset, window, [this] { UpdateActions(); });
     UpdateActions();
 }
 

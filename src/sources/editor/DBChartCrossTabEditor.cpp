@@ -44,10 +44,12 @@ QLabel* BuddyLabel(const QString& Text, QWidget* Buddy, QWidget* Parent)
 
 TDBChartCrossTabEditor::TDBChartCrossTabEditor(TComponent* AOwner) : TComponent(AOwner) { BuildDialog(); }
 
+TDBChartCrossTabEditor::~TDBChartCrossTabEditor() = default;
+
 void TDBChartCrossTabEditor::BuildDialog()
 {
-    FDialog = new QDialog;
-    QDialog* dialog = FDialog;
+    FDialog = std::make_unique<QDialog>();
+    QDialog* dialog = FDialog.get();
     dialog->setWindowTitle(QStringLiteral("CrossTab"));
     dialog->setMinimumWidth(340);
 
@@ -230,7 +232,7 @@ void TDBChartCrossTabEditor::ShowModal()
 {
     // Over the window that opened it, but never owned by it: the editor frees the dialog.
     const Qt::WindowFlags flags = FDialog->windowFlags() | Qt::Dialog;
-    if (QWidget* over = QApplication::activeWindow(); over && over != FDialog)
+    if (QWidget* over = QApplication::activeWindow(); over && over != FDialog.get())
         FDialog->setParent(over, flags);
     LoadSettings();
     FDialog->exec();
@@ -266,8 +268,7 @@ void TDBChartCrossTabEditor::Destroy()
         set->RemoveFreeNotification(this);
     FDataSets.clear();
     FSource = nullptr;
-    delete FDialog;
-    FDialog = nullptr;
+    FDialog.reset();
     TComponent::Destroy();
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -27,6 +28,7 @@ class TDBChartCrossTabEditor : public TComponent, public ISourceEditorForm {
     CC_CLASS(TDBChartCrossTabEditor)
 public:
     explicit TDBChartCrossTabEditor(TComponent* AOwner);
+    ~TDBChartCrossTabEditor() override;
 
     // The source edited; anything but a cross-tab source raises EComponentError.
     void SetEditedSource(TComponent* Source) override;
@@ -38,7 +40,7 @@ public:
     // Shows the source's settings in the controls again.
     void LoadSettings();
 
-    QDialog* Dialog() const { return FDialog; }
+    QDialog* Dialog() const { return FDialog.get(); }
     QComboBox* DataSetCombo() const { return FDataSetCombo; }
     QComboBox* GroupFieldCombo() const { return FGroupCombo; }
     QComboBox* LabelFieldCombo() const { return FLabelCombo; }
@@ -65,7 +67,7 @@ private:
     void FillFieldCombo(QComboBox* Combo, const QStringList& Fields, const QString& Current);
 
     TDBCrossTabSource* FSource = nullptr;
-    QDialog* FDialog = nullptr;  // owned; parented only while shown
+    std::unique_ptr<QDialog> FDialog;  // parented only while shown
     bool FLoading = false;
     QList<TDataSet*> FDataSets;  // in the order of the data set box
     QComboBox* FDataSetCombo = nullptr;
