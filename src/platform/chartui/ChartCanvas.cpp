@@ -102,11 +102,10 @@ QBrush GradientBrush(const TChartGradient& Gradient, const QRectF& Area)
 
 void FillGradient(QPainter& Painter, const QPolygonF& Area, const TChartGradient& Gradient)
 {
-    Painter.save();
+    const TPainterStateGuard state(Painter);
     Painter.setPen(Qt::NoPen);
     Painter.setBrush(GradientBrush(Gradient, Area.boundingRect()));
     Painter.drawPolygon(Area);
-    Painter.restore();
 }
 
 QColor ShadeFace(const QColor& Color, TFaceShade Shade)
