@@ -1,6 +1,6 @@
 #include "app/RecordsForm.h"
 
-#include "platform/chartui/ChartExport.h"
+#include "platform/chartui/file/ChartExport.h"
 #include "platform/core/Exception.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/data/DataSetCsv.h"

@@ -1,6 +1,6 @@
 #include "sources/SourceCatalog.h"
 
-#include "platform/chartui/ChartSourceRegistry.h"
+#include "platform/chartui/editor/ChartSourceRegistry.h"
 #include "platform/core/Exception.h"
 #include "sources/DBChartCrossTabEditor.h"
 #include "sources/SeriesSource.h"

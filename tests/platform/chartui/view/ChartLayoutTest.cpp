@@ -3,8 +3,8 @@
 // font metrics, the 3D box, and the mappings the hit test reads.
 #include "ChartViewFixture.h"
 
-#include "platform/chartui/ChartCanvas.h"
-#include "platform/chartui/ChartLayout.h"
+#include "platform/chartui/view/ChartCanvas_p.h"
+#include "platform/chartui/view/ChartLayout.h"
 
 #include <QImage>
 
