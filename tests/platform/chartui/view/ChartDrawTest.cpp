@@ -2,7 +2,7 @@
 // side, the origin, registration by name.
 #include "ChartViewFixture.h"
 
-#include "platform/chartui/view/ChartPainter_p.h"
+#include "platform/chartui/view/ChartLayout.h"
 #include "platform/chartui/view/ChartWidget.h"
 #include "platform/core/MetaClass.h"
 
