@@ -3,7 +3,7 @@
 #include "app/RecordsForm.h"
 #include "app/Unit1.h"
 #include "platform/chart/ChartSeries.h"
-#include "platform/chartui/Chart.h"
+#include "platform/chartui/view/Chart.h"
 #include "platform/core/TryFinally.h"
 #include "series/SeriesDetail.h"
 #include "sources/CrossTabSource.h"

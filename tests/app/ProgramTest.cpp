@@ -11,9 +11,9 @@
 #include "app/ProgramStart.h"
 #include "app/SampleAlias.h"
 #include "platform/chart/ChartSeries.h"
-#include "platform/chartui/Chart.h"
-#include "platform/chartui/ChartCommander.h"
-#include "platform/chartui/ChartFile.h"
+#include "platform/chartui/view/Chart.h"
+#include "platform/chartui/toolbar/ChartCommander.h"
+#include "platform/chartui/file/ChartFile.h"
 #include "platform/core/Exception.h"
 #include "platform/forms/Application.h"
 

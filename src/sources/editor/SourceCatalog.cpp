@@ -1,6 +1,6 @@
 #include "sources/editor/SourceCatalog.h"
 
-#include "platform/chartui/ChartSourceRegistry.h"
+#include "platform/chartui/editor/ChartSourceRegistry.h"
 #include "platform/core/Exception.h"
 #include "sources/SeriesSource.h"
 #include "sources/SeriesSourceClasses.h"
