@@ -9,6 +9,15 @@
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
+# In CI (CI=true, as CI services and .ci/run set it) a warning fails the build, in every
+# configuration CI builds: the build has none, and a new one should not slip in unseen.
+# Elsewhere a warning stays a warning, so that a newer compiler does not stop a user's build.
+ifeq ($(CI),true)
+WARNING_FLAGS := -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+else
+WARNING_FLAGS :=
+endif
+
 ifeq ($(SANITIZE),1)
 BUILD ?= build-sanitize
 CMAKE_FLAGS += -DCROSSCHART_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
@@ -36,7 +45,7 @@ deps:
 	@tools/install-deps
 
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) $(WARNING_FLAGS)
 
 configure: $(BUILD)/build.ninja
 
@@ -72,7 +81,7 @@ install: build
 # What a distribution's package build does: no tests, so GoogleTest is not even looked for.
 package-check: deps
 	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
-	  -DCMAKE_BUILD_TYPE=Release
+	  -DCMAKE_BUILD_TYPE=Release $(WARNING_FLAGS)
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	tools/check-install $(PACKAGE_BUILD)
 

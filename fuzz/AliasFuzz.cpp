@@ -15,6 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     static const QString file = QDir(folder.path()).filePath(QStringLiteral("aliases.ini"));
     static const bool pointed = qputenv("CROSSCHART_ALIASES", file.toUtf8());
     (void)pointed;
+    // A built-in alias, registered as the program registers its own, that the text may redefine.
+    static const bool registered = [] {
+        TDatabaseAlias builtIn;
+        builtIn.Name = QStringLiteral("SALESDEMO");
+        builtIn.Database = QStringLiteral("salesdemo.db");
+        RegisterBuiltInAlias(builtIn);
+        return true;
+    }();
+    (void)registered;
 
     TFuzzInput input(Data, Size);
     const std::uint8_t choice = input.Byte();

@@ -4,8 +4,8 @@
 #include "FuzzApplication.h"
 #include "FuzzInput.h"
 
-#include "platform/chartui/Chart.h"
-#include "platform/chartui/ChartFile.h"
+#include "platform/chartui/file/ChartFile.h"
+#include "platform/chartui/view/Chart.h"
 #include "platform/core/Component.h"
 #include "platform/core/Exception.h"
 

@@ -4,8 +4,8 @@
 #include "FuzzInput.h"
 
 #include "platform/chart/ChartClasses.h"
-#include "platform/chartui/Chart.h"
-#include "platform/chartui/ChartCommanderClasses.h"
+#include "platform/chartui/toolbar/ChartCommanderClasses.h"
+#include "platform/chartui/view/Chart.h"
 #include "platform/core/Component.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Stream.h"

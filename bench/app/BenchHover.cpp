@@ -16,8 +16,8 @@
 #include "app/ProgramStart.h"
 #include "app/Unit1.h"
 #include "platform/chart/BarSeries.h"
-#include "platform/chartui/Chart.h"
-#include "platform/chartui/ChartGrid.h"
+#include "platform/chartui/grid/ChartGrid.h"
+#include "platform/chartui/view/Chart.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/QtApplication.h"
 

@@ -25,7 +25,7 @@
 
 #include "app/ProgramStart.h"
 #include "app/Unit1.h"
-#include "platform/chartui/ChartGrid.h"
+#include "platform/chartui/grid/ChartGrid.h"
 #include "platform/data/Table.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/QtApplication.h"

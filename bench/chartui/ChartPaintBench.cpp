@@ -16,7 +16,7 @@
 //                           every series
 //   ReferenceFillManyRects  the yardstick: one fillRect per bar of that chart
 #include "platform/chart/BarSeries.h"
-#include "platform/chartui/Chart.h"
+#include "platform/chartui/view/Chart.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,13 +1,12 @@
 #include "CrossTabLoad.h"
 
+#include "app/SampleAlias.h"
 #include "platform/chart/BarSeries.h"
 #include "platform/chart/CustomChart.h"
+#include "platform/core/TryFinally.h"
 #include "platform/data/Table.h"
 #include "series/SeriesDetail.h"
-#include "series/TryFinally.h"
 #include "sources/CrossTabSource.h"
-
-#include <QByteArray>
 
 #include <chrono>
 
@@ -16,14 +15,14 @@ namespace {
 TCrossTabLoadResult RunLoad(const std::string& DatabaseFile, bool Filtered, bool AttachActive)
 {
     RegisterSeriesDetail();
-    qputenv("CROSSCHART_SALESDEMO", QByteArray::fromStdString(DatabaseFile));
+    SetSampleDatabase(QString::fromStdString(DatabaseFile));
 
     TComponent* form = new TComponent(nullptr);
     TCrossTabLoadResult result;
     TryFinally([&] {
         auto* chart = new TCustomChart(form);
         auto* table = new TTable(form);
-        table->SetDatabaseName(QStringLiteral("SALESDEMO"));
+        table->SetDatabaseName(SampleAliasName());
         table->SetTableName(QStringLiteral("orders"));
         if (Filtered) {
             table->SetFilter(QStringLiteral("SaleDate > 01-12-1994"));

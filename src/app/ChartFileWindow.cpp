@@ -1,8 +1,8 @@
 #include "app/ChartFileWindow.h"
 
-#include "platform/chartui/Chart.h"
-#include "platform/chartui/ChartCommander.h"
-#include "platform/chartui/ChartFile.h"
+#include "platform/chartui/file/ChartFile.h"
+#include "platform/chartui/toolbar/ChartCommander.h"
+#include "platform/chartui/view/Chart.h"
 #include "platform/core/Publish.h"
 
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "app/ChartFileWindow.h"
 #include "app/ProgramStart.h"
-#include "platform/data/Alias.h"
+#include "app/SampleAlias.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/QtApplication.h"
 

@@ -2,16 +2,17 @@
 
 #include "app/ChartFileWindow.h"
 #include "app/LoadProgressWindow.h"
+#include "app/SampleAlias.h"
 #include "app/Unit1.h"
 #include "platform/chart/ChartClasses.h"
-#include "platform/chartui/Chart.h"
-#include "platform/chartui/ChartCommanderClasses.h"
+#include "platform/chartui/toolbar/ChartCommanderClasses.h"
+#include "platform/chartui/view/Chart.h"
 #include "platform/core/MetaClass.h"
 #include "platform/forms/Application.h"
 #include "series/SeriesDetail.h"
 #include "sources/CrossTabSource.h"
-#include "sources/SourceCatalog.h"
 #include "sources/SpreadsheetSource.h"
+#include "sources/editor/SourceCatalog.h"
 
 void RegisterProgramClasses()
 {
@@ -24,6 +25,7 @@ void RegisterProgramClasses()
     InstallSourceCatalog();
     RegisterClass(TForm1::StaticClass());
     RegisterClass(TChartFileForm::StaticClass());
+    RegisterSampleAlias();
 }
 
 void CreateMainWindow()

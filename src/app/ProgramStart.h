@@ -5,7 +5,8 @@
 
 // Registers every class and factory the layers need before a design is read: the chart
 // model and view classes, the toolbar and grid, the detail-list factory, the series source
-// classes and the main window's class. Safe to call more than once.
+// classes and the main window's class; and the program's alias SALESDEMO (see SampleAlias.h).
+// Safe to call more than once.
 void RegisterProgramClasses();
 
 // The entry's steps up to the window: the registrations, the progress window of long

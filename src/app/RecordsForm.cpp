@@ -1,8 +1,9 @@
 #include "app/RecordsForm.h"
 
-#include "platform/chartui/ChartExport.h"
 #include "platform/core/Exception.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/OutputFile.h"
+#include "platform/core/TryFinally.h"
 #include "platform/data/DataSetCsv.h"
 #include "platform/data/Table.h"
 #include "platform/forms/Application.h"
@@ -42,13 +43,14 @@ TRecordsForm::TRecordsForm(TComponent* AOwner) : TForm(AOwner), FLater(std::make
     };
 }
 
+TRecordsForm::~TRecordsForm() = default;
+
 void TRecordsForm::Destroy()
 {
     // The grid's model reads the table, which goes with the form's components.
     if (FGrid)
         FGrid->setModel(nullptr);
-    delete FModel;
-    FModel = nullptr;
+    FModel.reset();
     FLater.reset();
     if (FSource) {
         RemoveFreeNotification(FSource);
@@ -77,12 +79,7 @@ void TRecordsForm::OpenCell(TDBCrossTabSource& Source, const TCrossTabCell& Cell
     table->SetFilter(filter.Filter);
     table->SetFilterOptions(filter.Options);
     table->SetFiltered(true);
-    try {
-        table->Open();
-    } catch (...) {
-        table->Free();
-        throw;
-    }
+    TryOrUndo([&] { table->Open(); }, [&] { table->Free(); });
     FTable = table;
     FCell = Cell;
     FSource = &Source;
@@ -94,7 +91,7 @@ void TRecordsForm::OpenCell(TDBCrossTabSource& Source, const TCrossTabCell& Cell
 void TRecordsForm::BuildWindow()
 {
     QWidget* window = Window();
-    FModel = new TDataSetModel(*FTable);
+    FModel = std::make_unique<TDataSetModel>(*FTable);
     // The model reports from inside the grid's painting and editing: the error box comes
     // once that is over.
     FModel->OnError = [this](std::exception_ptr Error) {
@@ -117,7 +114,7 @@ void TRecordsForm::BuildWindow()
     layout->addWidget(tools);
 
     FGrid = new QTableView(window);
-    FGrid->setModel(FModel);
+    FGrid->setModel(FModel.get());
     FGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
     FGrid->verticalHeader()->setDefaultSectionSize(FGrid->fontMetrics().height() + 6);
@@ -133,8 +130,8 @@ void TRecordsForm::BuildWindow()
         UpdateActions();
     });
     QObject::connect(FExportAction, &QAction::triggered, window, [this] { AskAndExport(); });
-    QObject::connect(FModel, &QAbstractItemModel::dataChanged, window, [this] { UpdateActions(); });
-    QObject::connect(FModel, &QAbstractItemModel::modelReset, window, [this] { UpdateActions(); });
+    QObject::connect(FModel.get(), &QAbstractItemModel::dataChanged, window, [this] { UpdateActions(); });
+    QObject::connect(FModel.get(), &QAbstractItemModel::modelReset, window, [this] { UpdateActions(); });
     UpdateActions();
 }
 

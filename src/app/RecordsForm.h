@@ -23,6 +23,7 @@ class TRecordsForm : public TForm {
     CC_CLASS(TRecordsForm)
 public:
     explicit TRecordsForm(TComponent* AOwner);
+    ~TRecordsForm() override;
 
     // Opens the records of Cell of the source's data set; raises the data layer's error
     // (and stays closed) when they cannot be read.
@@ -39,7 +40,7 @@ public:
 
     const TCrossTabCell& Cell() const { return FCell; }
     TTable* Table() const { return FTable; }
-    TDataSetModel* Model() const { return FModel; }
+    TDataSetModel* Model() const { return FModel.get(); }
     QTableView* Grid() const { return FGrid; }
     QAction* EditAction() const { return FEditAction; }
     QAction* PostAction() const { return FPostAction; }
@@ -61,7 +62,7 @@ private:
     TCrossTabCell FCell;
     TDBCrossTabSource* FSource = nullptr;
     TTable* FTable = nullptr;
-    TDataSetModel* FModel = nullptr;  // a child of the window
+    std::unique_ptr<TDataSetModel> FModel;  // made with the window, freed before the table
     QTableView* FGrid = nullptr;
     QAction* FEditAction = nullptr;
     QAction* FPostAction = nullptr;

@@ -3,7 +3,8 @@
 #include "app/RecordsForm.h"
 #include "app/Unit1.h"
 #include "platform/chart/ChartSeries.h"
-#include "platform/chartui/Chart.h"
+#include "platform/chartui/view/Chart.h"
+#include "platform/core/TryFinally.h"
 #include "series/SeriesDetail.h"
 #include "sources/CrossTabSource.h"
 
@@ -81,12 +82,7 @@ TRecordsForm* TRecordsWindows::OpenBar(int SeriesIndex, int ValueIndex)
 
     const TCrossTabCell cell{series->Title(), series->Labels().Label(ValueIndex)};
     auto* form = new TRecordsForm(&FMain);
-    try {
-        form->OpenCell(*OrdersCrossTab, cell);
-    } catch (...) {
-        form->Free();
-        throw;
-    }
+    TryOrUndo([&] { form->OpenCell(*OrdersCrossTab, cell); }, [&] { form->Free(); });
     form->OnPosted = [this] { FMain.RefreshOrders(); };
     form->OnDestroy = [this, form](TObject*) {
         FWindows.erase(std::remove(FWindows.begin(), FWindows.end(), form), FWindows.end());

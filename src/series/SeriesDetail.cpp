@@ -4,7 +4,7 @@
 #include "platform/chart/ChartValueList.h"
 #include "platform/core/Color.h"
 #include "platform/core/Exception.h"
-#include "series/TryFinally.h"
+#include "platform/core/TryFinally.h"
 
 CC_DEFINE_CLASS(TSeriesDetail, TSeriesDetailBase)
 
@@ -89,8 +89,8 @@ void TSeriesDetail::DetailChanged(TChartSeries* ADetail)
 
 void RegisterSeriesDetail()
 {
-    TChartSeries::DetailFactory = [](TChartSeries* AParent) -> TSeriesDetailBase* {
-        return new TSeriesDetail(AParent);
+    TChartSeries::DetailFactory = [](TChartSeries* AParent) -> std::unique_ptr<TSeriesDetailBase> {
+        return std::make_unique<TSeriesDetail>(AParent);
     };
 }
 

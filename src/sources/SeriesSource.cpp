@@ -2,6 +2,7 @@
 
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/DataSourcesList.h"
+#include "platform/core/TryFinally.h"
 
 CC_DEFINE_SOURCE_CLASS(TSeriesSource, TComponent)
 
@@ -64,19 +65,17 @@ void TSeriesSource::SetSeries(TChartSeries* Value)
     if (Value) {
         FreeNotification(Value);
         // The source names Value already, so the series links it without the hand-over.
-        try {
-            Value->SetDataSource(this);
-        } catch (...) {
-            // Value refused the source (no chart, or not available there): stay with the
-            // old series, switched off, rather than name a series that does not list us.
-            if (!Value->DataSources().Contains(this)) {
-                RemoveFreeNotification(Value);
-                FSeries = old;
-                if (old)
-                    FreeNotification(old);
-            }
-            throw;
-        }
+        // Should Value refuse the source (no chart, or not available there): stay with the
+        // old series, switched off, rather than name a series that does not list us.
+        TryOrUndo([&] { Value->SetDataSource(this); },
+                  [&] {
+                      if (!Value->DataSources().Contains(this)) {
+                          RemoveFreeNotification(Value);
+                          FSeries = old;
+                          if (old)
+                              FreeNotification(old);
+                      }
+                  });
         // The series we left must not keep listing us: either side could then be freed
         // while the other still holds it.
         if (old)

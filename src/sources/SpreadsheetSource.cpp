@@ -6,7 +6,7 @@
 #include "platform/core/FiniteNumber.h"
 #include "platform/core/Publish.h"
 #include "platform/core/SmallFile.h"
-#include "series/TryFinally.h"
+#include "platform/core/TryFinally.h"
 #include "sources/CsvReader.h"
 #include "sources/SeriesSourceClasses.h"
 

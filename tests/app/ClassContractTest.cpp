@@ -5,9 +5,9 @@
 // own model checks.
 #include "app/ProgramStart.h"
 #include "platform/chart/BarSeries.h"
-#include "platform/chartui/Chart.h"
-#include "platform/chartui/ChartGrid.h"
-#include "platform/chartui/ChartGridModel.h"
+#include "platform/chartui/grid/ChartGrid.h"
+#include "platform/chartui/grid/ChartGridModel.h"
+#include "platform/chartui/view/Chart.h"
 #include "platform/core/Component.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MetaClass.h"

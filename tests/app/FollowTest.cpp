@@ -4,7 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "platform/chart/ChartSeries.h"
-#include "platform/chartui/Chart.h"
+#include "platform/chartui/view/Chart.h"
 #include "platform/forms/Application.h"
 
 #include <QApplication>

@@ -7,8 +7,8 @@
 #include "platform/chart/ChartEvents.h"
 #include "platform/chart/ChartLegend.h"
 #include "platform/chart/ChartTitle.h"
-#include "platform/chartui/Chart.h"
-#include "platform/chartui/ChartGrid.h"
+#include "platform/chartui/grid/ChartGrid.h"
+#include "platform/chartui/view/Chart.h"
 #include "platform/core/DateText.h"
 #include "platform/core/Exception.h"
 

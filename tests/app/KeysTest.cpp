@@ -3,10 +3,10 @@
 #include "MainWindowFixture.h"
 
 #include "platform/chart/ChartSeries.h"
-#include "platform/chartui/Chart.h"
-#include "platform/chartui/ChartCommander.h"
-#include "platform/chartui/ChartGrid.h"
-#include "platform/chartui/ChartView.h"
+#include "platform/chartui/grid/ChartGrid.h"
+#include "platform/chartui/toolbar/ChartCommander.h"
+#include "platform/chartui/view/Chart.h"
+#include "platform/chartui/view/ChartView.h"
 #include "platform/forms/WidgetPeer.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 
 #include "app/ProgramStart.h"
 #include "platform/chart/ChartSeries.h"
-#include "platform/chartui/Chart.h"
-#include "platform/chartui/ChartWidget.h"
+#include "platform/chartui/view/Chart.h"
+#include "platform/chartui/view/ChartWidget.h"
 #include "platform/forms/Application.h"
 
 #include <QWidget>

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -39,46 +40,42 @@ TOrdersDatabase::TOrdersDatabase(const std::vector<TOrderRow>& Rows, const QStri
     FFile = FFolder.filePath(QStringLiteral("orders.db"));
     FAliases = FFolder.filePath(QStringLiteral("aliases.ini"));
 
+    // Closed on every path, also when sqlite3_open fails (it may still have made a handle).
     sqlite3* Db = nullptr;
-    if (sqlite3_open(FFile.toUtf8().constData(), &Db) != SQLITE_OK)
+    const int OpenRc = sqlite3_open(FFile.toUtf8().constData(), &Db);
+    const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> Closer(Db, &sqlite3_close);
+    if (OpenRc != SQLITE_OK)
         throw std::runtime_error("cannot create the fixture database");
-    try {
-        QStringList Defs{QStringLiteral("OrderNo INTEGER PRIMARY KEY")};
-        for (const QString& Column : Columns)
-            Defs << Column + QLatin1Char(' ') + DeclaredType(Column);
-        Exec(Db, QStringLiteral("CREATE TABLE %1 (%2)").arg(Table, Defs.join(QStringLiteral(", "))));
-        sqlite3_stmt* Insert = nullptr;
-        QStringList Marks;
-        for (int i = 0; i < Columns.size(); ++i)
-            Marks << QStringLiteral("?");
-        const QString Sql =
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Table, Columns.join(QStringLiteral(", ")),
-                                                                  Marks.join(QStringLiteral(", ")));
-        if (sqlite3_prepare_v2(Db, Sql.toUtf8().constData(), -1, &Insert, nullptr) != SQLITE_OK)
-            throw std::runtime_error("fixture database: cannot prepare the insert");
-        for (const TOrderRow& Row : Rows) {
-            for (int i = 0; i < Columns.size(); ++i) {
-                const QString& Column = Columns[i];
-                if (Column == QLatin1String("AmountPaid")) {
-                    sqlite3_bind_double(Insert, i + 1, Row.AmountPaid);
-                } else {
-                    const QByteArray Text = (Column == QLatin1String("SaleDate") ? Row.SaleDate : Row.ShipVIA).toUtf8();
-                    sqlite3_bind_text(Insert, i + 1, Text.constData(), static_cast<int>(Text.size()), SQLITE_TRANSIENT);
-                }
-            }
-            const int Rc = sqlite3_step(Insert);
-            sqlite3_reset(Insert);
-            if (Rc != SQLITE_DONE) {
-                sqlite3_finalize(Insert);
-                throw std::runtime_error("fixture database: insert failed");
+    QStringList Defs{QStringLiteral("OrderNo INTEGER PRIMARY KEY")};
+    for (const QString& Column : Columns)
+        Defs << Column + QLatin1Char(' ') + DeclaredType(Column);
+    Exec(Db, QStringLiteral("CREATE TABLE %1 (%2)").arg(Table, Defs.join(QStringLiteral(", "))));
+    sqlite3_stmt* Insert = nullptr;
+    QStringList Marks;
+    for (int i = 0; i < Columns.size(); ++i)
+        Marks << QStringLiteral("?");
+    const QString Sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Table, Columns.join(QStringLiteral(", ")),
+                                                              Marks.join(QStringLiteral(", ")));
+    const int PrepareRc = sqlite3_prepare_v2(Db, Sql.toUtf8().constData(), -1, &Insert, nullptr);
+    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> Finalizer(Insert, &sqlite3_finalize);
+    if (PrepareRc != SQLITE_OK)
+        throw std::runtime_error("fixture database: cannot prepare the insert");
+    for (const TOrderRow& Row : Rows) {
+        for (int i = 0; i < Columns.size(); ++i) {
+            const QString& Column = Columns[i];
+            if (Column == QLatin1String("AmountPaid")) {
+                sqlite3_bind_double(Insert, i + 1, Row.AmountPaid);
+            } else {
+                const QByteArray Text = (Column == QLatin1String("SaleDate") ? Row.SaleDate : Row.ShipVIA).toUtf8();
+                sqlite3_bind_text(Insert, i + 1, Text.constData(), static_cast<int>(Text.size()), SQLITE_TRANSIENT);
             }
         }
-        sqlite3_finalize(Insert);
-    } catch (...) {
-        sqlite3_close(Db);
-        throw;
+        const int Rc = sqlite3_step(Insert);
+        sqlite3_reset(Insert);
+        if (Rc != SQLITE_DONE)
+            throw std::runtime_error("fixture database: insert failed");
     }
-    sqlite3_close(Db);
 
     FHadAliases = qEnvironmentVariableIsSet("CROSSCHART_ALIASES");
     FOldAliases = qgetenv("CROSSCHART_ALIASES");

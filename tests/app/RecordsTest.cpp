@@ -7,7 +7,7 @@
 #include "app/RecordsForm.h"
 #include "app/RecordsWindows.h"
 #include "platform/chart/ChartSeries.h"
-#include "platform/chartui/Chart.h"
+#include "platform/chartui/view/Chart.h"
 #include "platform/data/Alias.h"
 #include "platform/data/Engine.h"
 #include "platform/data/Table.h"

@@ -2,7 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "platform/chart/ChartSeries.h"
-#include "platform/chartui/Chart.h"
+#include "platform/chartui/view/Chart.h"
 
 #include <QDir>
 #include <QFile>

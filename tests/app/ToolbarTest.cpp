@@ -2,10 +2,10 @@
 #include "MainWindowFixture.h"
 
 #include "platform/chart/View3DOptions.h"
-#include "platform/chartui/Chart.h"
-#include "platform/chartui/ChartCommanderWidget.h"
-#include "platform/chartui/ChartCommander.h"
-#include "platform/chartui/ChartFile.h"
+#include "platform/chartui/view/Chart.h"
+#include "platform/chartui/toolbar/ChartCommanderWidget.h"
+#include "platform/chartui/toolbar/ChartCommander.h"
+#include "platform/chartui/file/ChartFile.h"
 
 #include <QAbstractButton>
 #include <QApplication>

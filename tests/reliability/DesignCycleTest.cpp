@@ -3,8 +3,8 @@
 // message, not hang the program on a cyclic parent chain. Found by the stored design fuzz
 // target.
 #include "platform/chart/ChartClasses.h"
-#include "platform/chartui/Chart.h"
-#include "platform/chartui/ChartFile.h"
+#include "platform/chartui/file/ChartFile.h"
+#include "platform/chartui/view/Chart.h"
 #include "platform/core/Component.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Stream.h"

@@ -4,7 +4,7 @@
 // the alias FAULTDB through an aliases file of its own, and over it the program's pipeline
 // on a real chart: a table, a cross-tab source and the bar series it feeds.
 #include "platform/chart/BarSeries.h"
-#include "platform/chartui/Chart.h"
+#include "platform/chartui/view/Chart.h"
 #include "platform/data/Table.h"
 #include "sources/CrossTabSource.h"
 

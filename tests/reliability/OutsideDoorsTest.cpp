@@ -4,9 +4,9 @@
 // database file: no text is ever pasted into SQL.
 #include "FaultWorld.h"
 
-#include "platform/chartui/ChartFile.h"
-#include "platform/chartui/ChartGrid.h"
-#include "platform/chartui/ChartGridModel.h"
+#include "platform/chartui/file/ChartFile.h"
+#include "platform/chartui/grid/ChartGrid.h"
+#include "platform/chartui/grid/ChartGridModel.h"
 #include "platform/core/Exception.h"
 #include "platform/data/DBError.h"
 #include "series/SeriesDetail.h"

@@ -347,8 +347,9 @@ TEST_F(CrossTabParallel, AFilteredTableFindsTheFirstRecordItFindsOnOneThread)
             Table->Open();
             EXPECT_EQ(slices.load() > 0, many);
             EXPECT_EQ(Table->IsEmpty(), c.FirstOrder == 0);
-            if (c.FirstOrder > 0)
+            if (c.FirstOrder > 0) {
                 EXPECT_EQ(Table->FieldByName(QStringLiteral("OrderNo"))->AsInteger(), c.FirstOrder);
+            }
             // Walking on from it reads the records after it, as ever.
             qint64 count = 0;
             for (; !Table->Eof(); Table->Next())
@@ -381,8 +382,9 @@ TEST_F(CrossTabParallel, AWalkStartsAtTheOpeningsFirstRecordOnlyWhileNothingChan
         Table->SetFiltered(true);
         Table->Open();
         EXPECT_EQ(Table->FieldByName(QStringLiteral("OrderNo"))->AsInteger(), 2001);
-        if (change)
+        if (change) {
             ASSERT_EQ(OtherProgram(QStringLiteral("UPDATE orders SET AmountPaid = 999 WHERE OrderNo = 5")), QString());
+        }
         const int searched = slices.exchange(0);
         MakeSource();
         Parent = AddBarSeries();
@@ -396,8 +398,9 @@ TEST_F(CrossTabParallel, AWalkStartsAtTheOpeningsFirstRecordOnlyWhileNothingChan
         FreeAndNil(Parent);
         FreeAndNil(Table);
         EXPECT_EQ(walked, Load(false, filtered).Series);
-        if (change)
+        if (change) {
             ASSERT_EQ(OtherProgram(QStringLiteral("UPDATE orders SET AmountPaid = 10 WHERE OrderNo = 5")), QString());
+        }
     }
 }
 

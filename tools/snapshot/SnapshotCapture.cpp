@@ -5,9 +5,9 @@
 #include "app/ChartFileWindow.h"
 #include "app/ProgramStart.h"
 #include "app/Unit1.h"
-#include "platform/chartui/Chart.h"
-#include "platform/chartui/ChartFile.h"
-#include "platform/chartui/ChartWidget.h"
+#include "platform/chartui/file/ChartFile.h"
+#include "platform/chartui/view/Chart.h"
+#include "platform/chartui/view/ChartWidget.h"
 #include "platform/core/Exception.h"
 #include "platform/forms/Application.h"
 

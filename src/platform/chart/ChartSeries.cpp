@@ -12,7 +12,7 @@
 
 CC_DEFINE_CLASS_PROPS(TChartSeries, TComponent)
 
-std::function<TSeriesDetailBase*(TChartSeries* Parent)> TChartSeries::DetailFactory;
+std::function<std::unique_ptr<TSeriesDetailBase>(TChartSeries* Parent)> TChartSeries::DetailFactory;
 
 TChartSeries::TChartSeries(TComponent* AOwner)
     : TComponent(AOwner),
@@ -164,9 +164,7 @@ void TChartSeries::Clear()
 void TChartSeries::FreeDetail()
 {
     // Detached first: the detail series freed with the list must not find it on their way out.
-    TSeriesDetailBase* detail = FDetail;
-    FDetail = nullptr;
-    delete detail;
+    const std::unique_ptr<TSeriesDetailBase> detail = std::move(FDetail);
 }
 
 void TChartSeries::SetNull(int ValueIndex, bool Null)
@@ -422,7 +420,7 @@ void TChartSeries::SetParentChart(TCustomAxisPanel* Value)
 TSeriesDetailBase& TChartSeries::Detail()
 {
     if (!FDetail)
-        FDetail = DetailFactory ? DetailFactory(this) : new TSeriesDetailBase(this);
+        FDetail = DetailFactory ? DetailFactory(this) : std::make_unique<TSeriesDetailBase>(this);
     return *FDetail;
 }
 

@@ -168,7 +168,7 @@ public:
     bool HasDetail() const { return FDetail != nullptr; }
     // Installed once at start-up by the layer that implements the detail list; empty gives
     // a plain TSeriesDetailBase.
-    static std::function<TSeriesDetailBase*(TChartSeries* Parent)> DetailFactory;
+    static std::function<std::unique_ptr<TSeriesDetailBase>(TChartSeries* Parent)> DetailFactory;
 
     // ---- data sources ----
     TDataSourcesList& DataSources();
@@ -249,7 +249,7 @@ private:
 
     TCustomAxisPanel* FParentChart = nullptr;
     TChartSeries* FParentSeries = nullptr;
-    TSeriesDetailBase* FDetail = nullptr;
+    std::unique_ptr<TSeriesDetailBase> FDetail;
     std::unique_ptr<TDataSourcesList> FDataSources;
     std::vector<TChartSeries*> FDependents;  // series that have this one as a data source
 };

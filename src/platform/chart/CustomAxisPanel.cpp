@@ -8,6 +8,7 @@
 #include "platform/chart/SeriesSourceLink.h"
 #include "platform/core/MetaClass.h"
 #include "platform/core/Publish.h"
+#include "platform/core/TryFinally.h"
 
 #include <algorithm>
 
@@ -114,13 +115,12 @@ TChartSeries* TCustomAxisPanel::AddSeries(const TMetaClass& SeriesClass)
     if (!SeriesClass.InheritsFrom(TChartSeries::StaticClass()))
         throw ChartException(QStringLiteral("%1 is not a series class").arg(SeriesClass.ClassName()));
     auto* series = static_cast<TChartSeries*>(SeriesClass.CreateInstance(Owner()));
-    try {
-        series->SetName(UniqueComponentName(Owner(), QStringLiteral("Series")));
-        series->SetParentChart(this);
-    } catch (...) {
-        series->Free();
-        throw;
-    }
+    TryOrUndo(
+        [&] {
+            series->SetName(UniqueComponentName(Owner(), QStringLiteral("Series")));
+            series->SetParentChart(this);
+        },
+        [&] { series->Free(); });
     return series;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MetaClass.h"
+#include "platform/core/TryFinally.h"
 
 namespace {
 ISourceClassCatalog*& InstalledCatalog()
@@ -29,12 +30,7 @@ TSourceEditorHolder::TSourceEditorHolder(const TMetaClass& EditorClass, TCompone
         throw EComponentError(QStringLiteral("Class %1 is not a source editor").arg(EditorClass.ClassName()));
     }
     FForm = form;
-    try {
-        FForm->SetEditedSource(Source);
-    } catch (...) {
-        FForm->EditorComponent().Free();
-        throw;
-    }
+    TryOrUndo([&] { FForm->SetEditedSource(Source); }, [&] { FForm->EditorComponent().Free(); });
 }
 
 TSourceEditorHolder::~TSourceEditorHolder() { FForm->EditorComponent().Free(); }

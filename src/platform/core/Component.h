@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 enum TOperation { opInsert, opRemove };
@@ -153,6 +154,15 @@ void FreeAndNil(T*& Ref)
     if (Tmp)
         Tmp->Free();
 }
+
+// A component whose owner is plain C++ code rather than another component (a scratch
+// file read into and dropped, a result handed to the caller): held by this, it is freed
+// through Free() on every path.
+struct TFreeComponent {
+    void operator()(TComponent* Component) const { Component->Free(); }
+};
+template <class T>
+using TComponentPtr = std::unique_ptr<T, TFreeComponent>;
 
 // The smallest "<Base><n>" (n = 1, 2, ...) that no component owned by AOwner has as name.
 QString UniqueComponentName(const TComponent* AOwner, const QString& Base);

@@ -6,6 +6,7 @@
 #include "MetaClass.h"
 #include "Publish.h"
 #include "StreamSyntax.h"
+#include "platform/core/TryFinally.h"
 
 #include <QMultiHash>
 
@@ -78,13 +79,12 @@ public:
 
     void Read(const TStreamObject& Node)
     {
-        try {
-            ReadRoot(Node);
-            ResolveFixups();
-        } catch (...) {
-            Undo();
-            throw;
-        }
+        TryOrUndo(
+            [&] {
+                ReadRoot(Node);
+                ResolveFixups();
+            },
+            [&] { Undo(); });
         RunLoaded();
     }
 
@@ -437,11 +437,6 @@ TComponent* CreateComponentFromText(const QString& Text, TComponent* Owner)
         delete made;
         throw EReadError(QStringLiteral("Line %1: %2 is not a component class").arg(tree->Line).arg(cls.ClassName()));
     }
-    try {
-        TReader(*root).Read(*tree);
-    } catch (...) {
-        root->Free();
-        throw;
-    }
+    TryOrUndo([&] { TReader(*root).Read(*tree); }, [&] { root->Free(); });
     return root;
 }

@@ -5,6 +5,7 @@
 #include "MetaClass.h"
 #include "Publish.h"
 #include "StreamSyntax.h"
+#include "platform/core/TryFinally.h"
 
 namespace {
 
@@ -79,14 +80,12 @@ private:
             FOut += c.Name() + QStringLiteral(": ");
         FOut += c.ClassName() + u'\n';
         c.SetWriting(true);
-        try {
-            WriteProperties(c, QString(), Level + 1, 0);
-            c.GetChildren([&](TComponent* child) { WriteComponent(*child, Level + 1); }, &FRoot);
-        } catch (...) {
-            c.SetWriting(false);
-            throw;
-        }
-        c.SetWriting(false);
+        TryFinally(
+            [&] {
+                WriteProperties(c, QString(), Level + 1, 0);
+                c.GetChildren([&](TComponent* child) { WriteComponent(*child, Level + 1); }, &FRoot);
+            },
+            [&] { c.SetWriting(false); });
         FOut += indent + QStringLiteral("end\n");
     }
 

@@ -62,7 +62,4 @@ private:
 };
 
 // Frees the rows when the holder goes.
-struct TFreeAggregateRows {
-    void operator()(TAggregateRows* Rows) const { Rows->Free(); }
-};
-using TAggregateRowsPtr = std::unique_ptr<TAggregateRows, TFreeAggregateRows>;
+using TAggregateRowsPtr = TComponentPtr<TAggregateRows>;

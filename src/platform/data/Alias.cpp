@@ -4,10 +4,9 @@
 
 #include "platform/core/SmallFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -15,15 +14,6 @@
 #include <optional>
 
 namespace {
-
-const QString SampleAlias = QStringLiteral("SALESDEMO");
-
-QString ExecutableDir()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
-}
 
 using TSection = QList<QPair<QString, QString>>;
 
@@ -149,43 +139,34 @@ TDatabaseAlias FromSection(const QString& Name, const TSection& Section, const Q
     return alias;
 }
 
-}  // namespace
-
-QString SampleDatabasePath()
+// Aliases the program gave by name (case-folded): the built-in ones, below the files, and
+// the overrides, above them.
+using TAliasTable = QHash<QString, TDatabaseAlias>;
+TAliasTable& BuiltInAliases()
 {
-    const QString overridden = qEnvironmentVariable("CROSSCHART_SALESDEMO");
-    if (!overridden.isEmpty())
-        return overridden;
-    // Programs sit in bin/, helpers one level deeper in libexec/crosschart/.
-    const QString beside = QDir::cleanPath(ExecutableDir() + QStringLiteral("/../share/crosschart/salesdemo.db"));
-    const QString fromHelper = QDir::cleanPath(ExecutableDir() + QStringLiteral("/../../share/crosschart/salesdemo.db"));
-    if (!QFileInfo::exists(beside) && QFileInfo::exists(fromHelper))
-        return fromHelper;
-    return beside;
+    static TAliasTable aliases;
+    return aliases;
+}
+TAliasTable& AliasOverrides()
+{
+    static TAliasTable aliases;
+    return aliases;
 }
 
-namespace {
-std::optional<TDatabaseAlias>& SampleOverride()
+const TDatabaseAlias* Find(const TAliasTable& Table, const QString& Name)
 {
-    static std::optional<TDatabaseAlias> alias;
-    return alias;
+    const auto found = Table.constFind(Name.toCaseFolded());
+    return found == Table.constEnd() ? nullptr : &*found;
 }
 
 const QString AliasesFileInConfig = QStringLiteral("crosschart/aliases.ini");
 }  // namespace
 
-void SetSampleDatabase(const QString& FileName)
-{
-    if (FileName.isEmpty()) {
-        SampleOverride().reset();
-        return;
-    }
-    TDatabaseAlias alias;
-    alias.Name = SampleAlias;
-    alias.Driver = TDatabaseAlias::drSqlite;
-    alias.Database = QFileInfo(FileName).absoluteFilePath();
-    SampleOverride() = alias;
-}
+void RegisterBuiltInAlias(const TDatabaseAlias& Alias) { BuiltInAliases().insert(Alias.Name.toCaseFolded(), Alias); }
+
+void OverrideAlias(const TDatabaseAlias& Alias) { AliasOverrides().insert(Alias.Name.toCaseFolded(), Alias); }
+
+void ClearAliasOverride(const QString& Name) { AliasOverrides().remove(Name.toCaseFolded()); }
 
 QString AliasesFilePath()
 {
@@ -213,22 +194,17 @@ QStringList AliasesFilePaths()
 
 TDatabaseAlias ResolveAlias(const QString& AliasName)
 {
-    const bool sample = AliasName.compare(SampleAlias, Qt::CaseInsensitive) == 0;
-    if (sample && SampleOverride())
-        return *SampleOverride();
+    if (const TDatabaseAlias* overridden = Find(AliasOverrides(), AliasName))
+        return *overridden;
+    const TDatabaseAlias* builtIn = Find(BuiltInAliases(), AliasName);
     const bool named = !qEnvironmentVariable("CROSSCHART_ALIASES").isEmpty();
     if (named && !QFileInfo::exists(AliasesFilePath()))
         throw EDatabaseError(QStringLiteral("The aliases file %1 does not exist").arg(AliasesFilePath()));
     for (const QString& file : AliasesFilePaths())
         if (const auto section = ReadSection(file, AliasName))
-            return FromSection(sample ? SampleAlias : AliasName, *section, file);
-    if (sample) {
-        TDatabaseAlias alias;
-        alias.Name = SampleAlias;
-        alias.Driver = TDatabaseAlias::drSqlite;
-        alias.Database = SampleDatabasePath();
-        return alias;
-    }
+            return FromSection(builtIn ? builtIn->Name : AliasName, *section, file);
+    if (builtIn)
+        return *builtIn;
     if (AliasName.trimmed().isEmpty())
         throw EDBEngineError(EngineErrorLines(QStringLiteral("Missing database alias name."), 0), 0);
     throw EDBEngineError(EngineErrorLines(QStringLiteral("Unknown database alias."), 0, {QStringLiteral("Alias: ") + AliasName}), 0);

@@ -3,9 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-// A database alias: a name that stands for a connection. SALESDEMO is built in and names
-// the sample SQLite database installed next to the program; an aliases file can define
-// more, or redefine SALESDEMO:
+// A database alias: a name that stands for a connection. The program registers its own
+// aliases at start-up (built in: SALESDEMO, its sample SQLite database); an aliases file
+// can define more, or redefine a built-in one:
 //
 //   [SALESDEMO]              [SALES]
 //   driver=sqlite            driver=postgresql
@@ -40,17 +40,17 @@ struct TDatabaseAlias {
 // driver or an unreadable password file. Alias names compare without case.
 TDatabaseAlias ResolveAlias(const QString& AliasName);
 
-// The sample database: CROSSCHART_SALESDEMO when set, else
-// <folder of the executable>/../share/crosschart/salesdemo.db (../../share from a helper
-// installed under libexec/crosschart/).
-QString SampleDatabasePath();
-
 // The aliases file in force: CROSSCHART_ALIASES or the user's own (which need not exist).
 QString AliasesFilePath();
 // The aliases files read, in the order they are asked: CROSSCHART_ALIASES alone, else
 // those of the user's and the system's configuration folders that exist.
 QStringList AliasesFilePaths();
 
-// Makes SALESDEMO the SQLite file FileName, whatever the aliases files say (the program's
-// --database option); an empty name restores the usual lookup.
-void SetSampleDatabase(const QString& FileName);
+// A built-in alias: what Alias.Name resolves to when no aliases file defines that name.
+// Registering a name again replaces what it stood for. The name resolves spelt as
+// registered, also when a file redefines it under another case.
+void RegisterBuiltInAlias(const TDatabaseAlias& Alias);
+// Makes Alias.Name resolve to Alias whatever the aliases files say (a command line that
+// names the database), until ClearAliasOverride takes it back.
+void OverrideAlias(const TDatabaseAlias& Alias);
+void ClearAliasOverride(const QString& Name);

@@ -96,15 +96,16 @@ void TDataSet::Loaded()
 void TDataSet::DoOpen()
 {
     FOpening = true;
-    try {
-        CreateFields(InternalOpen());
-        ApplyMove(InternalFirst(), deDataSetChange);
-    } catch (...) {
-        FOpening = false;
-        DestroyFields();
-        InternalClose();
-        throw;
-    }
+    TryOrUndo(
+        [&] {
+            CreateFields(InternalOpen());
+            ApplyMove(InternalFirst(), deDataSetChange);
+        },
+        [&] {
+            FOpening = false;
+            DestroyFields();
+            InternalClose();
+        });
     FOpening = false;
     FBof = true;
     SetState(dsBrowse);

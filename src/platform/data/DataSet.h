@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/TryFinally.h"
 #include "platform/data/DataVersion.h"
 #include "platform/data/Field.h"
 #include "platform/data/RecordScan.h"
@@ -248,15 +249,11 @@ private:
     QString FTextLocale;
 };
 
-// DisableControls for as long as the guard lives: a walk that no data source should
-// follow, closed even when it fails.
-class TControlsDisabled {
-public:
-    explicit TControlsDisabled(TDataSet& DataSet) : FDataSet(DataSet) { FDataSet.DisableControls(); }
-    ~TControlsDisabled() { FDataSet.EnableControls(); }
-    TControlsDisabled(const TControlsDisabled&) = delete;
-    TControlsDisabled& operator=(const TControlsDisabled&) = delete;
-
-private:
-    TDataSet& FDataSet;
-};
+// Runs Work with DisableControls in force: a walk that no data source should follow,
+// closed even when it fails (EnableControls may tell the sources, and that may fail too).
+template <class F>
+auto WithControlsDisabled(TDataSet& DataSet, F&& Work) -> std::invoke_result_t<F>
+{
+    DataSet.DisableControls();
+    return TryFinally(std::forward<F>(Work), [&] { DataSet.EnableControls(); });
+}

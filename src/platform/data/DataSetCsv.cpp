@@ -51,20 +51,17 @@ QByteArray DataSetCsv(TDataSet& DataSet)
     AppendLine(out, names);
 
     TBookmark place = DataSet.GetBookmark();
-    {
-        TControlsDisabled quiet(DataSet);
-        try {
-            for (DataSet.First(); !DataSet.Eof(); DataSet.Next()) {
-                QStringList values;
-                for (int f = 0; f < fields.Count(); ++f)
-                    values << PortableText(*fields[f]);
-                AppendLine(out, values);
-            }
-        } catch (...) {
-            DataSet.GotoBookmark(place);
-            throw;
-        }
-        DataSet.GotoBookmark(place);
-    }
+    WithControlsDisabled(DataSet, [&] {
+        TryFinally(
+            [&] {
+                for (DataSet.First(); !DataSet.Eof(); DataSet.Next()) {
+                    QStringList values;
+                    for (int f = 0; f < fields.Count(); ++f)
+                        values << PortableText(*fields[f]);
+                    AppendLine(out, values);
+                }
+            },
+            [&] { DataSet.GotoBookmark(place); });
+    });
     return out;
 }

@@ -7,6 +7,7 @@
 #include "FilterCompiler.h"
 #include "SlicedScan.h"
 #include "platform/core/Publish.h"
+#include "platform/core/TryFinally.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -129,13 +130,12 @@ std::vector<TDataSet::TColumn> TTable::InternalOpen()
         FHaveRecord = false;
         FPosition = -1;
         FKnownFirst = {};
-        try {
-            FCompiledFilter = Compile(Filter(), Filtered(), FilterOptions());
-            FDataVersion = FConnection->DataVersion();
-        } catch (...) {
-            FConnection.reset();
-            throw;
-        }
+        TryOrUndo(
+            [&] {
+                FCompiledFilter = Compile(Filter(), Filtered(), FilterOptions());
+                FDataVersion = FConnection->DataVersion();
+            },
+            [&] { FConnection.reset(); });
         return columns;
     });
 }
@@ -700,14 +700,9 @@ bool TTable::InternalRefilter(const QString& Filter, bool Filtered, TFilterOptio
         std::swap(FCompiledFilter, compiled);
         FFirstIsFresh = false;
         FKnownFirst = {};
-        try {
-            return FetchFirst();
-        } catch (...) {
-            // The engine refused what the compiler accepted (too many terms for it, say):
-            // the former filter stays in force, as for a filter that does not compile.
-            std::swap(FCompiledFilter, compiled);
-            throw;
-        }
+        // The engine may refuse what the compiler accepted (too many terms for it, say):
+        // the former filter then stays in force, as for a filter that does not compile.
+        return TryOrUndo([&] { return FetchFirst(); }, [&] { std::swap(FCompiledFilter, compiled); });
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/TryFinally.h"
 #include "platform/forms/Form.h"
 
 #include <QString>
@@ -29,13 +30,11 @@ public:
     {
         T* form = new T(this);
         Reference = form;
-        try {
-            form->AfterConstruction();
-        } catch (...) {
-            Reference = nullptr;
-            form->Free();
-            throw;
-        }
+        TryOrUndo([&] { form->AfterConstruction(); },
+                  [&] {
+                      Reference = nullptr;
+                      form->Free();
+                  });
         if (!FMainForm)
             SetMainForm(form);
     }

@@ -120,20 +120,18 @@ bool TDataSetModel::Post()
     if (!row)
         return false;
     const TBookmark bookmark = row->Bookmark;
-    {
-        TControlsDisabled quiet(FDataSet);
+    WithControlsDisabled(FDataSet, [&] {
         FDataSet.GotoBookmark(bookmark);
         FDataSet.Edit();
-        try {
-            for (const auto& [column, value] : FEdits)
-                FDataSet.Fields()[column]->SetValue(value);
-            FDataSet.Post();
-        } catch (...) {
-            // The data set lets go of the half-made record; the edits stay here.
-            FDataSet.Cancel();
-            throw;
-        }
-    }
+        // On failure the data set lets go of the half-made record; the edits stay here.
+        TryOrUndo(
+            [&] {
+                for (const auto& [column, value] : FEdits)
+                    FDataSet.Fields()[column]->SetValue(value);
+                FDataSet.Post();
+            },
+            [&] { FDataSet.Cancel(); });
+    });
     FEditRow = -1;
     FEdits.clear();
     Reload();
@@ -195,24 +193,25 @@ void TDataSetModel::ReadPage(int Page) const
                 oldest = it;
         FPages.erase(oldest);
     }
-    TControlsDisabled quiet(FDataSet);
-    TPage page;
-    // The page's first record by its place in the order, the rest by walking on from it.
-    FDataSet.GotoBookmark(TBookmark{{}, static_cast<qint64>(Page) * PageSize});
-    const TFields& fields = FDataSet.Fields();
-    const bool reached = FDataSet.GetBookmark().Position == static_cast<qint64>(Page) * PageSize;
-    for (int i = 0; reached && i < PageSize && !FDataSet.Eof(); ++i) {
-        TRow row;
-        row.Bookmark = FDataSet.GetBookmark();
-        for (int f = 0; f < fields.Count(); ++f) {
-            row.Values.push_back(fields[f]->Value());
-            row.Texts << fields[f]->AsString();
+    WithControlsDisabled(FDataSet, [&] {
+        TPage page;
+        // The page's first record by its place in the order, the rest by walking on from it.
+        FDataSet.GotoBookmark(TBookmark{{}, static_cast<qint64>(Page) * PageSize});
+        const TFields& fields = FDataSet.Fields();
+        const bool reached = FDataSet.GetBookmark().Position == static_cast<qint64>(Page) * PageSize;
+        for (int i = 0; reached && i < PageSize && !FDataSet.Eof(); ++i) {
+            TRow row;
+            row.Bookmark = FDataSet.GetBookmark();
+            for (int f = 0; f < fields.Count(); ++f) {
+                row.Values.push_back(fields[f]->Value());
+                row.Texts << fields[f]->AsString();
+            }
+            page.Rows.push_back(std::move(row));
+            FDataSet.Next();
         }
-        page.Rows.push_back(std::move(row));
-        FDataSet.Next();
-    }
-    ++FPagesRead;
-    FPages[Page] = std::move(page);
+        ++FPagesRead;
+        FPages[Page] = std::move(page);
+    });
 }
 
 QString TDataSetModel::TextOf(const QVariant& Value)

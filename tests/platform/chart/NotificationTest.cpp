@@ -27,7 +27,9 @@ class NotificationTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        TChartSeries::DetailFactory = [this](TChartSeries* parent) { return new TRecordingDetail(parent, &Log); };
+        TChartSeries::DetailFactory = [this](TChartSeries* parent) -> std::unique_ptr<TSeriesDetailBase> {
+            return std::make_unique<TRecordingDetail>(parent, &Log);
+        };
         Form = new TComponent(nullptr);
         Chart = new TCustomChart(Form);
         Parent = Chart->AddSeries(TBarSeries::StaticClass());

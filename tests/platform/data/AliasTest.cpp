@@ -92,27 +92,32 @@ protected:
 
 }  // namespace
 
-TEST_F(AliasTest, SalesDemoIsBuiltInAndFoundBesideTheProgram)
+TEST_F(AliasTest, ABuiltInAliasResolvesUnlessAFileDefinesIt)
 {
-    TEnvScope noFile("CROSSCHART_ALIASES", QString());
-    TEnvScope config("XDG_CONFIG_HOME", Dir.path());
-    TEnvScope noOverride("CROSSCHART_SALESDEMO", QString());
-    for (const QString& name : {QStringLiteral("SALESDEMO"), QStringLiteral("salesdemo")}) {
+    TEnvScope named("CROSSCHART_ALIASES", Ini());
+    Write(Ini(), "");
+    TDatabaseAlias builtIn;
+    builtIn.Name = QStringLiteral("BUILTIN");
+    builtIn.Database = QStringLiteral("/x/built-in.db");
+    RegisterBuiltInAlias(builtIn);
+    EXPECT_THAT(ResolveError(QStringLiteral("BUILTINS")), HasSubstr("Unknown database alias."));
+    for (const QString& name : {QStringLiteral("BUILTIN"), QStringLiteral("builtin")}) {
         const TDatabaseAlias alias = ResolveAlias(name);
-        EXPECT_EQ(alias.Name, QStringLiteral("SALESDEMO"));
+        EXPECT_EQ(alias.Name, QStringLiteral("BUILTIN"));
         EXPECT_EQ(alias.Driver, TDatabaseAlias::drSqlite);
-        EXPECT_TRUE(alias.Database.endsWith(QStringLiteral("share/crosschart/salesdemo.db")));
+        EXPECT_EQ(alias.Database, QStringLiteral("/x/built-in.db"));
     }
-    ASSERT_TRUE(QFileInfo::exists(SampleDatabasePath())) << SampleDatabasePath().toStdString();
-    auto* t = new TTable(nullptr);
-    t->SetDatabaseName(QStringLiteral("SALESDEMO"));
-    t->SetTableName(QStringLiteral("orders"));
-    t->Open();
-    EXPECT_EQ(t->RecordCount(), 1200);
-    EXPECT_EQ(t->FieldByName(QStringLiteral("SaleDate"))->DataType(), ftDateTime);
-    EXPECT_EQ(t->FieldByName(QStringLiteral("AmountPaid"))->DataType(), ftCurrency);
-    EXPECT_EQ(t->FieldByName(QStringLiteral("ShipVIA"))->DataType(), ftString);
-    t->Free();
+
+    // A file's definition wins, and keeps the name as it was registered.
+    Write(Ini(), "[builtin]\ndriver=sqlite\ndatabase=mine.db\n");
+    EXPECT_EQ(ResolveAlias(QStringLiteral("Builtin")).Database, Dir.filePath(QStringLiteral("mine.db")));
+    EXPECT_EQ(ResolveAlias(QStringLiteral("Builtin")).Name, QStringLiteral("BUILTIN"));
+
+    // Registered again, the name stands for the new parameters.
+    builtIn.Database = QStringLiteral("/x/again.db");
+    RegisterBuiltInAlias(builtIn);
+    Write(Ini(), "");
+    EXPECT_EQ(ResolveAlias(QStringLiteral("BUILTIN")).Database, QStringLiteral("/x/again.db"));
 }
 
 TEST_F(AliasTest, TheAliasesFileComesFromTheEnvironmentOrTheConfigFolder)
@@ -306,11 +311,14 @@ TEST_F(AliasTest, TheUsersAliasesWinOverTheSystemsAndTheSystemsStillResolve)
     EXPECT_EQ(ResolveAlias(QStringLiteral("ARCHIVE")).Database, Dir.filePath(QStringLiteral("vendor/crosschart/old.db")));
     EXPECT_THAT(ResolveError(QStringLiteral("NONE")), HasSubstr("Unknown database alias."));
 
-    // The command line's database beats every file, until it is taken back.
-    SetSampleDatabase(QStringLiteral("/data/given.db"));
+    // An override (the command line's database) beats every file, until it is taken back.
+    TDatabaseAlias given;
+    given.Name = QStringLiteral("SALESDEMO");
+    given.Database = QStringLiteral("/data/given.db");
+    OverrideAlias(given);
     EXPECT_EQ(ResolveAlias(QStringLiteral("salesdemo")).Database, QStringLiteral("/data/given.db"));
     EXPECT_EQ(ResolveAlias(QStringLiteral("SALES")).Database, Dir.filePath(QStringLiteral("site/crosschart/sales.db")));
-    SetSampleDatabase(QString());
+    ClearAliasOverride(QStringLiteral("salesdemo"));
     EXPECT_EQ(ResolveAlias(QStringLiteral("SALESDEMO")).Database, Dir.filePath(QStringLiteral("home/crosschart/mine.db")));
 }
 

@@ -4,7 +4,7 @@
 
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/ChartTitle.h"
-#include "platform/chartui/Chart.h"
+#include "platform/chartui/view/Chart.h"
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 #include "../PrivatePostgres.h"
 
 #include "platform/chart/ChartSeries.h"
-#include "platform/chartui/Chart.h"
+#include "platform/chartui/view/Chart.h"
 
 #include <QWidget>
 

@@ -4,8 +4,8 @@
 #include "platform/core/MetaClass.h"
 #include "platform/data/DataSet.h"
 #include "platform/forms/Application.h"
-#include "sources/DBChartCrossTabEditor.h"
-#include "sources/SourceCatalog.h"
+#include "sources/editor/DBChartCrossTabEditor_p.h"
+#include "sources/editor/SourceCatalog.h"
 
 #include <QApplication>
 #include <QCheckBox>

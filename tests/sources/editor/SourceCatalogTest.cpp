@@ -1,12 +1,12 @@
 #include "../CrossTabFixture.h"
 #include "EditorTestClasses.h"
 
-#include "platform/chartui/ChartEditor.h"
-#include "platform/chartui/SeriesSourcePage.h"
+#include "platform/chartui/editor/ChartEditor.h"
+#include "platform/chartui/editor/SeriesSourcePage.h"
 #include "platform/core/MetaClass.h"
-#include "sources/DBChartCrossTabEditor.h"
 #include "sources/SeriesSourceClasses.h"
-#include "sources/SourceCatalog.h"
+#include "sources/editor/DBChartCrossTabEditor_p.h"
+#include "sources/editor/SourceCatalog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

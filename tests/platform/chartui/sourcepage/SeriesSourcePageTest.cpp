@@ -1,8 +1,8 @@
 #include "platform/chart/BarSeries.h"
 #include "platform/chart/CustomChart.h"
 #include "platform/chart/SourceClassCatalog.h"
-#include "platform/chartui/ChartEditor.h"
-#include "platform/chartui/SeriesSourcePage.h"
+#include "platform/chartui/editor/ChartEditor.h"
+#include "platform/chartui/editor/SeriesSourcePage.h"
 #include "platform/core/Exception.h"
 #include "platform/forms/Application.h"
 

@@ -2,8 +2,8 @@
 // side, the origin, registration by name.
 #include "ChartViewFixture.h"
 
-#include "platform/chartui/ChartPainter.h"
-#include "platform/chartui/ChartWidget.h"
+#include "platform/chartui/view/ChartLayout.h"
+#include "platform/chartui/view/ChartWidget.h"
 #include "platform/core/MetaClass.h"
 
 #include <gtest/gtest.h>

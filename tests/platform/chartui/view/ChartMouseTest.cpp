@@ -2,7 +2,7 @@
 // order in which a move reaches the handler, the listeners and the chart itself.
 #include "ChartViewFixture.h"
 
-#include "platform/chartui/ChartWidget.h"
+#include "platform/chartui/view/ChartWidget.h"
 #include "platform/core/Exception.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/chart/BarSeries.h"
-#include "platform/chartui/Chart.h"
+#include "platform/chartui/view/Chart.h"
 #include "platform/core/Component.h"
 
 #include <QImage>

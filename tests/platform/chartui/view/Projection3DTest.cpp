@@ -1,4 +1,4 @@
-#include "platform/chartui/Projection3D.h"
+#include "platform/chartui/view/Projection3D.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/chartui/ValueMapping.h"
+#include "platform/chartui/view/ValueMapping.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Each public header compiles on its own, and the stored design can name every class.
 #include "platform/chart/CustomAxisPanel.h"
-#include "platform/chartui/ChartCommander.h"
-#include "platform/chartui/ChartCommanderClasses.h"
-#include "platform/chartui/ChartGrid.h"
+#include "platform/chartui/grid/ChartGrid.h"
+#include "platform/chartui/toolbar/ChartCommander.h"
+#include "platform/chartui/toolbar/ChartCommanderClasses.h"
 #include "platform/core/Stream.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/chartui/ChartCommanderGlyphs.h"
-#include "platform/chartui/ChartCommanderLayout.h"
+#include "platform/chartui/toolbar/ChartCommanderGlyphs_p.h"
+#include "platform/chartui/toolbar/ChartCommanderLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "platform/chart/BarSeries.h"
 #include "platform/chart/CustomChart.h"
-#include "platform/chartui/Chart.h"
-#include "platform/chartui/ChartCommander.h"
-#include "platform/chartui/ChartCommanderWidget.h"
-#include "platform/chartui/ChartView.h"
-#include "platform/chartui/ChartWidget.h"
+#include "platform/chartui/toolbar/ChartCommander.h"
+#include "platform/chartui/toolbar/ChartCommanderWidget.h"
+#include "platform/chartui/view/Chart.h"
+#include "platform/chartui/view/ChartView.h"
+#include "platform/chartui/view/ChartWidget.h"
 
 #include <QApplication>
 #include <QHelpEvent>

@@ -1,7 +1,7 @@
 // The chart editor's series list while the chart's series come and go under it.
 #include "platform/chart/BarSeries.h"
-#include "platform/chartui/Chart.h"
-#include "platform/chartui/ChartEditor.h"
+#include "platform/chartui/editor/ChartEditor.h"
+#include "platform/chartui/view/Chart.h"
 
 #include <QCoreApplication>
 #include <QListWidget>

@@ -1,8 +1,8 @@
 #include "platform/chart/BarSeries.h"
 #include "platform/chart/CustomChart.h"
-#include "platform/chartui/ChartGrid.h"
-#include "platform/chartui/ChartGridModel.h"
-#include "platform/chartui/ChartGridView.h"
+#include "platform/chartui/grid/ChartGrid.h"
+#include "platform/chartui/grid/ChartGridModel.h"
+#include "platform/chartui/grid/ChartGridView.h"
 #include "platform/core/DateText.h"
 
 #include <QApplication>

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/chart/BarSeries.h"
+#include "platform/chartui/view/ChartLayout.h"
+
+#include <QColor>
+#include <QPolygon>
+#include <QRectF>
+
+#include <optional>
+#include <vector>
+
+class QPainter;
+class TChartPen;
+class TValueMapping;
+
+// The width in pixels of one bar of the series on the given horizontal mapping, as drawn.
+// Places are the chart's side-by-side places, counted once for a whole drawing.
+int BarWidthOnAxis(const TBarSeries& Series, const TValueMapping& Horizontal, int LargestPointCount,
+                   const TSideBySidePlaces& Places);
+// How far the series' bars reach to either side of a point's X position, in pixels: the
+// larger of the two sides of its side-by-side group.
+int BarReachOnAxis(const TBarSeries& Series, const TValueMapping& Horizontal, int LargestPointCount,
+                   const TSideBySidePlaces& Places);
+
+// Draws the bars of the chart's bar series and then their marks, in front of every
+// series. For each series it records the geometry of the bars drawn (left edge, value and
+// origin rows, the 3D outline) and the range of points drawn, which is what Clicked reads.
+//
+// Only the points whose bars fit on the plot are drawn. Bars narrower than a few pixels
+// that land on one pixel column are painted as one, so a hundred thousand bars cost about
+// as much as the plot is wide; their geometry is still recorded one by one.
+class TBarPainter {
+public:
+    TBarPainter(QPainter& Painter, const TChartLayout& Layout);
+
+    void PaintSeries(TBarSeries& Series, int LargestPointCount);
+    // Draws what waits for the end: the 3D boxes, far ones first, and all marks, which it
+    // returns as placed.
+    std::vector<TDrawnMark> Finish();
+
+    // Series with more bars in view than the plot has pixel columns show no marks: not one
+    // of their texts could be read. Below that, marks stay inside the marks area, and a
+    // mark that would overlap another mark or callout is left out, taller bars first.
+    static constexpr int PixelsPerMark = 1;
+
+private:
+    struct TBox {
+        QRectF Front;
+        QColor Color;
+        double Distance = 0;
+        bool Outlined = false;
+        bool Painted = true;            // false: a null point, hit-tested but not drawn
+        TBarSeries* Series = nullptr;   // the bar's series and geometry entry; none for a
+        int Entry = -1;                 // column of narrow bars painted as one
+        QPolygon Outline;               // as recorded for the hit test
+    };
+    // The bar a box stands for, when it stands for one.
+    struct TBarRef {
+        TBarSeries* Series = nullptr;
+        int Entry = -1;
+        QPolygon Outline;
+    };
+    struct TMark {
+        TBarSeries* Series = nullptr;
+        int Index = -1;
+        QPointF Anchor;
+        bool Downwards = false;
+        int Height = 0;  // of its bar, in pixels: the taller bar's mark wins a collision
+    };
+    struct TColumn {  // bars waiting to be painted as one pixel column
+        int X = 0, Width = 0, Top = 0, Bottom = 0;
+        QColor Color;
+        bool Open = false;
+    };
+
+    void AddBar(int X, int Width, int Top, int Bottom, const QColor& Color, bool Outlined, const TChartPen& Pen,
+                const TBarRef& Bar);
+    // Hands each series the outlines of the boxes painted over its bars.
+    void RecordCovers();
+    void FlushColumn(const TChartPen& Pen);
+    void PaintBar2D(const QRect& Bar, const QColor& Color, bool Outlined, const TChartPen& Pen);
+    void PaintBox(const TBox& Box);
+    std::vector<TDrawnMark> PaintMarks();
+
+    QPainter& FPainter;
+    const TChartLayout& FLayout;
+    std::vector<TBox> FBoxes;
+    std::vector<TMark> FMarks;
+    TColumn FColumn;
+    // Counted once for the drawing, not once per series.
+    std::optional<TSideBySidePlaces> FSides;
+    const TCustomAxisPanel* FSidesChart = nullptr;
+};

@@ -1,0 +1,142 @@
+#include "ChartWidget.h"
+
+#include "platform/chartui/view/ChartView.h"
+#include "platform/forms/WidgetPeer.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+// The chart's peer: a widget peer that also drops the kept picture whenever the chart asks
+// to be drawn again.
+class TChartPeer : public TWidgetPeer {
+public:
+    TChartPeer(TControl& Control, TChartWidget* Widget) : TWidgetPeer(Control, Widget) {}
+
+    void Invalidate() override
+    {
+        if (auto* chartWidget = dynamic_cast<TChartWidget*>(Widget()))
+            chartWidget->InvalidatePicture();
+        TWidgetPeer::Invalidate();
+    }
+};
+
+TShiftState ShiftOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons)
+{
+    TShiftState shift = 0;
+    if (Modifiers & Qt::ShiftModifier)
+        shift |= ssShift;
+    if (Modifiers & Qt::ControlModifier)
+        shift |= ssCtrl;
+    if (Modifiers & Qt::AltModifier)
+        shift |= ssAlt;
+    if (Buttons & Qt::LeftButton)
+        shift |= ssLeft;
+    if (Buttons & Qt::RightButton)
+        shift |= ssRight;
+    if (Buttons & Qt::MiddleButton)
+        shift |= ssMiddle;
+    return shift;
+}
+
+bool ButtonOf(Qt::MouseButton Button, TMouseButton& Result)
+{
+    switch (Button) {
+    case Qt::LeftButton: Result = mbLeft; return true;
+    case Qt::RightButton: Result = mbRight; return true;
+    case Qt::MiddleButton: Result = mbMiddle; return true;
+    default: return false;
+    }
+}
+}  // namespace
+
+void AttachChartWidget(TControl& Control, TChartWidget* Widget)
+{
+    Control.SetPeer(std::make_unique<TChartPeer>(Control, Widget));
+}
+
+TChartWidget::TChartWidget(TChartView& View, QWidget* Parent) : QWidget(Parent), FView(View)
+{
+    setMouseTracking(true);  // moves without a button held are what the hover reads
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Focus by click or Tab, so that keys meant for the chart (Copy, Esc) reach it.
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TChartWidget::InvalidatePicture()
+{
+    FPictureValid = false;
+}
+
+void TChartWidget::UpdateOverlay(Qt::CursorShape DragCursor)
+{
+    if (DragCursor == Qt::ArrowCursor)
+        unsetCursor();
+    else
+        setCursor(DragCursor);
+    update();
+}
+
+QSize TChartWidget::sizeHint() const
+{
+    return QSize(400, 250);
+}
+
+void TChartWidget::paintEvent(QPaintEvent*)
+{
+    const qreal ratio = devicePixelRatioF();
+    if (!FPictureValid || FPicture.size() != size() * ratio) {
+        FPicture = QPixmap(size() * ratio);
+        FPicture.setDevicePixelRatio(ratio);
+        FPicture.fill(Qt::white);
+        QPainter picture(&FPicture);
+        FView.PaintChart(picture, rect());
+        FPictureValid = true;
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, FPicture);
+    const QRect band = FView.DragRect();
+    if (!band.isEmpty()) {
+        painter.setPen(QPen(QColor(40, 40, 40), 1, Qt::DashLine));
+        painter.setBrush(QColor(60, 110, 200, 40));
+        painter.drawRect(band);
+    }
+}
+
+void TChartWidget::mousePressEvent(QMouseEvent* Event)
+{
+    TMouseButton button;
+    if (!ButtonOf(Event->button(), button))
+        return;
+    const QPoint p = Event->position().toPoint();
+    FView.MouseDown(button, ShiftOf(Event->modifiers(), Event->buttons()), p.x(), p.y());
+}
+
+void TChartWidget::mouseMoveEvent(QMouseEvent* Event)
+{
+    const QPoint p = Event->position().toPoint();
+    FView.MouseMove(ShiftOf(Event->modifiers(), Event->buttons()), p.x(), p.y());
+}
+
+void TChartWidget::mouseReleaseEvent(QMouseEvent* Event)
+{
+    TMouseButton button;
+    if (!ButtonOf(Event->button(), button))
+        return;
+    const QPoint p = Event->position().toPoint();
+    FView.MouseUp(button, ShiftOf(Event->modifiers(), Event->buttons()), p.x(), p.y());
+}
+
+void TChartWidget::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    TMouseButton button;
+    if (!ButtonOf(Event->button(), button))
+        return;
+    const QPoint p = Event->position().toPoint();
+    FView.MouseDblClick(button, ShiftOf(Event->modifiers(), Event->buttons()), p.x(), p.y());
+}
+
+void TChartWidget::resizeEvent(QResizeEvent*)
+{
+    FPictureValid = false;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <exception>
+#include <type_traits>
+#include <utility>
+
+// The one way this program cleans up after a step, in every layer:
+//
+//   TryFinally(body, finally)  runs body, then finally whether body returned or threw: the
+//                              brackets a step opened (BeginUpdate, DisableControls, a busy
+//                              flag, a bookmark to go back to) are closed on every path.
+//   TryOrUndo(body, undo)      runs body; only when it throws does undo run, then the
+//                              exception passes on: what a half-done step made or changed
+//                              (a component created for it, a connection, a filter swapped
+//                              in) is taken back, and on success it stays.
+//
+// Both give back what body returns. When body threw, its exception passes on and a failure
+// of the cleanup itself is dropped, so the caller hears of the first fault; when only
+// finally throws, that passes on.
+//
+// Why functions over a guard object whose destructor cleans up: the cleanups here are real
+// work that may fail (EndUpdate repaints, Reload reads a data set, Free notifies). A
+// destructor must not throw, so a guard would have to swallow such a failure on the normal
+// path too, or end the program; here the rule above holds on both paths. Memory and
+// objects whose owner is plain C++ are held by std::unique_ptr instead (a component by
+// TComponentPtr, which frees it through Free()).
+
+template <class Body, class Undo>
+auto TryOrUndo(Body&& body, Undo&& undo) -> std::invoke_result_t<Body>
+{
+    try {
+        return std::forward<Body>(body)();
+    } catch (...) {
+        try {
+            std::forward<Undo>(undo)();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+template <class Body, class Final>
+auto TryFinally(Body&& body, Final&& finally) -> std::invoke_result_t<Body>
+{
+    if constexpr (std::is_void_v<std::invoke_result_t<Body>>) {
+        TryOrUndo(std::forward<Body>(body), finally);
+        std::forward<Final>(finally)();
+    } else {
+        decltype(auto) result = TryOrUndo(std::forward<Body>(body), finally);
+        std::forward<Final>(finally)();
+        return result;
+    }
+}
