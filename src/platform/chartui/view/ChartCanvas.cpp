@@ -4,6 +4,7 @@
 #include "platform/chart/ChartGradient.h"
 #include "platform/chart/ChartPen.h"
 #include "platform/core/Font.h"
+#include "platform/core/TryFinally.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -102,10 +103,14 @@ QBrush GradientBrush(const TChartGradient& Gradient, const QRectF& Area)
 
 void FillGradient(QPainter& Painter, const QPolygonF& Area, const TChartGradient& Gradient)
 {
-    const TPainterStateGuard state(Painter);
-    Painter.setPen(Qt::NoPen);
-    Painter.setBrush(GradientBrush(Gradient, Area.boundingRect()));
-    Painter.drawPolygon(Area);
+    Painter.save();
+    TryFinally(
+        [&] {
+            Painter.setPen(Qt::NoPen);
+            Painter.setBrush(GradientBrush(Gradient, Area.boundingRect()));
+            Painter.drawPolygon(Area);
+        },
+        [&] { Painter.restore(); });
 }
 
 QColor ShadeFace(const QColor& Color, TFaceShade Shade)

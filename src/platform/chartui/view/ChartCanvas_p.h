@@ -4,12 +4,12 @@
 
 #include <QBrush>
 #include <QFont>
-#include <QPainter>
 #include <QPen>
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
 
+class QPainter;
 class TChartBrush;
 class TChartGradient;
 class TChartPen;
@@ -41,16 +41,3 @@ void FillGradient(QPainter& Painter, const QPolygonF& Area, const TChartGradient
 enum TFaceShade { fsFront, fsTop, fsSide, fsBottom };
 QColor ShadeFace(const QColor& Color, TFaceShade Shade);
 
-// The painter's state (pen, brush, font, transform, clip, hints) saved for a scope and
-// restored when it ends, however it ends: a handler that throws in the middle of a drawing
-// hands the painter back as it came.
-class TPainterStateGuard {
-public:
-    explicit TPainterStateGuard(QPainter& Painter) : FPainter(Painter) { FPainter.save(); }
-    ~TPainterStateGuard() { FPainter.restore(); }
-    TPainterStateGuard(const TPainterStateGuard&) = delete;
-    TPainterStateGuard& operator=(const TPainterStateGuard&) = delete;
-
-private:
-    QPainter& FPainter;
-};

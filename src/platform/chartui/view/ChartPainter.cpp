@@ -5,6 +5,7 @@
 #include "platform/chart/CustomChart.h"
 #include "platform/chartui/view/BarPainter_p.h"
 #include "platform/chartui/view/ChartCanvas_p.h"
+#include "platform/core/TryFinally.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -24,22 +25,26 @@ TChartPainter::TChartPainter(TCustomChart& Chart, QPainter& Painter, const QRect
 TChartLayout TChartPainter::Paint()
 {
     // A mark-text handler may throw in the middle; the painter is handed back as it came.
-    const TPainterStateGuard state(FPainter);
-    const bool smooth = FChart.DefaultCanvas() == SmoothCanvasName;
-    FPainter.setRenderHint(QPainter::Antialiasing, smooth);
-    FPainter.setRenderHint(QPainter::TextAntialiasing, smooth);
-    FPainter.setClipRect(FBounds);
+    FPainter.save();
+    return TryFinally(
+        [this] {
+            const bool smooth = FChart.DefaultCanvas() == SmoothCanvasName;
+            FPainter.setRenderHint(QPainter::Antialiasing, smooth);
+            FPainter.setRenderHint(QPainter::TextAntialiasing, smooth);
+            FPainter.setClipRect(FBounds);
 
-    FLayout = PlanChartLayout(FChart, FBounds, FMetrics);
-    PaintBackground();
-    PaintTitles();
-    PaintLegend();
-    PaintWalls();
-    PaintGrid();
-    PaintSeries();
-    PaintAxes();
-    PaintBoxEdges();
-    return std::move(FLayout);
+            FLayout = PlanChartLayout(FChart, FBounds, FMetrics);
+            PaintBackground();
+            PaintTitles();
+            PaintLegend();
+            PaintWalls();
+            PaintGrid();
+            PaintSeries();
+            PaintAxes();
+            PaintBoxEdges();
+            return std::move(FLayout);
+        },
+        [this] { FPainter.restore(); });
 }
 
 // ---- background, titles, legend ----
@@ -285,16 +290,20 @@ void TChartPainter::PaintAxisTitle(const TAxisLayout& Plan)
     const QRect& p = FLayout.PlotRect;
     const TFont& font = *Plan.Axis->Title()->Font();
     const double h = FMetrics.LineHeight(font);
-    const TPainterStateGuard state(FPainter);
-    if (Plan.Vertical) {
-        const double x = Plan.OtherSide ? p.right() + Plan.LabelExtent - h / 2 : p.left() - Plan.LabelExtent + h / 2;
-        FPainter.translate(x, p.center().y());
-        FPainter.rotate(Plan.OtherSide ? 90 : -90);
-        DrawText(font, QRectF(-p.height() / 2.0, -h / 2, p.height(), h), Qt::AlignCenter, title);
-    } else {
-        const double y = Plan.OtherSide ? p.top() - Plan.LabelExtent : p.bottom() + Plan.LabelExtent - h;
-        DrawText(font, QRectF(p.left(), y, p.width(), h), Qt::AlignCenter, title);
-    }
+    FPainter.save();
+    TryFinally(
+        [&] {
+            if (Plan.Vertical) {
+                const double x = Plan.OtherSide ? p.right() + Plan.LabelExtent - h / 2 : p.left() - Plan.LabelExtent + h / 2;
+                FPainter.translate(x, p.center().y());
+                FPainter.rotate(Plan.OtherSide ? 90 : -90);
+                DrawText(font, QRectF(-p.height() / 2.0, -h / 2, p.height(), h), Qt::AlignCenter, title);
+            } else {
+                const double y = Plan.OtherSide ? p.top() - Plan.LabelExtent : p.bottom() + Plan.LabelExtent - h;
+                DrawText(font, QRectF(p.left(), y, p.width(), h), Qt::AlignCenter, title);
+            }
+        },
+        [this] { FPainter.restore(); });
 }
 
 void TChartPainter::PaintCategoryLabels(const TAxisLayout& Plan, const TValueMapping& Map, int Y)
