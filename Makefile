@@ -23,7 +23,11 @@ BUILD ?= build-sanitize
 CMAKE_FLAGS += -DCROSSCHART_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 # A finding stops the test that made it, with a stack, so ctest reports that test failed.
 # Qt's own start-up leaks are suppressed in tools/lsan.supp; nothing of ours is.
-export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
+# intercept_tls_get_addr=0: Debian's libasan misreads the dynamic TLS of a library Qt loads
+# while measuring fonts at a scale factor of 2 (a block at 0x27c3 of 32 GB), and its leak
+# tracer then crashes at exit after every test passed. Without that interception the
+# tracer scans static TLS, stacks and the heap as before; only dlopen'ed TLS goes unseen.
+export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:intercept_tls_get_addr=0
 export LSAN_OPTIONS ?= suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tools/ubsan.supp
 else
