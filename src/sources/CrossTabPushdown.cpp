@@ -1,4 +1,4 @@
-#include "sources/CrossTabPushdown.h"
+#include "sources/CrossTabPushdown_p.h"
 
 #include "platform/chart/ChartSeries.h"
 #include "platform/data/AggregateRows.h"

@@ -1,11 +1,11 @@
-#include "sources/CrossTabRecordFold.h"
+#include "sources/CrossTabRecordFold_p.h"
 
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/SeriesDetailBase.h"
 #include "platform/chart/SeriesList.h"
 #include "platform/data/Field.h"
 #include "sources/CrossTabSource.h"
-#include "sources/CrossTabWalkMemory.h"
+#include "sources/CrossTabWalkMemory_p.h"
 #include "sources/LoadProgress.h"
 
 TCrossTabRecordFold::TCrossTabRecordFold(TCrossTabSource& Source, TField* GroupField, TField* LabelField,

@@ -1,9 +1,9 @@
-#include "sources/CrossTabSlices.h"
+#include "sources/CrossTabSlices_p.h"
 
 #include "platform/data/Field.h"
 #include "platform/data/SlicedScan.h"
-#include "sources/CrossTabCellTexts.h"
-#include "sources/CrossTabRecordFold.h"
+#include "sources/CrossTabCellTexts_p.h"
+#include "sources/CrossTabRecordFold_p.h"
 
 #include <cstdint>
 #include <memory>

@@ -9,11 +9,11 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "series/SeriesDetail.h"
-#include "sources/CrossTabCellTexts.h"
-#include "sources/CrossTabPushdown.h"
-#include "sources/CrossTabRecordFold.h"
-#include "sources/CrossTabSlices.h"
-#include "sources/CrossTabWalkMemory.h"
+#include "sources/CrossTabCellTexts_p.h"
+#include "sources/CrossTabPushdown_p.h"
+#include "sources/CrossTabRecordFold_p.h"
+#include "sources/CrossTabSlices_p.h"
+#include "sources/CrossTabWalkMemory_p.h"
 #include "sources/DBChartDataSource.h"
 #include "sources/SeriesSourceClasses.h"
 
@@ -383,8 +383,8 @@ void TDBCrossTabSource::SetDataSet(TDataSet* Value)
         RemoveFreeNotification(FDataSet);
     Close();
     FDataSet = Value;
-    FreeAndNil(ISource);
-    ISource = new TDBChartDataSource(nullptr);
+    ISource.reset();
+    ISource.reset(new TDBChartDataSource(nullptr));
     if (FDataSet) {
         FreeNotification(FDataSet);
         ISource->BindDataSet(FDataSet, false);
@@ -420,7 +420,7 @@ void TDBCrossTabSource::Notification(TComponent* AComponent, TOperation Operatio
 
 void TDBCrossTabSource::Destroy()
 {
-    FreeAndNil(ISource);
+    ISource.reset();
     TCrossTabSource::Destroy();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/chart/ChartEvents.h"
 #include "sources/CrossTabTextIndex.h"
+#include "sources/DBChartDataSource.h"
 #include "sources/SeriesDBSource.h"
 
 #include <QString>
@@ -13,7 +14,6 @@ class TChartSeries;
 class TCustomAxisPanel;
 class TCustomSeriesList;
 class TDataSet;
-class TDBChartDataSource;
 class TField;
 struct TCrossTabWalkMemory;
 
@@ -166,7 +166,7 @@ public:
     // last walk (same data set, settings and locale, content vouched unchanged by the data
     // set) rebuilds that walk's series from what it kept and does not count here.
     int RecordWalks() const { return FRecordWalks; }
-    TDBChartDataSource* Link() const { return ISource; }
+    TDBChartDataSource* Link() const { return ISource.get(); }
 
     // Lets the database engine aggregate a load wherever that gives exactly what the walk
     // gives (a table on PostgreSQL); off, every load walks the records.
@@ -193,7 +193,7 @@ private:
     TDataSet* FDataSet = nullptr;
     bool LoadingDS = false;
     bool FLastLoadAggregated = false;
-    TDBChartDataSource* ISource = nullptr;
+    TComponentPtr<TDBChartDataSource> ISource;
     std::shared_ptr<const TCrossTabWalkMemory> FLastWalk;
     int FRecordWalks = 0;
 };

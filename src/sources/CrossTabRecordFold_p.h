@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/CrossTabCellTexts.h"
+#include "sources/CrossTabCellTexts_p.h"
 
 #include <QString>
 
