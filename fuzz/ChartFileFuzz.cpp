@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         }
         const QString rewritten = ChartFileText(*other);
         if (rewritten != written)
-            FuzzFailure("a saved chart file reads back to the same file", written + QStringLiteral("\n---\n") + rewritten);
+            FuzzFailure("a saved chart file reads back to the same file",
+                        written + QStringLiteral("\n---\n") + rewritten);
         otherOwner->Free();
     }
     owner->Free();

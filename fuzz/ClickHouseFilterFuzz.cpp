@@ -76,8 +76,9 @@ std::vector<TToken> Lex(const QString& Sql, const QString& Context)
             if (c == u'-' && i + 1 < Sql.size() && Sql[i + 1] == u'-')
                 FuzzFailure("no comment in the statement", Context);
             qsizetype j = i + 1;
-            while (j < Sql.size() && (Sql[j].isLetterOrNumber() || Sql[j] == u'_' || Sql[j] == u'.' ||
-                                      ((Sql[j] == u'+' || Sql[j] == u'-') && (Sql[j - 1] == u'e' || Sql[j - 1] == u'E'))))
+            while (j < Sql.size() &&
+                   (Sql[j].isLetterOrNumber() || Sql[j] == u'_' || Sql[j] == u'.' ||
+                    ((Sql[j] == u'+' || Sql[j] == u'-') && (Sql[j - 1] == u'e' || Sql[j - 1] == u'E'))))
                 ++j;
             tokens.push_back({TToken::tkWord, Sql.mid(i, j - i)});
             i = j;
@@ -96,10 +97,18 @@ void CheckLiteral(const QVariant& Value, const std::vector<TToken>& Tokens, cons
 {
     QString expected;
     switch (Value.metaType().id()) {
-    case QMetaType::QString: expected = Value.toString(); break;
-    case QMetaType::QByteArray: expected = QString::fromUtf8(Value.toByteArray()); break;
-    case QMetaType::QDate: expected = Value.toDate().toString(QStringLiteral("yyyy-MM-dd")); break;
-    case QMetaType::QDateTime: expected = Value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); break;
+    case QMetaType::QString:
+        expected = Value.toString();
+        break;
+    case QMetaType::QByteArray:
+        expected = QString::fromUtf8(Value.toByteArray());
+        break;
+    case QMetaType::QDate:
+        expected = Value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        break;
+    case QMetaType::QDateTime:
+        expected = Value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        break;
     default:
         // Numbers and booleans are words and symbols only: no quote at all.
         for (const TToken& t : Tokens)

@@ -26,7 +26,8 @@ void CheckIsoBytes(const std::uint8_t* Bytes, std::size_t Size)
     if (!ParseIsoDateTime(buffer.data(), int(buffer.size()), serial))
         return;
     if (!std::isfinite(serial))
-        FuzzFailure("an ISO date text gives a finite serial", QString::fromLatin1(buffer.data(), qsizetype(buffer.size())));
+        FuzzFailure("an ISO date text gives a finite serial",
+                    QString::fromLatin1(buffer.data(), qsizetype(buffer.size())));
     const QByteArray again = IsoDateTimeText(serial).toLatin1();
     double back = 0;
     if (!ParseIsoDateTime(again.constData(), int(again.size()), back) || std::fabs(back - serial) > 1.0 / 86400000.0)
@@ -42,7 +43,8 @@ void CheckSerial(double Serial)
         FuzzFailure("SerialToDate gives no date outside the years 1 to 9999", QString::number(Serial, 'g', 17));
     // The day of the serial, or the next one when the time rounds up to midnight.
     const double day = DateToSerial(date);
-    if (Serial >= 0 && !(day == std::floor(Serial) || (day == std::floor(Serial) + 1 && Serial - std::floor(Serial) > 0.999)))
+    if (Serial >= 0 &&
+        !(day == std::floor(Serial) || (day == std::floor(Serial) + 1 && Serial - std::floor(Serial) > 0.999)))
         FuzzFailure("SerialToDate keeps the day of a serial", QString::number(Serial, 'g', 17));
     if (date.year() < 100)
         return;  // the shown year would read as a year of this century

@@ -83,13 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const TCompiledFilter& compiled = fuzzed->Compiled;
     CheckSql(compiled, filter);
     try {
-        auto cursor = Target().Connection->Query(QStringLiteral("SELECT count(*) FROM \"orders\" WHERE ") + compiled.Sql,
+        auto cursor = Target().Connection->Query(QStringLiteral("SELECT count(*) FROM \"orders\" WHERE ") +
+                                                     compiled.Sql,
                                                  compiled.Params);
         while (cursor->Step()) {
         }
     } catch (const Exception& e) {
-        FuzzFailure("the engine accepts a compiled filter", filter + QStringLiteral("\n=> ") + compiled.Sql +
-                                                                QStringLiteral("\n") + e.Message());
+        FuzzFailure("the engine accepts a compiled filter",
+                    filter + QStringLiteral("\n=> ") + compiled.Sql + QStringLiteral("\n") + e.Message());
     }
     return 0;
 }

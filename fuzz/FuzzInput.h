@@ -56,10 +56,14 @@ private:
 inline QLocale FuzzLocale(std::uint8_t Choice)
 {
     switch (Choice % 4) {
-    case 1: return QLocale(QLocale::German, QLocale::Germany);
-    case 2: return QLocale(QLocale::English, QLocale::UnitedKingdom);
-    case 3: return QLocale(QLocale::Japanese, QLocale::Japan);
-    default: return QLocale(QLocale::English, QLocale::UnitedStates);
+    case 1:
+        return QLocale(QLocale::German, QLocale::Germany);
+    case 2:
+        return QLocale(QLocale::English, QLocale::UnitedKingdom);
+    case 3:
+        return QLocale(QLocale::Japanese, QLocale::Japan);
+    default:
+        return QLocale(QLocale::English, QLocale::UnitedStates);
     }
 }
 

@@ -26,7 +26,8 @@ void CheckClose(const char* Picture, double Value, double Tolerance)
     const double back = ReadBack(text);
     if (!(std::fabs(back - Value) <= Tolerance))
         FuzzFailure("a formatted number is close to its value",
-                    QStringLiteral("%1 under %2 gave %3").arg(QString::number(Value, 'g', 17), QString::fromLatin1(Picture), text));
+                    QStringLiteral("%1 under %2 gave %3")
+                        .arg(QString::number(Value, 'g', 17), QString::fromLatin1(Picture), text));
 }
 
 void CheckShortestRoundTrip(double Value)
@@ -34,7 +35,8 @@ void CheckShortestRoundTrip(double Value)
     const QString text = FloatToStr(Value);
     double back = 0;
     if (!TryStrToFloat(text, back) || back != Value)
-        FuzzFailure("FloatToStr reads back as the same double", QString::number(Value, 'g', 17) + QStringLiteral(" -> ") + text);
+        FuzzFailure("FloatToStr reads back as the same double",
+                    QString::number(Value, 'g', 17) + QStringLiteral(" -> ") + text);
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         }
         const QString rewritten = WriteComponentText(*copy);
         if (rewritten != written)
-            FuzzFailure("a written design reads back to the same text", written + QStringLiteral("\n---\n") + rewritten);
+            FuzzFailure("a written design reads back to the same text",
+                        written + QStringLiteral("\n---\n") + rewritten);
         again->Free();
     }
     owner->Free();

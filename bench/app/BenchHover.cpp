@@ -35,7 +35,10 @@
 
 namespace {
 
-double Milliseconds(const QElapsedTimer& Timer) { return static_cast<double>(Timer.nsecsElapsed()) / 1e6; }
+double Milliseconds(const QElapsedTimer& Timer)
+{
+    return static_cast<double>(Timer.nsecsElapsed()) / 1e6;
+}
 
 // A bar of the first detail series as last drawn, at least a few pixels tall.
 QPoint BarToEnter()
@@ -122,11 +125,12 @@ int main(int argc, char** argv)
         }
         const int Points = Form1->Chart2->SeriesCount() ? Form1->Chart2->Series(0)->Count() : 0;
         const TFigures H = Summarise(Handler), G = Summarise(Grid), W = Summarise(Whole);
-        std::printf("entering a bar, %d points in the copy (medians, best in brackets):\n"
-                    "    the handler (caption, Chart2 emptied, the copy made and moved in) %.2f ms (%.2f)\n"
-                    "    and ChartGrid2 laid out for it %.2f ms (%.2f)\n"
-                    "    and the event loop turn that paints both charts and grids %.2f ms (%.2f)\n",
-                    Points, H.Median, H.Best, G.Median, G.Best, W.Median, W.Best);
+        std::printf(
+            "entering a bar, %d points in the copy (medians, best in brackets):\n"
+            "    the handler (caption, Chart2 emptied, the copy made and moved in) %.2f ms (%.2f)\n"
+            "    and ChartGrid2 laid out for it %.2f ms (%.2f)\n"
+            "    and the event loop turn that paints both charts and grids %.2f ms (%.2f)\n",
+            Points, H.Median, H.Best, G.Median, G.Best, W.Median, W.Best);
         std::printf("    layouts per entry: ChartGrid2 %.2f, ChartGrid1 %.2f (%d entries)\n",
                     double(Form1->ChartGrid2->LayoutCount() - Grid2Before) / Runs,
                     double(Form1->ChartGrid1->LayoutCount() - Grid1Before) / Runs, Runs);

@@ -31,15 +31,15 @@
 #include "platform/forms/QtApplication.h"
 #include "sources/CrossTabSource.h"
 
-#include <QLocale>
-#include <QWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <cstdio>
 #include <limits>
@@ -77,7 +77,8 @@ TStartup TimeSnapshot(const QString& DatabaseFile, int Runs, int Threads = 0)
         QElapsedTimer Timer;
         Timer.start();
         Tool.start(QStringLiteral(CROSSCHART_SNAPSHOT),
-                   {QStringLiteral("--png"), Folder.filePath(QStringLiteral("window.png")), QStringLiteral("--timings")});
+                   {QStringLiteral("--png"), Folder.filePath(QStringLiteral("window.png")),
+                    QStringLiteral("--timings")});
         if (!Tool.waitForFinished(-1) || Tool.exitStatus() != QProcess::NormalExit || Tool.exitCode() != 0)
             throw std::runtime_error("the snapshot tool failed: " + Tool.readAllStandardError().toStdString());
         const double Seconds = static_cast<double>(Timer.nsecsElapsed()) / 1e9;
@@ -114,7 +115,10 @@ QString WriteAliases(const QTemporaryDir& Folder, const QString& DatabaseFile)
     return Aliases;
 }
 
-double Milliseconds(const QElapsedTimer& Timer) { return static_cast<double>(Timer.nsecsElapsed()) / 1e6; }
+double Milliseconds(const QElapsedTimer& Timer)
+{
+    return static_cast<double>(Timer.nsecsElapsed()) / 1e6;
+}
 
 // The start split into its parts, measured on a window built in this process.
 void ReportParts(const std::string& DatabaseFile)
@@ -158,9 +162,10 @@ void ReportParts(const std::string& DatabaseFile)
     Form1->Window()->grab();
     const double Paint = Milliseconds(Timer);
 
-    std::printf("    in process: window with FormCreate %.1f ms (%d walk of the table), a reload rebuilt from the last "
-                "walk %.1f ms, the table reopened and walked %.1f ms, one grid rebuild %.1f ms, first paint %.1f ms, a later paint %.1f ms\n",
-                Create, StartWalks, Load, Walk, Grid, FirstPaint, Paint);
+    std::printf(
+        "    in process: window with FormCreate %.1f ms (%d walk of the table), a reload rebuilt from the last "
+        "walk %.1f ms, the table reopened and walked %.1f ms, one grid rebuild %.1f ms, first paint %.1f ms, a later paint %.1f ms\n",
+        Create, StartWalks, Load, Walk, Grid, FirstPaint, Paint);
     std::fflush(stdout);
 
     Form1->Free();
@@ -212,13 +217,13 @@ void ReportGroups(int Runs)
                                     {QStringLiteral("--first-date"), QStringLiteral("1995-01-02"),
                                      QStringLiteral("--methods"), QString::number(Case.Methods)});
         // The large cases take long until every cost follows its work: one run of them.
-        const TStartup Startup =
-            TimeSnapshot(QString::fromStdString(Orders.File()), Case.Methods >= 2000 ? 1 : Runs);
+        const TStartup Startup = TimeSnapshot(QString::fromStdString(Orders.File()), Case.Methods >= 2000 ? 1 : Runs);
         if (Base == 0)
             Base = Startup.Seconds;
-        std::printf("40 000 orders, %5d methods over %2d dates: start to first window %8.3f s | %6.2fx the "
-                    "20-method time\n",
-                    Case.Methods, Case.Dates, Startup.Seconds, Startup.Seconds / Base);
+        std::printf(
+            "40 000 orders, %5d methods over %2d dates: start to first window %8.3f s | %6.2fx the "
+            "20-method time\n",
+            Case.Methods, Case.Dates, Startup.Seconds, Startup.Seconds / Base);
         for (const QString& Line : Startup.Phases.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             if (!Line.startsWith(QLatin1String("QStandardPaths")))
                 std::printf("    snapshot tool: %s\n", qPrintable(Line));

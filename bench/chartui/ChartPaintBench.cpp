@@ -180,7 +180,10 @@ void BM_ReferenceLinearHit(benchmark::State& state)
 BENCHMARK(BM_ReferenceLinearHit)->Unit(benchmark::kMicrosecond);
 
 // Series by points: the same few hundred thousand bars spread over thousands of series.
-int PointsForSeries(int Series) { return Series >= 16000 ? 20 : 100; }
+int PointsForSeries(int Series)
+{
+    return Series >= 16000 ? 20 : 100;
+}
 
 struct TManySeriesChart {
     explicit TManySeriesChart(int SeriesCount)

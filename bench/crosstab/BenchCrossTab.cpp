@@ -47,10 +47,7 @@ constexpr std::uint32_t kSeed = 7;
 struct TCase {
     std::int64_t Rows;
     bool Filtered;
-    std::string Tag() const
-    {
-        return std::to_string(Rows) + (Filtered ? "/filtered" : "/all");
-    }
+    std::string Tag() const { return std::to_string(Rows) + (Filtered ? "/filtered" : "/all"); }
 };
 
 // Best time of each measured thing per case, for the ratio table at the end.
@@ -144,8 +141,8 @@ bool SameAnswers(const TOrdersFixture& Fixture)
         const bool ok = std::abs(load.Total - reference.Total) <= 1e-6 * std::abs(reference.Total) &&
                         static_cast<std::int64_t>(load.Groups) * load.Labels >= reference.Cells;
         std::printf("check %s: %s (load total %.2f over %d x %d, reference %.2f over %lld cells)\n",
-                    filtered ? "filtered" : "all", ok ? "same" : "DIFFERENT", load.Total, load.Groups,
-                    load.Labels, reference.Total, static_cast<long long>(reference.Cells));
+                    filtered ? "filtered" : "all", ok ? "same" : "DIFFERENT", load.Total, load.Groups, load.Labels,
+                    reference.Total, static_cast<long long>(reference.Cells));
         same = same && ok;
     }
     return same;
@@ -175,8 +172,8 @@ void PrintRatios()
             const double open = get("opening" + what.substr(4));
             // The opening finds the table's first record under the filter, which the plain
             // loop does not: the rest is the walk and what the cross-tab builds.
-            std::printf("%-22s %-8s %12.3f %12.3f %12.3f %10.2f %10.2f %10.3f %14.2f\n", tag.c_str(), threads.c_str(), a,
-                        b, load, load / b, load / a, open, (load - open) / b);
+            std::printf("%-22s %-8s %12.3f %12.3f %12.3f %10.2f %10.2f %10.3f %14.2f\n", tag.c_str(), threads.c_str(),
+                        a, b, load, load / b, load / a, open, (load - open) / b);
         }
     }
 }
@@ -243,8 +240,8 @@ int main(int argc, char** argv)
             const long before = PeakResidentKilobytes();
             RunCrossTabLoad(fixture.File(), true);
             RunCrossTabLoad(fixture.File(), false);
-            std::printf("rows %lld: peak resident %ld kB (before the loads %ld kB)\n",
-                        static_cast<long long>(rows), PeakResidentKilobytes(), before);
+            std::printf("rows %lld: peak resident %ld kB (before the loads %ld kB)\n", static_cast<long long>(rows),
+                        PeakResidentKilobytes(), before);
         }
         return 0;
     }

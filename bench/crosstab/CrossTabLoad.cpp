@@ -19,38 +19,40 @@ TCrossTabLoadResult RunLoad(const std::string& DatabaseFile, bool Filtered, bool
 
     TComponent* form = new TComponent(nullptr);
     TCrossTabLoadResult result;
-    TryFinally([&] {
-        auto* chart = new TCustomChart(form);
-        auto* table = new TTable(form);
-        table->SetDatabaseName(SampleAliasName());
-        table->SetTableName(QStringLiteral("orders"));
-        if (Filtered) {
-            table->SetFilter(QStringLiteral("SaleDate > 01-12-1994"));
-            table->SetFiltered(true);
-        }
-        auto* source = new TDBCrossTabSource(form);
-        source->SetGroupField(QStringLiteral("ShipVIA"));
-        source->SetLabelField(QStringLiteral("SaleDate"));
-        source->SetValueField(QStringLiteral("AmountPaid"));
-        source->SetDataSet(table);
-        const auto opening = std::chrono::steady_clock::now();
-        table->Open();
-        result.OpenSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count();
-        TChartSeries* parent = chart->AddSeries(TBarSeries::StaticClass());
-        if (AttachActive) {
-            source->SetActive(true);
-            parent->SetDataSource(source);  // the two loads of the start-up
-        } else {
-            parent->SetDataSource(source);  // inactive: attaching loads nothing
-            source->SetActive(true);        // the one load
-        }
+    TryFinally(
+        [&] {
+            auto* chart = new TCustomChart(form);
+            auto* table = new TTable(form);
+            table->SetDatabaseName(SampleAliasName());
+            table->SetTableName(QStringLiteral("orders"));
+            if (Filtered) {
+                table->SetFilter(QStringLiteral("SaleDate > 01-12-1994"));
+                table->SetFiltered(true);
+            }
+            auto* source = new TDBCrossTabSource(form);
+            source->SetGroupField(QStringLiteral("ShipVIA"));
+            source->SetLabelField(QStringLiteral("SaleDate"));
+            source->SetValueField(QStringLiteral("AmountPaid"));
+            source->SetDataSet(table);
+            const auto opening = std::chrono::steady_clock::now();
+            table->Open();
+            result.OpenSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count();
+            TChartSeries* parent = chart->AddSeries(TBarSeries::StaticClass());
+            if (AttachActive) {
+                source->SetActive(true);
+                parent->SetDataSource(source);  // the two loads of the start-up
+            } else {
+                parent->SetDataSource(source);  // inactive: attaching loads nothing
+                source->SetActive(true);        // the one load
+            }
 
-        TSeriesDetail& detail = DetailOf(*parent);
-        result.Groups = detail.Count();
-        result.Labels = detail.Count() > 0 ? detail[0]->Count() : 0;
-        for (int i = 0; i < parent->Count(); ++i)
-            result.Total += parent->MandatoryValueList()->Value(i);
-    }, [&] { form->Free(); });
+            TSeriesDetail& detail = DetailOf(*parent);
+            result.Groups = detail.Count();
+            result.Labels = detail.Count() > 0 ? detail[0]->Count() : 0;
+            for (int i = 0; i < parent->Count(); ++i)
+                result.Total += parent->MandatoryValueList()->Value(i);
+        },
+        [&] { form->Free(); });
     return result;
 }
 

@@ -10,7 +10,7 @@
 struct TCrossTabLoadResult {
     int Groups = 0;
     int Labels = 0;
-    double Total = 0;  // the sum of the parent's points: the amount over every row read
+    double Total = 0;        // the sum of the parent's points: the amount over every row read
     double OpenSeconds = 0;  // of the whole, the table's opening (finding its first record)
 };
 

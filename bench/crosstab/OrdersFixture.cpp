@@ -25,12 +25,11 @@ TOrdersFixture::TOrdersFixture(std::int64_t Rows, int SaleDates, std::uint32_t S
     QProcess generator;
     generator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     generator.start(QStringLiteral(CROSSCHART_SAMPLEDB),
-                    QStringList{QStringLiteral("--out"), QString::fromStdString(FFile),
-                     QStringLiteral("--rows"), QString::number(Rows),
-                     QStringLiteral("--seed"), QString::number(Seed),
-                     QStringLiteral("--dates"), QString::number(SaleDates)} + Options);
-    if (!generator.waitForFinished(-1) || generator.exitStatus() != QProcess::NormalExit ||
-        generator.exitCode() != 0)
+                    QStringList{QStringLiteral("--out"), QString::fromStdString(FFile), QStringLiteral("--rows"),
+                                QString::number(Rows), QStringLiteral("--seed"), QString::number(Seed),
+                                QStringLiteral("--dates"), QString::number(SaleDates)} +
+                        Options);
+    if (!generator.waitForFinished(-1) || generator.exitStatus() != QProcess::NormalExit || generator.exitCode() != 0)
         throw std::runtime_error("the sample database generator failed");
 }
 

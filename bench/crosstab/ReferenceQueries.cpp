@@ -73,8 +73,8 @@ void BindFilter(TReadOnlyQuery& Query, const TReferenceFilter& Filter)
 
 TReferenceResult RunEngineGroupBy(const std::string& DatabaseFile, const TReferenceFilter& Filter)
 {
-    TReadOnlyQuery query(DatabaseFile, "SELECT ShipVIA, SaleDate, SUM(AmountPaid) FROM orders" +
-                                           WhereClause(Filter) + " GROUP BY ShipVIA, SaleDate");
+    TReadOnlyQuery query(DatabaseFile, "SELECT ShipVIA, SaleDate, SUM(AmountPaid) FROM orders" + WhereClause(Filter) +
+                                           " GROUP BY ShipVIA, SaleDate");
     BindFilter(query, Filter);
     TReferenceResult result;
     while (query.Step()) {
@@ -87,8 +87,8 @@ TReferenceResult RunEngineGroupBy(const std::string& DatabaseFile, const TRefere
 
 TReferenceResult RunStepAndSum(const std::string& DatabaseFile, const TReferenceFilter& Filter)
 {
-    TReadOnlyQuery query(DatabaseFile, "SELECT ShipVIA, SaleDate, AmountPaid FROM orders" +
-                                           WhereClause(Filter) + " ORDER BY OrderNo");
+    TReadOnlyQuery query(DatabaseFile, "SELECT ShipVIA, SaleDate, AmountPaid FROM orders" + WhereClause(Filter) +
+                                           " ORDER BY OrderNo");
     BindFilter(query, Filter);
     std::unordered_map<std::string, double> cells;
     std::string key;

@@ -18,8 +18,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLocale>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -47,8 +47,9 @@ QString OrdersFile(long rows)
     const QString file = BenchFolder() + QStringLiteral("/orders-%1.db").arg(rows);
     if (!QFile::exists(file)) {
         const QString generator = QCoreApplication::applicationDirPath() + QStringLiteral("/crosschart-sampledb");
-        const int rc = QProcess::execute(generator, {QStringLiteral("--out"), file, QStringLiteral("--rows"),
-                                                     QString::number(rows), QStringLiteral("--dates"), QStringLiteral("3300")});
+        const int rc = QProcess::execute(generator,
+                                         {QStringLiteral("--out"), file, QStringLiteral("--rows"),
+                                          QString::number(rows), QStringLiteral("--dates"), QStringLiteral("3300")});
         if (rc != 0) {
             std::fprintf(stderr, "bench_data_walk: cannot generate %s\n", qPrintable(file));
             std::exit(1);
@@ -146,10 +147,11 @@ double StepSqlite(long rows, bool allColumns, bool filtered = false)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(OrdersFile(rows).toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    const std::string sql = std::string(allColumns ? "SELECT \"OrderNo\", \"CustNo\", \"SaleDate\", \"ShipDate\", \"EmpNo\", "
-                                                     "\"ShipVIA\", \"Terms\", \"PaymentMethod\", \"ItemsTotal\", \"TaxRate\", "
-                                                     "\"Freight\", \"AmountPaid\" FROM \"orders\""
-                                                   : "SELECT \"ShipVIA\", \"SaleDate\", \"AmountPaid\" FROM \"orders\"") +
+    const std::string sql = std::string(allColumns
+                                            ? "SELECT \"OrderNo\", \"CustNo\", \"SaleDate\", \"ShipDate\", \"EmpNo\", "
+                                              "\"ShipVIA\", \"Terms\", \"PaymentMethod\", \"ItemsTotal\", \"TaxRate\", "
+                                              "\"Freight\", \"AmountPaid\" FROM \"orders\""
+                                            : "SELECT \"ShipVIA\", \"SaleDate\", \"AmountPaid\" FROM \"orders\"") +
                             (filtered ? ProgramFilterSql : "") + " ORDER BY \"OrderNo\"";
     const int via = allColumns ? 5 : 0, date = allColumns ? 2 : 1, amount = allColumns ? 11 : 2;
     sqlite3_stmt* stmt = nullptr;
@@ -267,16 +269,43 @@ void Register()
         sizes.push_back(10000000);
     for (long rows : sizes) {
         OrdersFile(rows);
-        benchmark::RegisterBenchmark("SqliteStep/same query", BM_SqliteStepSameQuery)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
-        benchmark::RegisterBenchmark("SqliteStep/three columns", BM_SqliteStepThreeColumns)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
+        benchmark::RegisterBenchmark("SqliteStep/same query", BM_SqliteStepSameQuery)
+            ->Arg(rows)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2);
+        benchmark::RegisterBenchmark("SqliteStep/three columns", BM_SqliteStepThreeColumns)
+            ->Arg(rows)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2);
         benchmark::RegisterBenchmark("TableWalk", BM_TableWalk)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
-        benchmark::RegisterBenchmark("SqliteStep/same query, filtered", BM_SqliteStepFiltered)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
-        benchmark::RegisterBenchmark("TableWalk/filtered", BM_TableWalkFiltered)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
-        benchmark::RegisterBenchmark("TableScan/three fields", BM_TableScan)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
-        benchmark::RegisterBenchmark("SqliteStep/three columns, filtered", BM_SqliteStepThreeColumnsFiltered)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
-        benchmark::RegisterBenchmark("TableScan/three fields, filtered", BM_TableScanFiltered)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
-        benchmark::RegisterBenchmark("RecordsModel/open, first screen", BM_RecordsModelOpen)->Args({rows, 0})->Unit(benchmark::kMillisecond)->MinTime(2);
-        benchmark::RegisterBenchmark("RecordsModel/open, screen in the middle", BM_RecordsModelOpen)->Args({rows, 1})->Unit(benchmark::kMillisecond)->MinTime(2);
+        benchmark::RegisterBenchmark("SqliteStep/same query, filtered", BM_SqliteStepFiltered)
+            ->Arg(rows)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2);
+        benchmark::RegisterBenchmark("TableWalk/filtered", BM_TableWalkFiltered)
+            ->Arg(rows)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2);
+        benchmark::RegisterBenchmark("TableScan/three fields", BM_TableScan)
+            ->Arg(rows)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2);
+        benchmark::RegisterBenchmark("SqliteStep/three columns, filtered", BM_SqliteStepThreeColumnsFiltered)
+            ->Arg(rows)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2);
+        benchmark::RegisterBenchmark("TableScan/three fields, filtered", BM_TableScanFiltered)
+            ->Arg(rows)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2);
+        benchmark::RegisterBenchmark("RecordsModel/open, first screen", BM_RecordsModelOpen)
+            ->Args({rows, 0})
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2);
+        benchmark::RegisterBenchmark("RecordsModel/open, screen in the middle", BM_RecordsModelOpen)
+            ->Args({rows, 1})
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2);
     }
 }
 

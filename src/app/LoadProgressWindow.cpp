@@ -52,8 +52,9 @@ void TLoadProgressWindow::LoadAdvanced(qint64 Read)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     const QLocale locale;
-    FDialog->setLabelText(FTotal > 0 ? QStringLiteral("%1 of %2 records read").arg(locale.toString(Read), locale.toString(FTotal))
-                                     : QStringLiteral("%1 records read").arg(locale.toString(Read)));
+    FDialog->setLabelText(
+        FTotal > 0 ? QStringLiteral("%1 of %2 records read").arg(locale.toString(Read), locale.toString(FTotal))
+                   : QStringLiteral("%1 records read").arg(locale.toString(Read)));
     if (FTotal > 0)
         FDialog->setValue(static_cast<int>(Read * 1000 / FTotal));
     // Paints the window and takes the click on Cancel; the modality keeps every other

@@ -24,7 +24,8 @@ struct TParser {
         Parser.addOption(Version);
         Parser.addOption(Aliases);
         Parser.addOption(Database);
-        Parser.addPositionalArgument(QStringLiteral("CHARTFILE"), QStringLiteral("A chart saved by the program (.cchart)."),
+        Parser.addPositionalArgument(QStringLiteral("CHARTFILE"),
+                                     QStringLiteral("A chart saved by the program (.cchart)."),
                                      QStringLiteral("[CHARTFILE]"));
     }
 };
@@ -62,11 +63,15 @@ QString ProgramHelpText()
     QString text = p.Parser.helpText();
     const qsizetype line = text.indexOf(u'\n');
     return QStringLiteral("Usage: crosschart [options] [CHARTFILE]") + text.mid(line) +
-           QStringLiteral("\nEnvironment:\n"
-                          "  CROSSCHART_ALIASES  the aliases file (else crosschart/aliases.ini in\n"
-                          "                      $XDG_CONFIG_HOME, then in $XDG_CONFIG_DIRS)\n"
-                          "\nExit status: 0 when all went well, 1 when the start-up reported an error,\n"
-                          "2 for a command line that could not be read.\n");
+           QStringLiteral(
+               "\nEnvironment:\n"
+               "  CROSSCHART_ALIASES  the aliases file (else crosschart/aliases.ini in\n"
+               "                      $XDG_CONFIG_HOME, then in $XDG_CONFIG_DIRS)\n"
+               "\nExit status: 0 when all went well, 1 when the start-up reported an error,\n"
+               "2 for a command line that could not be read.\n");
 }
 
-QString ProgramVersionText() { return QStringLiteral("crosschart " CROSSCHART_VERSION); }
+QString ProgramVersionText()
+{
+    return QStringLiteral("crosschart " CROSSCHART_VERSION);
+}

@@ -17,7 +17,8 @@ void InstallProgramIcon()
 {
     // The icon comes from the icon theme when the program is installed, else from the
     // copy built into the program.
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("crosschart"), QIcon(QStringLiteral(":/crosschart/crosschart.svg"))));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("crosschart"), QIcon(QStringLiteral(":/crosschart/crosschart.svg"))));
 }
 
 }  // namespace
@@ -65,7 +66,8 @@ int RunProgram(int argc, char** argv)
         arguments << QString::fromLocal8Bit(argv[i]);
     const TProgramOptions options = ParseProgramArguments(arguments);
     if (!options.Error.isEmpty()) {
-        std::fprintf(stderr, "crosschart: %s\nTry 'crosschart --help' for more information.\n", qPrintable(options.Error));
+        std::fprintf(stderr, "crosschart: %s\nTry 'crosschart --help' for more information.\n",
+                     qPrintable(options.Error));
         return peUsage;
     }
     if (options.Help) {

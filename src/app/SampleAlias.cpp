@@ -27,7 +27,10 @@ TDatabaseAlias SqliteAlias(const QString& FileName)
 
 }  // namespace
 
-QString SampleAliasName() { return QStringLiteral("SALESDEMO"); }
+QString SampleAliasName()
+{
+    return QStringLiteral("SALESDEMO");
+}
 
 QString SampleDatabasePath()
 {
@@ -36,13 +39,17 @@ QString SampleDatabasePath()
         return overridden;
     // Programs sit in bin/, helpers one level deeper in libexec/crosschart/.
     const QString beside = QDir::cleanPath(ExecutableDir() + QStringLiteral("/../share/crosschart/salesdemo.db"));
-    const QString fromHelper = QDir::cleanPath(ExecutableDir() + QStringLiteral("/../../share/crosschart/salesdemo.db"));
+    const QString fromHelper = QDir::cleanPath(ExecutableDir() +
+                                               QStringLiteral("/../../share/crosschart/salesdemo.db"));
     if (!QFileInfo::exists(beside) && QFileInfo::exists(fromHelper))
         return fromHelper;
     return beside;
 }
 
-void RegisterSampleAlias() { RegisterBuiltInAlias(SqliteAlias(SampleDatabasePath())); }
+void RegisterSampleAlias()
+{
+    RegisterBuiltInAlias(SqliteAlias(SampleDatabasePath()));
+}
 
 void SetSampleDatabase(const QString& FileName)
 {

@@ -5,18 +5,17 @@
 #include "platform/chart/ChartLegend.h"
 #include "platform/chart/ChartTitle.h"
 #include "platform/chart/SeriesClone.h"
-#include "platform/chartui/view/Chart.h"
-#include "platform/chartui/toolbar/ChartCommander.h"
 #include "platform/chartui/grid/ChartGrid.h"
+#include "platform/chartui/toolbar/ChartCommander.h"
+#include "platform/chartui/view/Chart.h"
 #include "platform/chartui/view/ChartWidget.h"
 #include "platform/core/Exception.h"
-#include "platform/core/Publish.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/Publish.h"
 #include "platform/data/Table.h"
 #include "platform/forms/Application.h"
 #include "series/SeriesDetail.h"
 #include "sources/CrossTabSource.h"
-
 
 TForm1* Form1 = nullptr;
 TTable* OrdersTable = nullptr;
@@ -78,7 +77,7 @@ void TForm1::Loaded()
     // The reader bound the published fields by name; a design without one of them (or with
     // it of another class) is an error here rather than a null pointer in FormCreate.
     const std::pair<const TComponent*, const char*> Fields[] = {
-        {Chart1, "Chart1"}, {ChartCommander1, "ChartCommander1"}, {Chart2, "Chart2"},
+        {Chart1, "Chart1"},         {ChartCommander1, "ChartCommander1"}, {Chart2, "Chart2"},
         {ChartGrid1, "ChartGrid1"}, {ChartGrid2, "ChartGrid2"},
     };
     for (const auto& [Field, Name] : Fields)
@@ -256,8 +255,8 @@ void TForm1::Chart1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int X, 
 
         SetCaption(QStringLiteral("Series ") + QString::number(i) + QStringLiteral(", ValueIndex: ") +
                    QString::number(j) + QStringLiteral(", Value: ") +
-                   FormatFloat(QStringLiteral("#,##0.##"), Hovered->YValues()->Value(j)) +
-                   QStringLiteral(", Label: ") + Hovered->Labels().Label(j));
+                   FormatFloat(QStringLiteral("#,##0.##"), Hovered->YValues()->Value(j)) + QStringLiteral(", Label: ") +
+                   Hovered->Labels().Label(j));
 
         Chart2->RemoveAllSeries();
         // The previous copy is out of Chart2 now and nothing reads it again.

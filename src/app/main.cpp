@@ -2,4 +2,7 @@
 // closed.
 #include "app/ProgramRun.h"
 
-int main(int argc, char** argv) { return RunProgram(argc, argv); }
+int main(int argc, char** argv)
+{
+    return RunProgram(argc, argv);
+}

@@ -1,9 +1,9 @@
 #include "CrossTabCell.h"
 
 #include "platform/chart/ChartSeries.h"
+#include "platform/chart/CustomAxisPanel.h"
 #include "platform/data/DBError.h"
 #include "platform/data/FilterLexer.h"
-#include "platform/chart/CustomAxisPanel.h"
 #include "series/SeriesDetail.h"
 #include "sources/CrossTabSource.h"
 #include "sources/CrossTabTextIndex.h"

@@ -16,10 +16,14 @@ namespace {
 TAggregateFunction FunctionOf(TGroupFormula Formula)
 {
     switch (Formula) {
-    case gfCount: return afCount;
-    case gfSum: return afSum;
-    case gfMin: return afMin;
-    case gfMax: return afMax;
+    case gfCount:
+        return afCount;
+    case gfSum:
+        return afSum;
+    case gfMin:
+        return afMin;
+    case gfMax:
+        return afMax;
     }
     return afSum;
 }
@@ -32,8 +36,10 @@ bool ReadsAsNumber(const TField& Field)
     switch (Field.DataType()) {
     case ftInteger:
     case ftFloat:
-    case ftCurrency: return true;
-    default: return false;
+    case ftCurrency:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -72,7 +78,9 @@ void Combine(TGroupFormula Formula, double& Total, double Value)
 {
     switch (Formula) {
     case gfCount:
-    case gfSum: Total += Value; break;
+    case gfSum:
+        Total += Value;
+        break;
     case gfMin:
         if (Value < Total)
             Total = Value;
@@ -86,8 +94,8 @@ void Combine(TGroupFormula Formula, double& Total, double Value)
 
 }  // namespace
 
-bool TCrossTabPushdown::Load(TDBCrossTabSource& Source, TField* GroupField, TField* LabelField,
-                             TField* ValueField, TChartSeries* SingleGroup)
+bool TCrossTabPushdown::Load(TDBCrossTabSource& Source, TField* GroupField, TField* LabelField, TField* ValueField,
+                             TChartSeries* SingleGroup)
 {
     TDataSet* dataSet = Source.DataSet();
     if (!dataSet || !dataSet->InheritsFrom(TTable::StaticClass()))
@@ -101,8 +109,8 @@ bool TCrossTabPushdown::Load(TDBCrossTabSource& Source, TField* GroupField, TFie
         grouped << GroupField->FieldName();
     if (LabelField)
         grouped << LabelField->FieldName();
-    TAggregateRowsPtr rows =
-        static_cast<TTable*>(dataSet)->Aggregate(grouped, FunctionOf(formula), ValueField->FieldName());
+    TAggregateRowsPtr rows = static_cast<TTable*>(dataSet)->Aggregate(grouped, FunctionOf(formula),
+                                                                      ValueField->FieldName());
     if (!rows)
         return false;
 
@@ -115,8 +123,9 @@ bool TCrossTabPushdown::Load(TDBCrossTabSource& Source, TField* GroupField, TFie
     TField* total = rows->Fields()[static_cast<int>(grouped.size())];
     // A value that is no amount (NaN, an infinity) fails the walk at its record, after the
     // groups before it were built: only the walk can fail like that.
-    TField* nonFinite = rows->Fields().Count() > grouped.size() + 1 ? rows->Fields()[static_cast<int>(grouped.size()) + 1]
-                                                                     : nullptr;
+    TField* nonFinite = rows->Fields().Count() > grouped.size() + 1
+                            ? rows->Fields()[static_cast<int>(grouped.size()) + 1]
+                            : nullptr;
     std::vector<TCellTotal> cells;
     QHash<quint64, int> cellOf;
     for (rows->First(); !rows->Eof(); rows->Next()) {

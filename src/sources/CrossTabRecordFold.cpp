@@ -80,8 +80,7 @@ TChartSeries* TCrossTabRecordFold::Group(const TScanCell& Cell, TGroupEntry*& En
     return group;
 }
 
-void TCrossTabRecordFold::Enter(TChartSeries* Group, const TScanCell* LabelCell, TLabelEntry*& LabelEntry,
-                                double Value)
+void TCrossTabRecordFold::Enter(TChartSeries* Group, const TScanCell* LabelCell, TLabelEntry*& LabelEntry, double Value)
 {
     const QString* label = &FNoLabel;
     int* labelPosition = nullptr;

@@ -110,8 +110,8 @@ void Fold(TCrossTabRecordFold& Into, const TSlice& Slice, const TCrossTabColumns
             std::fill(labelEntries.begin(), labelEntries.end(), nullptr);
         }
         const TSlice::TRecord& record = Slice.Records[r];
-        TChartSeries* group =
-            Into.Group(Columns.Group >= 0 ? groups[record.Group] : noGroup, groupEntries[record.Group]);
+        TChartSeries* group = Into.Group(Columns.Group >= 0 ? groups[record.Group] : noGroup,
+                                         groupEntries[record.Group]);
         double value = record.Value;
         if (nextFieldValue < Slice.FieldValues.size() && Slice.FieldValues[nextFieldValue].Record == r)
             value = ValueField->FloatOf(values[Slice.FieldValues[nextFieldValue++].Cell]);

@@ -67,16 +67,14 @@ void TCrossTabSource::DefineProperties(TMetaClass& Meta)
 {
     Publish<TSeriesSource, bool, bool>(Meta, QStringLiteral("Active"), &TSeriesSource::Active,
                                        &TSeriesSource::SetActive, false);
-    Publish(Meta, QStringLiteral("CaseSensitive"), &TCrossTabSource::CaseSensitive,
-            &TCrossTabSource::SetCaseSensitive, true);
+    Publish(Meta, QStringLiteral("CaseSensitive"), &TCrossTabSource::CaseSensitive, &TCrossTabSource::SetCaseSensitive,
+            true);
     PublishEnum(Meta, QStringLiteral("Formula"), &TCrossTabSource::Formula, &TCrossTabSource::SetFormula,
-                {QStringLiteral("gfCount"), QStringLiteral("gfSum"), QStringLiteral("gfMin"),
-                 QStringLiteral("gfMax")},
+                {QStringLiteral("gfCount"), QStringLiteral("gfSum"), QStringLiteral("gfMin"), QStringLiteral("gfMax")},
                 gfSum);
     Publish(Meta, QStringLiteral("GroupField"), &TCrossTabSource::GroupField, &TCrossTabSource::SetGroupField,
             QString());
-    Publish(Meta, QStringLiteral("HideSeries"), &TCrossTabSource::HideSeries, &TCrossTabSource::SetHideSeries,
-            true);
+    Publish(Meta, QStringLiteral("HideSeries"), &TCrossTabSource::HideSeries, &TCrossTabSource::SetHideSeries, true);
     Publish(Meta, QStringLiteral("LabelField"), &TCrossTabSource::LabelField, &TCrossTabSource::SetLabelField,
             QString());
     PublishComponent<TSeriesSource, TChartSeries>(Meta, QStringLiteral("Series"), &TSeriesSource::Series,
@@ -163,8 +161,7 @@ void TCrossTabSource::SyncGroupIndex(const TCustomSeriesList& List)
 {
     const int count = List.Count();
     TChartSeries* last = count > 0 ? List.Items(count - 1) : nullptr;
-    if (FIndexedList == &List && FIndexedCount == count && FIndexedLast == last &&
-        FGroupIndex.CaseSensitive() == FCase)
+    if (FIndexedList == &List && FIndexedCount == count && FIndexedLast == last && FGroupIndex.CaseSensitive() == FCase)
         return;
     FGroupIndex.Reset(FCase);
     for (int i = 0; i < count; ++i)
@@ -500,8 +497,8 @@ void TDBCrossTabSource::WalkRecords()
     }
     TField* valueField = FDataSet->FieldByName(ValueField());
 
-    FLastLoadAggregated =
-        EngineAggregates && TCrossTabPushdown::Load(*this, groupField, labelField, valueField, singleGroup);
+    FLastLoadAggregated = EngineAggregates &&
+                          TCrossTabPushdown::Load(*this, groupField, labelField, valueField, singleGroup);
     if (FLastLoadAggregated)
         return;
 

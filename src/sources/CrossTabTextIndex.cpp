@@ -11,8 +11,7 @@ inline char16_t FoldAscii(char16_t c)
 
 TCrossTabTextIndex::TCrossTabTextIndex(bool CaseSensitive)
     : FCaseSensitive(CaseSensitive), FPositions(16, THash{CaseSensitive}, TEqual{CaseSensitive})
-{
-}
+{}
 
 void TCrossTabTextIndex::Reset(bool CaseSensitive)
 {

@@ -7,8 +7,8 @@ std::vector<TCsvRecord> ParseCsv(const QString& Text, QChar Delimiter)
     std::vector<TCsvRecord> records;
     TCsvRecord current;
     QString field;
-    bool quoted = false;       // inside a quoted field
-    bool fieldStarted = false; // the record has a field begun on this line
+    bool quoted = false;        // inside a quoted field
+    bool fieldStarted = false;  // the record has a field begun on this line
     int line = 1;
     int quoteLine = 0;
 

@@ -43,26 +43,28 @@ public:
 
 // Inside the declaration of a series source class: its class object is a
 // TSeriesSourceClass, so callers can ask the class queries through ClassType().
-#define CC_SOURCE_CLASS(Cls)                                                                 \
-public:                                                                                      \
-    static const TSeriesSourceClass& StaticClass();                                          \
-    const TSeriesSourceClass& ClassType() const override { return Cls::StaticClass(); }     \
-                                                                                             \
+#define CC_SOURCE_CLASS(Cls)                             \
+public:                                                  \
+    static const TSeriesSourceClass& StaticClass();      \
+    const TSeriesSourceClass& ClassType() const override \
+    {                                                    \
+        return Cls::StaticClass();                       \
+    }                                                    \
+                                                         \
 private:
 
 // In the source class's .cpp file; the _PROPS form also runs Cls::DefineProperties.
-#define CC_DEFINE_SOURCE_CLASS(Cls, Parent)                                                  \
-    const TSeriesSourceClass& Cls::StaticClass()                                             \
-    {                                                                                        \
+#define CC_DEFINE_SOURCE_CLASS(Cls, Parent)                                                       \
+    const TSeriesSourceClass& Cls::StaticClass()                                                  \
+    {                                                                                             \
         static const TSeriesSourceClassOf<Cls> meta(QStringLiteral(#Cls), &Parent::StaticClass(), \
-                                                    ::cc::detail::FactoryFor<Cls>());        \
-        return meta;                                                                         \
+                                                    ::cc::detail::FactoryFor<Cls>());             \
+        return meta;                                                                              \
     }
-#define CC_DEFINE_SOURCE_CLASS_PROPS(Cls, Parent)                                            \
-    const TSeriesSourceClass& Cls::StaticClass()                                             \
-    {                                                                                        \
-        static const TSeriesSourceClassOf<Cls> meta(QStringLiteral(#Cls), &Parent::StaticClass(), \
-                                                    ::cc::detail::FactoryFor<Cls>(),         \
-                                                    &Cls::DefineProperties);                 \
-        return meta;                                                                         \
+#define CC_DEFINE_SOURCE_CLASS_PROPS(Cls, Parent)                                                             \
+    const TSeriesSourceClass& Cls::StaticClass()                                                              \
+    {                                                                                                         \
+        static const TSeriesSourceClassOf<Cls> meta(QStringLiteral(#Cls), &Parent::StaticClass(),             \
+                                                    ::cc::detail::FactoryFor<Cls>(), &Cls::DefineProperties); \
+        return meta;                                                                                          \
     }

@@ -67,18 +67,25 @@ void CollectPaths(TObject& Object, const QString& Prefix, std::vector<const TPro
 QVariant Changed(const TPropertyInfo& Info, const QVariant& Current)
 {
     switch (Info.Kind) {
-    case TPropertyKind::Integer: return Current.toInt() + 3;
-    case TPropertyKind::Float: return Current.toDouble() + 0.25;
-    case TPropertyKind::Boolean: return !Current.toBool();
-    case TPropertyKind::String: return Current.toString() + QStringLiteral("x");
+    case TPropertyKind::Integer:
+        return Current.toInt() + 3;
+    case TPropertyKind::Float:
+        return Current.toDouble() + 0.25;
+    case TPropertyKind::Boolean:
+        return !Current.toBool();
+    case TPropertyKind::String:
+        return Current.toString() + QStringLiteral("x");
     case TPropertyKind::Enum: {
         if (Info.EnumNames.size() < 2)
             return Current;
         return (Current.toInt() + 1) % static_cast<int>(Info.EnumNames.size());
     }
-    case TPropertyKind::Set: return Current.toInt() ^ 1;
-    case TPropertyKind::StringList: return Current.toStringList() << QStringLiteral("contract");
-    default: return Current;
+    case TPropertyKind::Set:
+        return Current.toInt() ^ 1;
+    case TPropertyKind::StringList:
+        return Current.toStringList() << QStringLiteral("contract");
+    default:
+        return Current;
     }
 }
 
@@ -248,10 +255,11 @@ TEST(ChartGridModelContract, PassesQtsModelChecksThroughSeriesChanges)
     QStringList problems;
     static QStringList* sink = nullptr;
     sink = &problems;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type != QtDebugMsg && type != QtInfoMsg && sink)
-            *sink << text;
-    });
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type != QtDebugMsg && type != QtInfoMsg && sink)
+                *sink << text;
+        });
     auto* owner = new TComponent(nullptr);
     auto* chart = new TChart(owner);
     auto* grid = new TChartGrid(owner);

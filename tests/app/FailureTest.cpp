@@ -48,7 +48,8 @@ protected:
 };
 class CutOff : public MainWindowTest {};
 
-std::unique_ptr<TOrdersDatabase> WithColumns(const QStringList& Columns, const QString& Table = QStringLiteral("orders"))
+std::unique_ptr<TOrdersDatabase> WithColumns(const QStringList& Columns,
+                                             const QString& Table = QStringLiteral("orders"))
 {
     return std::make_unique<TOrdersDatabase>(StandardOrders(), Columns, Table);
 }
@@ -75,11 +76,16 @@ TEST_F(Failures, OpeningTheTableFailsWindowOpensFlatAndEmpty)
              return Db;
          },
          {}},
-        {"no table orders", [] { return WithColumns({QStringLiteral("ShipVIA"), QStringLiteral("SaleDate"),
-                                                     QStringLiteral("AmountPaid")}, QStringLiteral("sales")); },
+        {"no table orders",
+         [] {
+             return WithColumns({QStringLiteral("ShipVIA"), QStringLiteral("SaleDate"), QStringLiteral("AmountPaid")},
+                                QStringLiteral("sales"));
+         },
          {}},
         {"filter field missing",
-         [] { return WithColumns({QStringLiteral("ShipVIA"), QStringLiteral("AmountPaid")}); },
+         [] {
+             return WithColumns({QStringLiteral("ShipVIA"), QStringLiteral("AmountPaid")});
+         },
          QStringLiteral("Field 'SaleDate' not found.")},
     };
     for (const Case& C : Cases) {
@@ -175,7 +181,8 @@ TEST_F(CutOff, DependsOnWhetherTheLocaleReadsTheDayFirst)
         {QLocale(QLocale::English, QLocale::UnitedStates),
          {QDate(1994, 12, 5), QDate(1994, 12, 6), QDate(1994, 12, 7), QDate(1994, 6, 15)}},
         // Day first: after 1 December 1994.
-        {QLocale(QLocale::English, QLocale::UnitedKingdom), {QDate(1994, 12, 5), QDate(1994, 12, 6), QDate(1994, 12, 7)}},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom),
+         {QDate(1994, 12, 5), QDate(1994, 12, 6), QDate(1994, 12, 7)}},
         {QLocale(QLocale::German, QLocale::Germany), {QDate(1994, 12, 5), QDate(1994, 12, 6), QDate(1994, 12, 7)}},
     };
     const QLocale Saved;

@@ -10,8 +10,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
-#include <QWidget>
 #include <QThread>
+#include <QWidget>
 
 #include <sqlite3.h>
 
@@ -48,7 +48,6 @@ protected:
             QThread::msleep(10);
         }
     }
-
 };
 
 TEST_F(Follow, ACommitOfAnotherProgramReloadsTheChartAsAFreshStartWouldShowIt)
@@ -59,13 +58,14 @@ TEST_F(Follow, ACommitOfAnotherProgramReloadsTheChartAsAFreshStartWouldShowIt)
     ASSERT_EQ(HoverSeriesIndex, 1);
 
     // The groups change places, one vanishes, amounts change, a new one comes.
-    EXPECT_EQ(OtherProgram(QStringLiteral("BEGIN IMMEDIATE; "
-                                          "UPDATE orders SET ShipVIA = CASE ShipVIA WHEN 'UPS' THEN 'DHL' WHEN 'DHL' THEN 'UPS' "
-                                          "ELSE ShipVIA END; "
-                                          "DELETE FROM orders WHERE ShipVIA = 'FedEx'; "
-                                          "UPDATE orders SET AmountPaid = AmountPaid * 2; "
-                                          "INSERT INTO orders (ShipVIA, SaleDate, AmountPaid) VALUES ('USPS', '1994-12-08 00:00:00', 42); "
-                                          "COMMIT")),
+    EXPECT_EQ(OtherProgram(QStringLiteral(
+                  "BEGIN IMMEDIATE; "
+                  "UPDATE orders SET ShipVIA = CASE ShipVIA WHEN 'UPS' THEN 'DHL' WHEN 'DHL' THEN 'UPS' "
+                  "ELSE ShipVIA END; "
+                  "DELETE FROM orders WHERE ShipVIA = 'FedEx'; "
+                  "UPDATE orders SET AmountPaid = AmountPaid * 2; "
+                  "INSERT INTO orders (ShipVIA, SaleDate, AmountPaid) VALUES ('USPS', '1994-12-08 00:00:00', 42); "
+                  "COMMIT")),
               QString());
     WaitForReload();
     ASSERT_EQ(Form().ReloadCount(), 1);
@@ -99,7 +99,8 @@ TEST_F(Follow, RefreshReloadsOnDemandAndNothingReloadsWithoutAChange)
     EXPECT_EQ(Chart1Text(), Before);
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
     // The writer gets through right after the reload.
-    EXPECT_EQ(OtherProgram(QStringLiteral("BEGIN IMMEDIATE; UPDATE orders SET AmountPaid = AmountPaid; COMMIT")), QString());
+    EXPECT_EQ(OtherProgram(QStringLiteral("BEGIN IMMEDIATE; UPDATE orders SET AmountPaid = AmountPaid; COMMIT")),
+              QString());
 }
 
 TEST_F(Follow, F5ReadsWhatTheDatabaseSays)
@@ -130,8 +131,10 @@ TEST_F(Follow, AViewInTheTablesPlaceLoadsWithoutAnErrorAndHovers)
     ASSERT_GT(Form().Chart1->SeriesCount(), 1);
     MoveTo(BarCentre(1, 0));
     EXPECT_EQ(HoverSeriesIndex, 1);
-    EXPECT_TRUE(Form().Caption().startsWith(QStringLiteral("Series 1, ValueIndex: 0"))) << Form().Caption().toStdString();
-    EXPECT_EQ(OtherProgram(QStringLiteral("BEGIN IMMEDIATE; UPDATE order_rows SET AmountPaid = AmountPaid; COMMIT")), QString());
+    EXPECT_TRUE(Form().Caption().startsWith(QStringLiteral("Series 1, ValueIndex: 0")))
+        << Form().Caption().toStdString();
+    EXPECT_EQ(OtherProgram(QStringLiteral("BEGIN IMMEDIATE; UPDATE order_rows SET AmountPaid = AmountPaid; COMMIT")),
+              QString());
 }
 
 }  // namespace

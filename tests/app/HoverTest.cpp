@@ -19,7 +19,10 @@ namespace {
 class Hover : public MainWindowTest {};
 class ReportFormat : public MainWindowTest {};
 
-QString Day(int Year, int Month, int DayOfMonth) { return DateToStr(QDate(Year, Month, DayOfMonth)); }
+QString Day(int Year, int Month, int DayOfMonth)
+{
+    return DateToStr(QDate(Year, Month, DayOfMonth));
+}
 
 QString Report(int Series, int Index, const QString& Value, const QString& Label)
 {
@@ -91,7 +94,8 @@ TEST_F(Hover, AFailingStepLeavesNoBarCurrent)
     MoveTo(BarCentre(2, 0));  // no move over nothing in between: nothing is current
     EXPECT_EQ(HoverSeriesIndex, 2);
     EXPECT_EQ(HoverValueIndex, 0);
-    EXPECT_TRUE(Form().Caption().startsWith(QStringLiteral("Series 2, ValueIndex: 0,"))) << Form().Caption().toStdString();
+    EXPECT_TRUE(Form().Caption().startsWith(QStringLiteral("Series 2, ValueIndex: 0,")))
+        << Form().Caption().toStdString();
     ASSERT_EQ(Chart2.SeriesCount(), 1);
     EXPECT_EQ(Chart2.Series(0)->Title(), Form().Chart1->Series(2)->Title());
     Chart2.RemoveListener(&refusing);
@@ -167,8 +171,8 @@ TEST_F(Hover, TheOutlineOfABarBelongsToIt)
         bool Hit;
     };
     const Case Cases[] = {
-        {{Bar.Left, Bar.Top}, true},     {{Bar.Right, Bar.Top}, true},  {{Bar.Left, Bar.Bottom}, true},
-        {{Bar.Right, Bar.Bottom}, true}, {{MidX, Bar.Top}, true},       {{Bar.Left, MidY}, true},
+        {{Bar.Left, Bar.Top}, true},     {{Bar.Right, Bar.Top}, true},    {{Bar.Left, Bar.Bottom}, true},
+        {{Bar.Right, Bar.Bottom}, true}, {{MidX, Bar.Top}, true},         {{Bar.Left, MidY}, true},
         {{MidX, Bar.Top - 1}, false},    {{MidX, Bar.Bottom + 1}, false}, {{Bar.Left - 1, MidY}, false},
     };
     for (const Case& C : Cases) {

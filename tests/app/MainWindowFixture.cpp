@@ -83,7 +83,8 @@ QStringList MainWindowTest::Chart1Text() const
         const QStringList Labels = LabelsOf(*Series);
         const std::vector<bool> Nulls = NullsOf(*Series);
         for (size_t i = 0; i < Values.size(); ++i)
-            Points << Labels[static_cast<qsizetype>(i)] + u'=' + (Nulls[i] ? QStringLiteral("null") : QString::number(Values[i]));
+            Points << Labels[static_cast<qsizetype>(i)] + u'=' +
+                          (Nulls[i] ? QStringLiteral("null") : QString::number(Values[i]));
         Lines << Series->Title() + QStringLiteral(": ") + Points.join(u' ');
     }
     return Lines;

@@ -32,8 +32,7 @@ QString DeclaredType(const QString& Column)
 
 }  // namespace
 
-TOrdersDatabase::TOrdersDatabase(const std::vector<TOrderRow>& Rows, const QStringList& Columns,
-                                 const QString& Table)
+TOrdersDatabase::TOrdersDatabase(const std::vector<TOrderRow>& Rows, const QStringList& Columns, const QString& Table)
 {
     if (!FFolder.isValid())
         throw std::runtime_error("cannot make a temporary folder");
@@ -54,9 +53,8 @@ TOrdersDatabase::TOrdersDatabase(const std::vector<TOrderRow>& Rows, const QStri
     QStringList Marks;
     for (int i = 0; i < Columns.size(); ++i)
         Marks << QStringLiteral("?");
-    const QString Sql =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Table, Columns.join(QStringLiteral(", ")),
-                                                              Marks.join(QStringLiteral(", ")));
+    const QString Sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(Table, Columns.join(QStringLiteral(", ")), Marks.join(QStringLiteral(", ")));
     const int PrepareRc = sqlite3_prepare_v2(Db, Sql.toUtf8().constData(), -1, &Insert, nullptr);
     const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> Finalizer(Insert, &sqlite3_finalize);
     if (PrepareRc != SQLITE_OK)
@@ -100,7 +98,8 @@ void TOrdersDatabase::PointAliasAt(const QString& DatabaseFile)
 void TOrdersDatabase::WriteAliases(const QByteArray& Text)
 {
     QFile Aliases(FAliases);
-    if (!Aliases.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) || Aliases.write(Text) != Text.size())
+    if (!Aliases.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) ||
+        Aliases.write(Text) != Text.size())
         throw std::runtime_error("cannot write the aliases file");
 }
 

@@ -11,17 +11,17 @@
 #include "app/ProgramStart.h"
 #include "app/SampleAlias.h"
 #include "platform/chart/ChartSeries.h"
-#include "platform/chartui/view/Chart.h"
-#include "platform/chartui/toolbar/ChartCommander.h"
 #include "platform/chartui/file/ChartFile.h"
+#include "platform/chartui/toolbar/ChartCommander.h"
+#include "platform/chartui/view/Chart.h"
 #include "platform/core/Exception.h"
 #include "platform/forms/Application.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QIcon>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QIcon>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -94,7 +94,8 @@ TEST(ProgramProcess, AnswersHelpVersionAndBadOptionsWithoutAWindow)
         {{"--database"}, 2, "", "crosschart: Missing value after '--database'."},
         {{"one.cchart", "two.cchart"}, 2, "", "Only one chart file can be opened"},
     };
-    const QString program = QDir(qEnvironmentVariable("CROSSCHART_BINARY_DIR")).filePath(QStringLiteral("bin/crosschart"));
+    const QString program = QDir(qEnvironmentVariable("CROSSCHART_BINARY_DIR"))
+                                .filePath(QStringLiteral("bin/crosschart"));
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Arguments.join(' ').toStdString());
         QProcess process;
@@ -283,18 +284,19 @@ TEST(ChartFiles, ASheetNamedInAChartFileThatNeverEndsIsRefused)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     for (const QString& sheet : {fifo, QStringLiteral("/dev/zero")}) {
         SCOPED_TRACE(sheet.toStdString());
-        const QString text = QStringLiteral("object ChartFile: TChartFile\n"
-                                            "  object Chart1: TChart\n"
-                                            "  end\n"
-                                            "  object Series1: TBarSeries\n"
-                                            "    ParentChart = Chart1\n"
-                                            "  end\n"
-                                            "  object Source1: TSpreadsheetSource\n"
-                                            "    FileName = '%1'\n"
-                                            "    Series = Series1\n"
-                                            "    Active = True\n"
-                                            "  end\n"
-                                            "end\n")
+        const QString text = QStringLiteral(
+                                 "object ChartFile: TChartFile\n"
+                                 "  object Chart1: TChart\n"
+                                 "  end\n"
+                                 "  object Series1: TBarSeries\n"
+                                 "    ParentChart = Chart1\n"
+                                 "  end\n"
+                                 "  object Source1: TSpreadsheetSource\n"
+                                 "    FileName = '%1'\n"
+                                 "    Series = Series1\n"
+                                 "    Active = True\n"
+                                 "  end\n"
+                                 "end\n")
                                  .arg(sheet);
         auto* owner = new TComponent(nullptr);
         auto* chart = new TChart(owner);

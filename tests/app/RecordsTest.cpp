@@ -70,13 +70,15 @@ protected:
             return true;
         }
         if (qEnvironmentVariableIsEmpty("CROSSCHART_PG_HOST") || qEnvironmentVariableIsEmpty("CROSSCHART_PG_DB")) {
-            EXPECT_EQ(qEnvironmentVariableIntValue("CROSSCHART_REQUIRE_PG"), 0) << "the PostgreSQL test server is required";
+            EXPECT_EQ(qEnvironmentVariableIntValue("CROSSCHART_REQUIRE_PG"), 0)
+                << "the PostgreSQL test server is required";
             return false;
         }
         auto Prepared = std::make_unique<TOrdersDatabase>(std::vector<TOrderRow>{});
         PgDatabase = QStringLiteral("records_%1_%2").arg(QCoreApplication::applicationPid()).arg(++PgDatabases);
         const QString Server = QStringLiteral("driver=postgresql\nhost=%1\nport=%2\nuser=%3\n")
-                                   .arg(qEnvironmentVariable("CROSSCHART_PG_HOST"), qEnvironmentVariable("CROSSCHART_PG_PORT"),
+                                   .arg(qEnvironmentVariable("CROSSCHART_PG_HOST"),
+                                        qEnvironmentVariable("CROSSCHART_PG_PORT"),
                                         qEnvironmentVariable("CROSSCHART_PG_USER"));
         Prepared->WriteAliases((QStringLiteral("[RECORDSPGADMIN]\n") + Server + QStringLiteral("database=") +
                                 qEnvironmentVariable("CROSSCHART_PG_DB") + QStringLiteral("\n[SALESDEMO]\n") + Server +
@@ -92,7 +94,8 @@ protected:
                                        "\"SaleDate\" timestamp, \"AmountPaid\" double precision)"),
                         {});
             for (const TOrderRow& Row : Rows)
-                Db->Execute(QStringLiteral("INSERT INTO orders (\"ShipVIA\", \"SaleDate\", \"AmountPaid\") VALUES (?, ?, ?)"),
+                Db->Execute(QStringLiteral(
+                                "INSERT INTO orders (\"ShipVIA\", \"SaleDate\", \"AmountPaid\") VALUES (?, ?, ?)"),
                             {Row.ShipVIA, QDateTime::fromString(Row.SaleDate, QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                              Row.AmountPaid});
         }
@@ -143,7 +146,8 @@ protected:
 
     // The order numbers of a cell, asked of the engine directly: the group as the
     // cross-tab compares it, the sale date, and the program's cut-off.
-    QList<qlonglong> ExpectedKeys(TDbEngine Engine, const QString& Group, const QString& Label, bool CaseSensitive) const
+    QList<qlonglong> ExpectedKeys(TDbEngine Engine, const QString& Group, const QString& Label,
+                                  bool CaseSensitive) const
     {
         const QDate Day = QDate::fromString(Label, QStringLiteral("M/d/yyyy"));
         EXPECT_TRUE(Day.isValid()) << Label.toStdString();
@@ -151,9 +155,12 @@ protected:
         const QString Ship = Pg ? QStringLiteral("\"ShipVIA\"") : QStringLiteral("ShipVIA");
         const QString Sale = Pg ? QStringLiteral("\"SaleDate\"") : QStringLiteral("SaleDate");
         const QString Day0 = Pg ? Sale + QStringLiteral("::date") : QStringLiteral("date(SaleDate)");
-        QString Sql = (Pg ? QStringLiteral("SELECT \"OrderNo\" FROM orders WHERE ") : QStringLiteral("SELECT OrderNo FROM orders WHERE ")) +
-                      (CaseSensitive ? Ship + QStringLiteral(" = ?") : QStringLiteral("upper(") + Ship + QStringLiteral(") = upper(?)")) +
-                      QStringLiteral(" AND ") + Day0 + QStringLiteral(" = ? AND ") + Day0 + QStringLiteral(" > ? ORDER BY 1");
+        QString Sql = (Pg ? QStringLiteral("SELECT \"OrderNo\" FROM orders WHERE ")
+                          : QStringLiteral("SELECT OrderNo FROM orders WHERE ")) +
+                      (CaseSensitive ? Ship + QStringLiteral(" = ?")
+                                     : QStringLiteral("upper(") + Ship + QStringLiteral(") = upper(?)")) +
+                      QStringLiteral(" AND ") + Day0 + QStringLiteral(" = ? AND ") + Day0 +
+                      QStringLiteral(" > ? ORDER BY 1");
         auto Db = ConnectDatabase(ResolveAlias(QStringLiteral("SALESDEMO")));
         auto Rows = Db->Query(Sql, {Group, Pg ? QVariant(Day) : QVariant(Day.toString(Qt::ISODate)),
                                     Pg ? QVariant(QDate(1994, 1, 12)) : QVariant(QStringLiteral("1994-01-12"))});
@@ -240,14 +247,16 @@ TEST_P(RecordsOnEngine, ADoubleClickOnABarOpensExactlyThatCellsRecordsUnderBothC
                 DoubleClick(BarCentre(i, j));
                 ASSERT_EQ(Windows().size(), Before + 1);
                 const TRecordsForm& Window = *LastWindow();
-                const QList<qlonglong> Expected = ExpectedKeys(GetParam(), Series.Title(), Series.Labels().Label(j), CaseSensitive);
+                const QList<qlonglong> Expected = ExpectedKeys(GetParam(), Series.Title(), Series.Labels().Label(j),
+                                                               CaseSensitive);
                 EXPECT_EQ(Keys(Window), Expected);
                 double Total = 0;
                 for (const QVariant& Amount : Column(Window, QStringLiteral("AmountPaid")))
                     Total += Amount.toDouble();
                 EXPECT_DOUBLE_EQ(Total, Series.YValues()->Value(j));
-                EXPECT_EQ(Window.Caption(), RecordsCaption({Series.Title(), Series.Labels().Label(j)}, true,
-                                                           static_cast<int>(Expected.size()), Series.YValues()->Value(j)));
+                EXPECT_EQ(Window.Caption(),
+                          RecordsCaption({Series.Title(), Series.Labels().Label(j)}, true,
+                                         static_cast<int>(Expected.size()), Series.YValues()->Value(j)));
                 // The hover's report and Chart2 are the hover's alone.
                 EXPECT_EQ(Form().Caption(), Caption);
                 EXPECT_EQ(HoverSeriesIndex, i);
@@ -389,8 +398,9 @@ TEST_F(Records, APostedEditReachesTheChartAsAFreshStartShowsIt)
 TEST_F(Records, AnEditTheEngineRefusesChangesNeitherTheDatabaseNorTheChart)
 {
     Open();
-    SqliteExec(QStringLiteral("CREATE TRIGGER amounts_not_negative BEFORE UPDATE ON orders WHEN NEW.AmountPaid < 0 "
-                              "BEGIN SELECT RAISE(ABORT, 'AmountPaid must not be negative'); END"));
+    SqliteExec(
+        QStringLiteral("CREATE TRIGGER amounts_not_negative BEFORE UPDATE ON orders WHEN NEW.AmountPaid < 0 "
+                       "BEGIN SELECT RAISE(ABORT, 'AmountPaid must not be negative'); END"));
     const QByteArray Before = FileHash();
     const QStringList Chart = Chart1Text();
     TRecordsForm* Window = OpenCell(QStringLiteral("UPS"), QStringLiteral("12/5/1994"));

@@ -26,10 +26,9 @@ QStringList Args(std::initializer_list<const char*> Items)
 
 TEST(SnapshotArguments, KeepsMovesAndHoversInTheirOrder)
 {
-    const TSnapshotOptions Options =
-        ParseSnapshotArguments(Args({"--move", "10,20", "--hover-bar=2,5", "--png", "out.png", "--move=-3, 7",
-                                     "--json", "--timings", "--follow=2.5", "--save-chart", "out.cchart",
-                                     "--open-chart=in.cchart"}));
+    const TSnapshotOptions Options = ParseSnapshotArguments(
+        Args({"--move", "10,20", "--hover-bar=2,5", "--png", "out.png", "--move=-3, 7", "--json", "--timings",
+              "--follow=2.5", "--save-chart", "out.cchart", "--open-chart=in.cchart"}));
     const std::vector<TSnapshotStep> Expected = {
         {TSnapshotStep::skMove, 10, 20},
         {TSnapshotStep::skHoverBar, 2, 5},
@@ -98,9 +97,16 @@ TEST(SnapshotJson, NumbersReadBackAndAlwaysLookLikeFloats)
         const char* Text;
     };
     const Case Cases[] = {
-        {0.0, "0.0"},      {-0.0, "0.0"},       {2000.0, "2000.0"}, {1234.5, "1234.5"},
-        {0.1, "0.1"},      {-7.25, "-7.25"},    {1e21, "1e+21"},    {123456789.125, "123456789.125"},
-        {std::numeric_limits<double>::quiet_NaN(), "null"}, {std::numeric_limits<double>::infinity(), "null"},
+        {0.0, "0.0"},
+        {-0.0, "0.0"},
+        {2000.0, "2000.0"},
+        {1234.5, "1234.5"},
+        {0.1, "0.1"},
+        {-7.25, "-7.25"},
+        {1e21, "1e+21"},
+        {123456789.125, "123456789.125"},
+        {std::numeric_limits<double>::quiet_NaN(), "null"},
+        {std::numeric_limits<double>::infinity(), "null"},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Text);
@@ -162,7 +168,8 @@ TEST(SnapshotJson, ReportHasTheDocumentedShapeAndKeyOrder)
     ASSERT_EQ(Error.error, QJsonParseError::NoError) << Error.errorString().toStdString();
     const QJsonObject Root = Doc.object();
     EXPECT_EQ(Root.value(QStringLiteral("hover")).toArray().at(0).toInt(), 1);
-    const QJsonObject Chart1 = Root.value(QStringLiteral("charts")).toObject().value(QStringLiteral("Chart1")).toObject();
+    const QJsonObject Chart1 =
+        Root.value(QStringLiteral("charts")).toObject().value(QStringLiteral("Chart1")).toObject();
     const QJsonObject Series = Chart1.value(QStringLiteral("series")).toArray().at(0).toObject();
     EXPECT_EQ(Series.value(QStringLiteral("points")).toArray().size(), 2);
     EXPECT_TRUE(Series.value(QStringLiteral("bars")).toArray().at(1).isNull());

@@ -91,14 +91,16 @@ TEST_F(SnapshotTool, HoversAWindowAndReportsItAsJsonAndPng)
     TOrdersDatabase Database(StandardOrders());
     QTemporaryDir Folder;
     const QString Png = Folder.filePath(QStringLiteral("window.png"));
-    const TRun Result = Run({QStringLiteral("--hover-bar"), QStringLiteral("1,0"), QStringLiteral("--png"), Png,
-                             QStringLiteral("--json")});
+    const TRun Result = Run(
+        {QStringLiteral("--hover-bar"), QStringLiteral("1,0"), QStringLiteral("--png"), Png, QStringLiteral("--json")});
     ASSERT_EQ(Result.ExitCode, 0) << Result.Err.toStdString();
 
     const QJsonObject Root = Parse(Result.Out);
     EXPECT_EQ(Root.keys(), (QStringList{QStringLiteral("caption"), QStringLiteral("charts"), QStringLiteral("errors"),
-                                         QStringLiteral("hover"), QStringLiteral("reloads")}));
-    EXPECT_TRUE(Root.value(QStringLiteral("caption")).toString().startsWith(QStringLiteral("Series 1, ValueIndex: 0, Value: 1,234.5, Label: ")));
+                                        QStringLiteral("hover"), QStringLiteral("reloads")}));
+    EXPECT_TRUE(Root.value(QStringLiteral("caption"))
+                    .toString()
+                    .startsWith(QStringLiteral("Series 1, ValueIndex: 0, Value: 1,234.5, Label: ")));
     EXPECT_EQ(Root.value(QStringLiteral("errors")).toArray().size(), 0);
     EXPECT_EQ(Root.value(QStringLiteral("hover")).toArray(), (QJsonArray{1, 0}));
     const QJsonObject Charts = Root.value(QStringLiteral("charts")).toObject();
@@ -145,8 +147,8 @@ TEST_F(SnapshotTool, SavesChart1AndOpensTheFileAgainAsTheSameChartWithoutTheData
     QJsonObject Saved;
     {
         TOrdersDatabase Database(StandardOrders());
-        const TRun Result = Run({QStringLiteral("--hover-bar"), QStringLiteral("1,0"), QStringLiteral("--save-chart"), File,
-                                 QStringLiteral("--json")});
+        const TRun Result = Run({QStringLiteral("--hover-bar"), QStringLiteral("1,0"), QStringLiteral("--save-chart"),
+                                 File, QStringLiteral("--json")});
         ASSERT_EQ(Result.ExitCode, 0) << Result.Err.toStdString();
         Saved = Parse(Result.Out).value(QStringLiteral("charts")).toObject().value(QStringLiteral("Chart1")).toObject();
     }
@@ -162,10 +164,12 @@ TEST_F(SnapshotTool, SavesChart1AndOpensTheFileAgainAsTheSameChartWithoutTheData
     EXPECT_EQ(Charts.value(QStringLiteral("Chart1")).toObject(), Saved);
     EXPECT_EQ(Saved.value(QStringLiteral("series")).toArray().size(), 4);
 
-    const TRun Missing = Run({QStringLiteral("--open-chart"), Folder.filePath(QStringLiteral("none.cchart")), QStringLiteral("--json")});
+    const TRun Missing = Run(
+        {QStringLiteral("--open-chart"), Folder.filePath(QStringLiteral("none.cchart")), QStringLiteral("--json")});
     EXPECT_EQ(Missing.ExitCode, 0);
     EXPECT_TRUE(Missing.Err.contains(QStringLiteral("Cannot read file"))) << Missing.Err.toStdString();
-    const TRun Unwritable = Run({QStringLiteral("--save-chart"), Folder.filePath(QStringLiteral("no/such/folder/x.cchart"))});
+    const TRun Unwritable = Run(
+        {QStringLiteral("--save-chart"), Folder.filePath(QStringLiteral("no/such/folder/x.cchart"))});
     EXPECT_EQ(Unwritable.ExitCode, 1);
     EXPECT_TRUE(Unwritable.Err.contains(QStringLiteral("Cannot write file"))) << Unwritable.Err.toStdString();
 }
@@ -177,7 +181,8 @@ TEST_F(SnapshotTool, MovesGoInOrderAndTheErrorBoxGoesToStandardError)
     ASSERT_EQ(Result.ExitCode, 0) << Result.Err.toStdString();
     EXPECT_TRUE(Result.Err.contains(QStringLiteral("Field 'ShipVIA' not found."))) << Result.Err.toStdString();
     const QJsonObject Root = Parse(Result.Out);
-    EXPECT_EQ(Root.value(QStringLiteral("errors")).toArray(), (QJsonArray{QStringLiteral("Field 'ShipVIA' not found.")}));
+    EXPECT_EQ(Root.value(QStringLiteral("errors")).toArray(),
+              (QJsonArray{QStringLiteral("Field 'ShipVIA' not found.")}));
     EXPECT_EQ(Root.value(QStringLiteral("caption")).toString(), QStringLiteral("Form1"));
     EXPECT_EQ(Root.value(QStringLiteral("hover")).toArray(), (QJsonArray{0, 0}));
 }
@@ -192,11 +197,13 @@ TEST_F(SnapshotTool, OutputsThatCannotBeWrittenFailAndLeaveNothing)
     EXPECT_TRUE(Full.Err.contains(QStringLiteral("Cannot write to standard output"))) << Full.Err.toStdString();
 
     ASSERT_TRUE(QDir(Folder.path()).mkdir(QStringLiteral("taken.png")));
-    for (const QString& Png : {Folder.filePath(QStringLiteral("missing/window.png")), Folder.filePath(QStringLiteral("taken.png"))}) {
+    for (const QString& Png :
+         {Folder.filePath(QStringLiteral("missing/window.png")), Folder.filePath(QStringLiteral("taken.png"))}) {
         SCOPED_TRACE(Png.toStdString());
         const TRun Result = Run({QStringLiteral("--png"), Png});
         EXPECT_EQ(Result.ExitCode, 1);
-        EXPECT_TRUE(Result.Err.contains(QStringLiteral("Cannot write the picture to ") + Png)) << Result.Err.toStdString();
+        EXPECT_TRUE(Result.Err.contains(QStringLiteral("Cannot write the picture to ") + Png))
+            << Result.Err.toStdString();
     }
     EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files), QStringList()) << "no partial or temporary file";
 }
@@ -209,7 +216,8 @@ TEST_F(SnapshotTool, BadArgumentsAndUndrawnBarsFail)
     EXPECT_TRUE(Bad.Err.contains(QStringLiteral("Usage: crosschart-snapshot")));
     const TRun Parent = Run({QStringLiteral("--hover-bar"), QStringLiteral("0,0")});
     EXPECT_EQ(Parent.ExitCode, 1);
-    EXPECT_TRUE(Parent.Err.contains(QStringLiteral("Bar 0 of the series at position 0 was not drawn"))) << Parent.Err.toStdString();
+    EXPECT_TRUE(Parent.Err.contains(QStringLiteral("Bar 0 of the series at position 0 was not drawn")))
+        << Parent.Err.toStdString();
 }
 
 TEST_F(SnapshotTool, FollowWaitsForTheReloadThatACommitCauses)
@@ -232,9 +240,11 @@ TEST_F(SnapshotTool, FollowWaitsForTheReloadThatACommitCauses)
     sqlite3_busy_timeout(Db, 1000);
     int Commits = 0;
     while (!Tool.waitForFinished(200) && Commits < 250) {
-        EXPECT_EQ(sqlite3_exec(Db, "INSERT INTO orders (ShipVIA, SaleDate, AmountPaid) VALUES ('USPS', '1994-12-08 00:00:00', 1)",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        EXPECT_EQ(
+            sqlite3_exec(Db,
+                         "INSERT INTO orders (ShipVIA, SaleDate, AmountPaid) VALUES ('USPS', '1994-12-08 00:00:00', 1)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
         ++Commits;
     }
     sqlite3_close(Db);
@@ -244,7 +254,12 @@ TEST_F(SnapshotTool, FollowWaitsForTheReloadThatACommitCauses)
     EXPECT_EQ(Root.value(QStringLiteral("reloads")).toInt(-1), 1);
     // The chart it reports is the reloaded one: the new shipping method is in it.
     bool HasUsps = false;
-    for (const QJsonValue Series : Root.value(QStringLiteral("charts")).toObject().value(QStringLiteral("Chart1")).toObject().value(QStringLiteral("series")).toArray())
+    for (const QJsonValue Series : Root.value(QStringLiteral("charts"))
+                                       .toObject()
+                                       .value(QStringLiteral("Chart1"))
+                                       .toObject()
+                                       .value(QStringLiteral("series"))
+                                       .toArray())
         HasUsps = HasUsps || Series.toObject().value(QStringLiteral("title")).toString() == QStringLiteral("USPS");
     EXPECT_TRUE(HasUsps);
 }

@@ -2,10 +2,10 @@
 #include "MainWindowFixture.h"
 
 #include "platform/chart/View3DOptions.h"
-#include "platform/chartui/view/Chart.h"
-#include "platform/chartui/toolbar/ChartCommanderWidget.h"
-#include "platform/chartui/toolbar/ChartCommander.h"
 #include "platform/chartui/file/ChartFile.h"
+#include "platform/chartui/toolbar/ChartCommander.h"
+#include "platform/chartui/toolbar/ChartCommanderWidget.h"
+#include "platform/chartui/view/Chart.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,8 +44,8 @@ TEST_F(Toolbar, NormalIsDownAnd3DUpAfterStartUp)
     EXPECT_TRUE(Commander().ButtonDown(tcbNormal));
     EXPECT_FALSE(Commander().ButtonDown(tcb3D));
     EXPECT_EQ(Commander().LabelText(), QStringLiteral("Drag Left button to Zoom, Right button to Scroll"));
-    for (TChartCommanderControl Kind : {tcbNormal, tcbRotate, tcbMove, tcbZoom, tcbDepth, tcb3D, tcbEdit,
-                                        tcbPrintPreview, tcbCopy, tcbSave})
+    for (TChartCommanderControl Kind :
+         {tcbNormal, tcbRotate, tcbMove, tcbZoom, tcbDepth, tcb3D, tcbEdit, tcbPrintPreview, tcbCopy, tcbSave})
         EXPECT_TRUE(Commander().ButtonEnabled(Kind)) << Kind;
 }
 
@@ -76,7 +76,8 @@ TEST_F(Toolbar, ARotateDragTurnsChart1In3D)
     EXPECT_TRUE(Form().Chart1->View3D());
     EXPECT_TRUE(Commander().ButtonDown(tcb3D));
     EXPECT_NE(Form().Chart1->View3DOptions()->Rotation(), Rotation);
-    EXPECT_TRUE(Commander().LabelText().startsWith(QStringLiteral("Rotation: "))) << Commander().LabelText().toStdString();
+    EXPECT_TRUE(Commander().LabelText().startsWith(QStringLiteral("Rotation: ")))
+        << Commander().LabelText().toStdString();
 }
 
 TEST_F(Toolbar, HoverStillAnswersIn3D)
@@ -128,8 +129,8 @@ TEST_F(Toolbar, SaveWritesEachFormat)
         QByteArray Holds;  // a text the file holds; empty: a picture Qt reads back
     };
     const Case Cases[] = {
-        {QStringLiteral("png"), {}},     {QStringLiteral("jpg"), {}},      {QStringLiteral("bmp"), {}},
-        {QStringLiteral("svg"), "<svg"}, {QStringLiteral("pdf"), "%PDF"}, {QStringLiteral("csv"), "Text"},
+        {QStringLiteral("png"), {}},      {QStringLiteral("jpg"), {}},     {QStringLiteral("bmp"), {}},
+        {QStringLiteral("svg"), "<svg"},  {QStringLiteral("pdf"), "%PDF"}, {QStringLiteral("csv"), "Text"},
         {ChartFileExtension(), "TChart"},
     };
     for (const Case& C : Cases) {

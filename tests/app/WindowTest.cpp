@@ -27,7 +27,10 @@ class StartUp : public MainWindowTest {};
 class MarkText : public MainWindowTest {};
 class Grids : public MainWindowTest {};
 
-QString Day(int Year, int Month, int DayOfMonth) { return DateToStr(QDate(Year, Month, DayOfMonth)); }
+QString Day(int Year, int Month, int DayOfMonth)
+{
+    return DateToStr(QDate(Year, Month, DayOfMonth));
+}
 
 TEST_F(StoredDesign, FormHasItsDesignedPlaceSizeAndLook)
 {
@@ -254,7 +257,8 @@ TEST_F(MarkText, OnlyTheExactTextZeroIsBlanked)
         const char* In;
         const char* Out;
     };
-    const Case Cases[] = {{"0", ""}, {"0.0", "0.0"}, {" 0", " 0"}, {"00", "00"}, {"0 ", "0 "}, {"", ""}, {"1,234.5", "1,234.5"}};
+    const Case Cases[] = {{"0", ""},    {"0.0", "0.0"}, {" 0", " 0"},          {"00", "00"},
+                          {"0 ", "0 "}, {"", ""},       {"1,234.5", "1,234.5"}};
     for (const Case& C : Cases) {
         QString Text = QString::fromLatin1(C.In);
         Form().BarSeriesGetMarkText(nullptr, 0, Text);

@@ -59,8 +59,8 @@ TEST_F(BadCell, TextInAmountPaidFailsTheLoadAndLeavesAllConsistent)
 
 struct TValueCase {
     const char* Name;
-    QStringList Values;  // SQL literals, all in group UPS on one date
-    double Sum;          // what the one cell holds
+    QStringList Values;             // SQL literals, all in group UPS on one date
+    double Sum;                     // what the one cell holds
     const char* Refused = nullptr;  // else the load ends with the conversion error of this value
 };
 
@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Values, NumberCells, ::testing::ValuesIn(ValueCases),
 
 struct TValueText {
     const char* Name;
-    const char* Sql;  // the stored value, kept as text by the column
-    bool Refused;     // the load ends with the conversion error
+    const char* Sql;              // the stored value, kept as text by the column
+    bool Refused;                 // the load ends with the conversion error
     const char* Shown = nullptr;  // how the error names a refused value, when not its text
 };
 
@@ -153,7 +153,8 @@ const TValueText ValueTextCases[] = {
 
 TEST_P(ValueTexts, AddUpOrFailClearly)
 {
-    MakeOrders({QStringLiteral("'UPS', '1994-12-05', 1"), QStringLiteral("'UPS', '1994-12-05', ") + QLatin1String(GetParam().Sql)},
+    MakeOrders({QStringLiteral("'UPS', '1994-12-05', 1"),
+                QStringLiteral("'UPS', '1994-12-05', ") + QLatin1String(GetParam().Sql)},
                QStringLiteral("TEXT"), QStringLiteral("TEXT"));
     MakePipeline();
     Table->Open();
@@ -217,7 +218,10 @@ const TTextCase TextCases[] = {
     {"Null", "NULL", QString()},
     {"Blank", "'   '", QStringLiteral("   ")},
     {"VeryLong", "printf('%.*c', 100000, 'W')", QString(100000, u'W')},
-    {"InvalidUtf8", "CAST(x'55ff50fe53' AS TEXT)", QString::fromUtf8("U\xff" "P\xfe" "S")},
+    {"InvalidUtf8", "CAST(x'55ff50fe53' AS TEXT)",
+     QString::fromUtf8("U\xff"
+                       "P\xfe"
+                       "S")},
     {"CutMultibyte", "CAST(x'5550c3' AS TEXT)", QString::fromUtf8("UP\xc3")},
     {"EmbeddedControl", "'UP' || char(0) || 'S' || char(10) || char(13)", QString::fromUtf8("UP\0S\n\r", 6)},
     {"RightToLeftAndEmoji", "'\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xf0\x9f\x9a\x9a'",

@@ -53,8 +53,9 @@ QByteArray DatabaseFingerprint(const QString& File)
 
 QByteArray OrdersTableSql(const QStringList& ValuesRows, const QString& ValueType, const QString& LabelType)
 {
-    QString sql = QStringLiteral("CREATE TABLE orders (OrderNo INTEGER PRIMARY KEY, ShipVIA TEXT, SaleDate %1, "
-                                 "AmountPaid %2);\n")
+    QString sql = QStringLiteral(
+                      "CREATE TABLE orders (OrderNo INTEGER PRIMARY KEY, ShipVIA TEXT, SaleDate %1, "
+                      "AmountPaid %2);\n")
                       .arg(LabelType, ValueType);
     int orderNo = 1;
     for (const QString& row : ValuesRows)

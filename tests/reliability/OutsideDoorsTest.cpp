@@ -114,7 +114,9 @@ TEST_P(HostileFilter, IsRefusedOrTakenAsData)
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, HostileFilter, ::testing::ValuesIn(FilterCases),
-                         [](const ::testing::TestParamInfo<TFilterCase>& info) { return std::string(info.param.Name); });
+                         [](const ::testing::TestParamInfo<TFilterCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 // A wide filter either reaches the engine whole or is the engine's clear error; either way
 // the table keeps walking, on the former filter after a refusal. (Past a few thousand terms
@@ -181,8 +183,8 @@ TEST_F(OutsideDoors, HostileFieldNamesEndTheLoadWithFieldNotFound)
         if (name.isEmpty())
             continue;  // an empty group or label field is a setting, not a missing field
         SCOPED_TRACE(name.left(60).toStdString());
-        for (const auto set : {&TCrossTabSource::SetGroupField, &TCrossTabSource::SetLabelField,
-                               &TCrossTabSource::SetValueField}) {
+        for (const auto set :
+             {&TCrossTabSource::SetGroupField, &TCrossTabSource::SetLabelField, &TCrossTabSource::SetValueField}) {
             Source->SetGroupField(QStringLiteral("ShipVIA"));
             Source->SetLabelField(QStringLiteral("SaleDate"));
             Source->SetValueField(QStringLiteral("AmountPaid"));
@@ -234,9 +236,10 @@ INSTANTIATE_TEST_SUITE_P(Aliases, HostileAlias, ::testing::ValuesIn(AliasCases),
 TEST_F(OutsideDoors, APasswordIsNeverShown)
 {
     const QString secret = QStringLiteral("S3cret-Pa55word");
-    WriteAliases(QStringLiteral("[FAULTDB]\ndriver=postgresql\nhost=%1\nport=1\ndatabase=sales\nuser=reader\npassword=%2\n")
-                     .arg(Folder.path(), secret)
-                     .toUtf8());
+    WriteAliases(
+        QStringLiteral("[FAULTDB]\ndriver=postgresql\nhost=%1\nport=1\ndatabase=sales\nuser=reader\npassword=%2\n")
+            .arg(Folder.path(), secret)
+            .toUtf8());
     MakePipeline();
     try {
         Table->Open();
@@ -291,10 +294,14 @@ TEST_F(OutsideDoors, ChartFilesWithOutOfRangeNumbersAreRefusedByName)
         bool OfSeries;
         int Largest;  // the largest value taken
     } settings[] = {
-        {"CustomBarWidth", true, 10000},      {"Marks.Callout.Length", true, 1000},
-        {"BarWidthPercent", true, 100},       {"Pen.Width", true, 100},
-        {"Legend.Shadow.Size", false, 100},   {"Legend.Font.Height", false, 1000},
-        {"View3DOptions.Zoom", false, 1000},  {"Chart3DPercent", false, 100},
+        {"CustomBarWidth", true, 10000},
+        {"Marks.Callout.Length", true, 1000},
+        {"BarWidthPercent", true, 100},
+        {"Pen.Width", true, 100},
+        {"Legend.Shadow.Size", false, 100},
+        {"Legend.Font.Height", false, 1000},
+        {"View3DOptions.Zoom", false, 1000},
+        {"Chart3DPercent", false, 100},
         {"View3DOptions.HorizOffset", false, 10000},
     };
     for (const auto& setting : settings) {
@@ -307,7 +314,8 @@ TEST_F(OutsideDoors, ChartFilesWithOutOfRangeNumbersAreRefusedByName)
                 ADD_FAILURE() << "read";
             } catch (const Exception& e) {
                 EXPECT_TRUE(e.Message().contains(QLatin1String(setting.Path))) << e.Message().toStdString();
-                EXPECT_TRUE(e.Message().endsWith(QStringLiteral("Invalid property value"))) << e.Message().toStdString();
+                EXPECT_TRUE(e.Message().endsWith(QStringLiteral("Invalid property value")))
+                    << e.Message().toStdString();
             }
             EXPECT_EQ(ChartFileText(*Chart), good);
         }
@@ -315,8 +323,9 @@ TEST_F(OutsideDoors, ChartFilesWithOutOfRangeNumbersAreRefusedByName)
     // Every setting at its largest value at once, in 3D: read and drawn.
     QString chartLines = QStringLiteral("    View3D = True\n"), seriesLines;
     for (const auto& setting : settings)
-        (setting.OfSeries ? seriesLines : chartLines) +=
-            QStringLiteral("    %1 = %2\n").arg(QLatin1String(setting.Path)).arg(setting.Largest);
+        (setting.OfSeries
+             ? seriesLines
+             : chartLines) += QStringLiteral("    %1 = %2\n").arg(QLatin1String(setting.Path)).arg(setting.Largest);
     ReadChartFileText(chartFile(chartLines, seriesLines), *Chart);
     EXPECT_EQ(Chart->View3DOptions()->Zoom(), 1000);
     Draw();
@@ -365,7 +374,8 @@ TEST_F(OutsideDoors, BrokenChartFilesLeaveTheChartAsItWas)
         {"cut in half", good.toUtf8().left(good.size() / 2)},
         {"foreign object", "object Form1: TForm1\n  Caption = 'x'\nend\n"},
         {"unknown property", "object ChartFile: TChartFile\n  object Chart1: TChart\n    Owner = 'x'\n  end\nend\n"},
-        {"unknown class", "object ChartFile: TChartFile\n  object Chart1: TChart\n  end\n  object S: TEvilSeries\n  end\nend\n"},
+        {"unknown class",
+         "object ChartFile: TChartFile\n  object Chart1: TChart\n  end\n  object S: TEvilSeries\n  end\nend\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -381,8 +391,9 @@ TEST_F(OutsideDoors, BrokenChartFilesLeaveTheChartAsItWas)
     EXPECT_EQ(ChartFileText(*Chart), good);
 
     // Text that looks like SQL is a title like any other.
-    ReadChartFileText(QStringLiteral("object ChartFile: TChartFile\n  object Chart1: TChart\n    Title.Text.Strings = (\n"
-                                     "      '''); DROP TABLE orders; --')\n  end\nend\n"),
+    ReadChartFileText(QStringLiteral(
+                          "object ChartFile: TChartFile\n  object Chart1: TChart\n    Title.Text.Strings = (\n"
+                          "      '''); DROP TABLE orders; --')\n  end\nend\n"),
                       *Chart);
     EXPECT_EQ(Chart->Title()->Text(), QStringList{QStringLiteral("'); DROP TABLE orders; --")});
 }

@@ -65,7 +65,8 @@ protected:
         if (!Server)
             GTEST_SKIP() << SkipReason.toStdString();
         // A short bound keeps the tests of a server that does not answer quick.
-        WriteAliases((Server->AliasSection(QLatin1String(Alias)) + QStringLiteral("timeout=%1\n").arg(TimeoutSeconds)).toUtf8());
+        WriteAliases(
+            (Server->AliasSection(QLatin1String(Alias)) + QStringLiteral("timeout=%1\n").arg(TimeoutSeconds)).toUtf8());
         ASSERT_TRUE(Server->Start() || ServerAnswers());
     }
     void TearDown() override
@@ -246,8 +247,9 @@ TEST_F(PostgresFault, ABackendEndedBetweenStatementsReportsTheServersWords)
     MakePipeline();
     OpenAndAttach();
     ASSERT_EQ(LoadedTotals(), ExpectedTotals());
-    ASSERT_TRUE(Server->Psql(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                            "WHERE application_name = 'crosschart';")));
+    ASSERT_TRUE(
+        Server->Psql(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                    "WHERE application_name = 'crosschart';")));
     try {
         Source->Refresh();
         ADD_FAILURE() << "loaded over a connection that was ended";
@@ -271,13 +273,15 @@ TEST_F(PostgresFault, AfterStartUpNothingHoldsTheTable)
     OpenAndAttach();
     ASSERT_EQ(LoadedTotals(), ExpectedTotals());
     QString error;
-    EXPECT_TRUE(Server->Psql(QStringLiteral("SET lock_timeout = '1s'; BEGIN; LOCK TABLE orders IN ACCESS EXCLUSIVE MODE; "
-                                            "COMMIT;"),
-                             &error))
+    EXPECT_TRUE(
+        Server->Psql(QStringLiteral("SET lock_timeout = '1s'; BEGIN; LOCK TABLE orders IN ACCESS EXCLUSIVE MODE; "
+                                    "COMMIT;"),
+                     &error))
         << error.toStdString();
     QString state;
-    ASSERT_TRUE(Server->Psql(QStringLiteral("SELECT state FROM pg_stat_activity WHERE application_name = 'crosschart';"),
-                             &state));
+    ASSERT_TRUE(
+        Server->Psql(QStringLiteral("SELECT state FROM pg_stat_activity WHERE application_name = 'crosschart';"),
+                     &state));
     EXPECT_EQ(state.trimmed(), QStringLiteral("idle"));
 }
 

@@ -6,8 +6,8 @@
 #include <QProcess>
 #include <QVersionNumber>
 
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 
 namespace {
 
@@ -26,7 +26,10 @@ QString FindBinDir()
     return best;
 }
 
-bool IsRoot() { return ::geteuid() == 0; }
+bool IsRoot()
+{
+    return ::geteuid() == 0;
+}
 
 }  // namespace
 
@@ -53,12 +56,15 @@ TPrivatePostgres::~TPrivatePostgres()
 {
     if (FCreated)
         Run(Bin(QStringLiteral("pg_ctl")),
-            {QStringLiteral("-D"), FDir.filePath(QStringLiteral("data")), QStringLiteral("-m"), QStringLiteral("immediate"),
-             QStringLiteral("-w"), QStringLiteral("stop")},
+            {QStringLiteral("-D"), FDir.filePath(QStringLiteral("data")), QStringLiteral("-m"),
+             QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")},
             true);
 }
 
-QString TPrivatePostgres::Bin(const QString& Name) const { return FBinDir + u'/' + Name; }
+QString TPrivatePostgres::Bin(const QString& Name) const
+{
+    return FBinDir + u'/' + Name;
+}
 
 bool TPrivatePostgres::Run(const QString& Program, const QStringList& Arguments, bool AsOwner, QString* Output,
                            const QByteArray& Input)
@@ -66,7 +72,9 @@ bool TPrivatePostgres::Run(const QString& Program, const QStringList& Arguments,
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     if (AsOwner && IsRoot())
-        process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), Program} + Arguments);
+        process.start(QStringLiteral("runuser"),
+                      QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), Program} +
+                          Arguments);
     else
         process.start(Program, Arguments);
     if (!process.waitForStarted(-1))
@@ -101,16 +109,16 @@ bool TPrivatePostgres::Create(QString& Error)
         return false;
     }
     return Run(Bin(QStringLiteral("createdb")),
-               {QStringLiteral("-h"), SocketFolder(), QStringLiteral("-p"), QString::number(FPort), QStringLiteral("-U"),
-                User(), Database()},
+               {QStringLiteral("-h"), SocketFolder(), QStringLiteral("-p"), QString::number(FPort),
+                QStringLiteral("-U"), User(), Database()},
                false, &Error);
 }
 
 bool TPrivatePostgres::Kill()
 {
     return Run(Bin(QStringLiteral("pg_ctl")),
-               {QStringLiteral("-D"), FDir.filePath(QStringLiteral("data")), QStringLiteral("-m"), QStringLiteral("immediate"),
-                QStringLiteral("-w"), QStringLiteral("stop")},
+               {QStringLiteral("-D"), FDir.filePath(QStringLiteral("data")), QStringLiteral("-m"),
+                QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")},
                true);
 }
 
@@ -122,17 +130,18 @@ bool TPrivatePostgres::Start()
                                 .arg(FPort);
     return Run(Bin(QStringLiteral("pg_ctl")),
                {QStringLiteral("-D"), FDir.filePath(QStringLiteral("data")), QStringLiteral("-l"),
-                FDir.filePath(QStringLiteral("server.log")), QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
-                QStringLiteral("-o"), options, QStringLiteral("start")},
+                FDir.filePath(QStringLiteral("server.log")), QStringLiteral("-w"), QStringLiteral("-t"),
+                QStringLiteral("60"), QStringLiteral("-o"), options, QStringLiteral("start")},
                true);
 }
 
 bool TPrivatePostgres::Psql(const QString& Sql, QString* Output)
 {
     return Run(Bin(QStringLiteral("psql")),
-               {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-v"),
-                QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), SocketFolder(), QStringLiteral("-p"),
-                QString::number(FPort), QStringLiteral("-U"), User(), QStringLiteral("-d"), Database()},
+               {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
+                QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), SocketFolder(),
+                QStringLiteral("-p"), QString::number(FPort), QStringLiteral("-U"), User(), QStringLiteral("-d"),
+                Database()},
                false, Output, Sql.toUtf8());
 }
 

@@ -6,13 +6,13 @@
 
 #include "platform/data/DBError.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 
 #include <sqlite3.h>
 
-#include <functional>
 #include <unistd.h>
+#include <functional>
 
 namespace {
 
@@ -50,54 +50,72 @@ public:
 };
 
 const TFileFault FileFaults[] = {
-    {"Missing", [](SqliteFileFault& w) {
+    {"Missing",
+     [](SqliteFileFault& w) {
          const QString path = w.FolderPath(QStringLiteral("gone.db"));
          w.PointAliasAt(path);
          return path;
-     }, "unable to open database file"},
-    {"FolderInItsPlace", [](SqliteFileFault& w) {
+     },
+     "unable to open database file"},
+    {"FolderInItsPlace",
+     [](SqliteFileFault& w) {
          const QString path = w.FolderPath(QStringLiteral("folder.db"));
          QDir().mkpath(path);
          w.PointAliasAt(path);
          return path;
-     }, "unable to open database file"},
-    {"NotADatabase", [](SqliteFileFault& w) {
+     },
+     "unable to open database file"},
+    {"NotADatabase",
+     [](SqliteFileFault& w) {
          const QString path = w.FolderPath(QStringLiteral("text.db"));
          w.WriteFile(path, QByteArray("ShipVIA,SaleDate,AmountPaid\nUPS,1994-12-05,10\n").repeated(200));
          w.PointAliasAt(path);
          return path;
-     }, "file is not a database"},
-    {"HeaderOnly", [](SqliteFileFault& w) {
+     },
+     "file is not a database"},
+    {"HeaderOnly",
+     [](SqliteFileFault& w) {
          // The first page of a real database: the header promises pages that are not there.
          const QString path = w.FolderPath(QStringLiteral("cut.db"));
          w.WriteFile(path, w.GoodDatabaseBytes().left(100));
          w.PointAliasAt(path);
          return path;
-     }, ""},
-    {"EmptyFile", [](SqliteFileFault& w) {
+     },
+     ""},
+    {"EmptyFile",
+     [](SqliteFileFault& w) {
          const QString path = w.FolderPath(QStringLiteral("empty.db"));
          w.WriteFile(path, QByteArray());
          w.PointAliasAt(path);
          return path;
-     }, "orders"},
-    {"NoSuchTable", [](SqliteFileFault& w) {
+     },
+     "orders"},
+    {"NoSuchTable",
+     [](SqliteFileFault& w) {
          const QString path = w.FolderPath(QStringLiteral("other.db"));
          RunSqlite(path, "CREATE TABLE customers (CustNo INTEGER PRIMARY KEY, Name TEXT);");
          w.PointAliasAt(path);
          return path;
-     }, "orders"},
-    {"UnknownAlias", [](SqliteFileFault& w) {
+     },
+     "orders"},
+    {"UnknownAlias",
+     [](SqliteFileFault& w) {
          w.WriteAliases("[OTHER]\ndriver=sqlite\ndatabase=x.db\n");
          return w.FolderPath(QStringLiteral("x.db"));
-     }, "FAULTDB"},
-    {"UnknownDriver", [](SqliteFileFault& w) {
+     },
+     "FAULTDB"},
+    {"UnknownDriver",
+     [](SqliteFileFault& w) {
          w.WriteAliases("[FAULTDB]\ndriver=oracle\ndatabase=x.db\n");
          return w.FolderPath(QStringLiteral("x.db"));
-     }, "oracle"},
-    {"AliasesFileIsBinary", [](SqliteFileFault& w) {
+     },
+     "oracle"},
+    {"AliasesFileIsBinary",
+     [](SqliteFileFault& w) {
          w.WriteAliases(QByteArray("\x00\xff\xfe[FAULTDB\x00]\n\x01=\x02", 16));
          return w.FolderPath(QStringLiteral("x.db"));
-     }, ""},
+     },
+     ""},
 };
 
 TEST_P(SqliteFileFault, OpeningFailsClearlyAndWritesNothing)
@@ -182,8 +200,9 @@ protected:
 // rows, never the writer's.
 TEST_F(SqliteLock, AnUncommittedWriteIsNotSeen)
 {
-    Exec("BEGIN IMMEDIATE; UPDATE orders SET AmountPaid = 1000; INSERT INTO orders VALUES (9, 'FedEx', "
-         "'1994-12-07 00:00:00', 1);");
+    Exec(
+        "BEGIN IMMEDIATE; UPDATE orders SET AmountPaid = 1000; INSERT INTO orders VALUES (9, 'FedEx', "
+        "'1994-12-07 00:00:00', 1);");
     MakePipeline();
     OpenAndAttach();
     EXPECT_EQ(GroupTitles(), (QStringList{QStringLiteral("UPS"), QStringLiteral("DHL")}));

@@ -37,7 +37,8 @@ protected:
     QString MakeServerTable(const std::vector<TServerRow>& Rows)
     {
         const QString name = Server->MakeDistributedTable(
-            QStringLiteral("OrderNo Int64, ShipVIA Nullable(String), SaleDate Nullable(DateTime), AmountPaid Nullable(Float64)"),
+            QStringLiteral(
+                "OrderNo Int64, ShipVIA Nullable(String), SaleDate Nullable(DateTime), AmountPaid Nullable(Float64)"),
             QStringLiteral("OrderNo"));
         std::vector<QVariantList> values;
         for (const TServerRow& r : Rows)
@@ -78,13 +79,15 @@ TEST_F(CrossTabClickHouse, TheShardsAggregateWhatTheWalkBuilds)
         std::vector<QVariantList> rows;
         for (int i = 0; i < 3000; ++i) {
             const QString method = groups == 1 ? methods.front() : methods[pick(static_cast<int>(methods.size()))];
-            const QVariant day = pick(20) == 0 ? QVariant() : QVariant(QDateTime(QDate(1994, 11, 1).addDays(pick(90)), QTime(0, 0)));
+            const QVariant day = pick(20) == 0 ? QVariant()
+                                               : QVariant(QDateTime(QDate(1994, 11, 1).addDays(pick(90)), QTime(0, 0)));
             const QVariant amount = pick(15) == 0 ? QVariant() : QVariant((pick(120000) - 20000) / 100.0);
-            rows.push_back({QVariant::fromValue<qlonglong>(i * 7 % 3001), method == u"<null>" ? QVariant() : QVariant(method),
-                            day, amount});
+            rows.push_back({QVariant::fromValue<qlonglong>(i * 7 % 3001),
+                            method == u"<null>" ? QVariant() : QVariant(method), day, amount});
         }
         const QString table = Server->MakeDistributedTable(
-            QStringLiteral("OrderNo Int64, ShipVIA Nullable(String), SaleDate Nullable(DateTime), AmountPaid Nullable(Float64)"),
+            QStringLiteral(
+                "OrderNo Int64, ShipVIA Nullable(String), SaleDate Nullable(DateTime), AmountPaid Nullable(Float64)"),
             QStringLiteral("OrderNo"));
         Server->Insert(table, rows);
         const QString alias = QString::fromLatin1(TClickHouseServer::Alias);
@@ -103,7 +106,8 @@ TEST_F(CrossTabClickHouse, AValueThatIsNoAmountFailsAsTheWalkFails)
     for (const char* bad : {"nan", "inf", "-inf"}) {
         SCOPED_TRACE(bad);
         const QString table = Server->MakeDistributedTable(
-            QStringLiteral("OrderNo Int64, ShipVIA String, SaleDate DateTime, AmountPaid Float64"), QStringLiteral("OrderNo"));
+            QStringLiteral("OrderNo Int64, ShipVIA String, SaleDate DateTime, AmountPaid Float64"),
+            QStringLiteral("OrderNo"));
         const QDateTime day(QDate(1994, 12, 5), QTime(0, 0));
         Server->Insert(table, {{1, QStringLiteral("UPS"), day, 10.0},
                                {2, QStringLiteral("DHL"), day, std::strtod(bad, nullptr)},
@@ -123,7 +127,8 @@ TEST_F(CrossTabClickHouse, AValueThatIsNoAmountFailsAsTheWalkFails)
         }
         ASSERT_EQ(messages.size(), 2);
         EXPECT_EQ(messages[1], messages[0]);
-        EXPECT_TRUE(messages[0].contains(QStringLiteral("is not a valid floating point value"))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("is not a valid floating point value")))
+            << messages[0].toStdString();
     }
 }
 

@@ -11,10 +11,10 @@
 #include "series/SeriesDetail.h"
 #include "sources/CrossTabSource.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QVariant>
 

@@ -47,7 +47,8 @@ QString DescribeLoad(TChartSeries& Parent)
     auto points = [](const TChartSeries& s) {
         QStringList texts;
         for (int i = 0; i < s.Count(); ++i)
-            texts << s.Labels().Label(i) + u'=' + (s.IsNull(i) ? QStringLiteral("null") : QString::number(s.MandatoryValueList()->Value(i)));
+            texts << s.Labels().Label(i) + u'=' +
+                         (s.IsNull(i) ? QStringLiteral("null") : QString::number(s.MandatoryValueList()->Value(i)));
         return texts.join(u' ');
     };
     QStringList lines{QStringLiteral("parent: ") + points(Parent)};
@@ -355,8 +356,8 @@ struct TFailureCase {
     std::vector<TOrderRow> Rows;
     bool TextValues;
     QString LabelField;
-    QString Message;        // empty: any message
-    bool ConversionError;   // EConvertError, else EDatabaseError
+    QString Message;       // empty: any message
+    bool ConversionError;  // EConvertError, else EDatabaseError
     int GroupsLeft;
     std::vector<double> ParentValues;
 };
@@ -420,7 +421,12 @@ const TFailureCase FailureCases[] = {
     // The groups built before the bad record stay, and the parent is computed from them.
     {"TextThatIsNoNumber",
      {{"UPS", "d1", "10"}, {"DHL", "d2", "5"}, {"UPS", "d2", "abc"}, {"FedEx", "d3", "1"}},
-     true, "SaleDate", "", true, 2, {10, 5}},
+     true,
+     "SaleDate",
+     "",
+     true,
+     2,
+     {10, 5}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CrossTabFailure, ::testing::ValuesIn(FailureCases),
@@ -563,14 +569,13 @@ TEST_F(CrossTabClass, InstallsTheDetailListItNeeds)
 TEST_F(CrossTabClass, PublishesItsSettings)
 {
     const TMetaClass& cls = TDBCrossTabSource::StaticClass();
-    for (const char* name : {"Active", "CaseSensitive", "Formula", "GroupField", "HideSeries", "LabelField",
-                             "Series", "ValueField", "DataSet"})
+    for (const char* name : {"Active", "CaseSensitive", "Formula", "GroupField", "HideSeries", "LabelField", "Series",
+                             "ValueField", "DataSet"})
         EXPECT_NE(cls.FindProperty(QString::fromLatin1(name)), nullptr) << name;
     const TPropertyInfo* formula = cls.FindProperty(QStringLiteral("Formula"));
     ASSERT_NE(formula, nullptr);
-    EXPECT_EQ(formula->EnumNames,
-              QStringList({QStringLiteral("gfCount"), QStringLiteral("gfSum"), QStringLiteral("gfMin"),
-                           QStringLiteral("gfMax")}));
+    EXPECT_EQ(formula->EnumNames, QStringList({QStringLiteral("gfCount"), QStringLiteral("gfSum"),
+                                               QStringLiteral("gfMin"), QStringLiteral("gfMax")}));
     EXPECT_EQ(formula->Default.toInt(), static_cast<int>(gfSum));
 
     auto* source = new TDBCrossTabSource(Form);

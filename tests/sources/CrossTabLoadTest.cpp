@@ -32,30 +32,46 @@ const std::vector<TOrderRow> UpsDhlRows = {{"UPS", "d1", 10}, {"DHL", "d2", 5}, 
 
 // The case rows: ups/UPS and Jan/JAN/jan differ only in ASCII case; Émery/éMERY and
 // Déc/DÉC differ in a letter outside a to z, which never folds.
-const std::vector<TOrderRow> CaseRows = {{"ups", "Jan", 1},    {"UPS", "JAN", 2},   {"ups", "Déc", 16},
-                                         {"ups", "DÉC", 32},   {"Émery", "jan", 4}, {"éMERY", "Jan", 8}};
+const std::vector<TOrderRow> CaseRows = {{"ups", "Jan", 1},  {"UPS", "JAN", 2},   {"ups", "Déc", 16},
+                                         {"ups", "DÉC", 32}, {"Émery", "jan", 4}, {"éMERY", "Jan", 8}};
 
 const TLoadCase LoadCases[] = {
-    {"SumUpsDhl", UpsDhlRows, gfSum, true,
+    {"SumUpsDhl",
+     UpsDhlRows,
+     gfSum,
+     true,
      {{"UPS", {{"d1", 10, V}, {"d2", 7, V}}}, {"DHL", {{"d1", 0, Z}, {"d2", 5, V}}}}},
-    {"CountUpsDhl", UpsDhlRows, gfCount, true,
+    {"CountUpsDhl",
+     UpsDhlRows,
+     gfCount,
+     true,
      {{"UPS", {{"d1", 1, V}, {"d2", 1, V}}}, {"DHL", {{"d1", 0, Z}, {"d2", 1, V}}}}},
     // A zero point takes part in the minimum and the maximum.
-    {"MinKeepsZeroPoint", {{"A", "x", 4}, {"B", "x", 6}}, gfMin, true,
-     {{"A", {{"x", 4, V}}}, {"B", {{"x", 0, V}}}}},
-    {"MaxOverZeroPoint", {{"A", "x", 4}, {"B", "x", 6}}, gfMax, true,
-     {{"A", {{"x", 4, V}}}, {"B", {{"x", 6, V}}}}},
-    {"MaxKeepsZeroPointOverNegatives", {{"A", "x", -4}, {"B", "x", -6}}, gfMax, true,
+    {"MinKeepsZeroPoint", {{"A", "x", 4}, {"B", "x", 6}}, gfMin, true, {{"A", {{"x", 4, V}}}, {"B", {{"x", 0, V}}}}},
+    {"MaxOverZeroPoint", {{"A", "x", 4}, {"B", "x", 6}}, gfMax, true, {{"A", {{"x", 4, V}}}, {"B", {{"x", 6, V}}}}},
+    {"MaxKeepsZeroPointOverNegatives",
+     {{"A", "x", -4}, {"B", "x", -6}},
+     gfMax,
+     true,
      {{"A", {{"x", -4, V}}}, {"B", {{"x", 0, V}}}}},
     {"MinOfOneCell", {{"A", "x", 4}, {"A", "x", 2}, {"A", "x", 3}}, gfMin, true, {{"A", {{"x", 2, V}}}}},
     // A filler point is null: its first record replaces it under the minimum.
-    {"MinReplacesFiller", {{"A", "x", 1}, {"B", "y", 5}, {"A", "y", 3}}, gfMin, true,
+    {"MinReplacesFiller",
+     {{"A", "x", 1}, {"B", "y", 5}, {"A", "y", 3}},
+     gfMin,
+     true,
      {{"A", {{"x", 1, V}, {"y", 3, V}}}, {"B", {{"x", 0, Z}, {"y", 5, V}}}}},
-    {"CaseInsensitive", CaseRows, gfSum, false,
+    {"CaseInsensitive",
+     CaseRows,
+     gfSum,
+     false,
      {{"ups", {{"Jan", 3, V}, {"Déc", 16, V}, {"DÉC", 32, V}}},
       {"Émery", {{"Jan", 4, V}, {"Déc", 0, Z}, {"DÉC", 0, Z}}},
       {"éMERY", {{"Jan", 8, V}, {"Déc", 0, Z}, {"DÉC", 0, Z}}}}},
-    {"CaseSensitive", CaseRows, gfSum, true,
+    {"CaseSensitive",
+     CaseRows,
+     gfSum,
+     true,
      {{"ups", {{"Jan", 1, V}, {"JAN", 0, F}, {"Déc", 16, V}, {"DÉC", 32, V}, {"jan", 0, F}}},
       {"UPS", {{"Jan", 0, Z}, {"JAN", 2, V}, {"Déc", 0, F}, {"DÉC", 0, F}, {"jan", 0, F}}},
       {"Émery", {{"Jan", 0, Z}, {"JAN", 0, Z}, {"Déc", 0, Z}, {"DÉC", 0, Z}, {"jan", 4, V}}},
@@ -201,7 +217,7 @@ TEST_F(CrossTabOutsideDetail, GroupsAreSeriesOfTheChart)
     Parent = AddBarSeries();
     Parent->SetDataSource(Source);  // inactive: nothing loads yet
     ASSERT_EQ(Chart->SeriesCount(), 3);
-    Source->SetActive(true);        // one load
+    Source->SetActive(true);  // one load
 
     ASSERT_EQ(Chart->SeriesCount(), 4);
     EXPECT_EQ(Chart->Series(0), fedEx);

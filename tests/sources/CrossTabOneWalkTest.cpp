@@ -21,8 +21,8 @@ std::vector<TOrderRow> MixedRows(int Count)
     static const double values[] = {0.1, 0.7, 1e16, -1e16, 0.3, 3.3};
     std::vector<TOrderRow> rows;
     for (int i = 0; i < Count; ++i)
-        rows.push_back({QString::fromLatin1(groups[(i * 7 + i / 3) % 5]), QString::fromLatin1(labels[(i * 5 + i / 7) % 6]),
-                        values[(i * 3 + i / 5) % 6]});
+        rows.push_back({QString::fromLatin1(groups[(i * 7 + i / 3) % 5]),
+                        QString::fromLatin1(labels[(i * 5 + i / 7) % 6]), values[(i * 3 + i / 5) % 6]});
     return rows;
 }
 
@@ -60,7 +60,9 @@ void AllowWritersBesideReaders(const QString& File)
 // second load has not begun then).
 class TBetweenTheLoads : public IChartEventListener {
 public:
-    TBetweenTheLoads(TDBCrossTabSource*& Source, std::function<void()> Action) : FSource(Source), FAction(std::move(Action)) {}
+    TBetweenTheLoads(TDBCrossTabSource*& Source, std::function<void()> Action)
+        : FSource(Source), FAction(std::move(Action))
+    {}
     void ChartEvent(const TChartEvent& AEvent) override
     {
         if (!FAction || !AEvent.InheritsFrom(TSeriesEvent::StaticClass()))
@@ -119,14 +121,12 @@ TEST_P(CrossTabOneWalk, StartUpWalksOnceAndRebuildsWhatAWalkBuilds)
     EXPECT_EQ(ChartTitles(), titles);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, CrossTabOneWalk,
-                         ::testing::Values(TWalkCase{"Sum", gfSum, true, true, true},
-                                           TWalkCase{"CountFolded", gfCount, false, true, true},
-                                           TWalkCase{"MinFolded", gfMin, false, true, true},
-                                           TWalkCase{"Max", gfMax, true, true, true},
-                                           TWalkCase{"NoLabel", gfSum, true, false, true},
-                                           TWalkCase{"NoGroup", gfSum, false, true, false}),
-                         [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Settings, CrossTabOneWalk,
+    ::testing::Values(TWalkCase{"Sum", gfSum, true, true, true}, TWalkCase{"CountFolded", gfCount, false, true, true},
+                      TWalkCase{"MinFolded", gfMin, false, true, true}, TWalkCase{"Max", gfMax, true, true, true},
+                      TWalkCase{"NoLabel", gfSum, true, false, true}, TWalkCase{"NoGroup", gfSum, false, true, false}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(CrossTabOneWalk, AChangeBetweenTheTwoLoadsMakesTheSecondOneWalk)
 {

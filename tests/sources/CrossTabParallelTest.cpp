@@ -39,7 +39,8 @@ std::ostream& operator<<(std::ostream& Out, const TLoaded& Loaded)
 
 int ThreadsOfProcess()
 {
-    return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
 class CrossTabParallel : public TCrossTabFixture {
@@ -151,9 +152,9 @@ TEST_F(CrossTabParallel, GivesWhatTheWalkOnOneThreadGivesToTheBit)
             for (TGroupFormula formula : formulas)
                 for (bool caseSensitive : {true, false})
                     for (bool useDetail : {true, false}) {
-                        SCOPED_TRACE(::testing::Message() << "seed " << seed << " shape " << shape << " formula "
-                                                          << int(formula) << " case sensitive " << caseSensitive
-                                                          << " detail " << useDetail);
+                        SCOPED_TRACE(::testing::Message()
+                                     << "seed " << seed << " shape " << shape << " formula " << int(formula)
+                                     << " case sensitive " << caseSensitive << " detail " << useDetail);
                         const auto configure = [&](TDBCrossTabSource& Source) {
                             Source.SetFormula(formula);
                             Source.SetCaseSensitive(caseSensitive);
@@ -414,7 +415,8 @@ TEST_F(CrossTabParallel, HoldsNothingOnTheFileAfterTheLoad)
     EXPECT_GT(slices.load(), 0);
     EXPECT_EQ(Source->RecordWalks(), 1);
     // An exclusive lock needs every other connection's read lock gone.
-    EXPECT_EQ(OtherProgram(QStringLiteral("BEGIN EXCLUSIVE; UPDATE orders SET AmountPaid = 1 WHERE OrderNo = 1; COMMIT")),
+    EXPECT_EQ(OtherProgram(
+                  QStringLiteral("BEGIN EXCLUSIVE; UPDATE orders SET AmountPaid = 1 WHERE OrderNo = 1; COMMIT")),
               QString());
 }
 

@@ -109,9 +109,14 @@ protected:
         }
         if (Groups > 1)
             methods << QStringLiteral("Émery") << QStringLiteral("émery") << QString() << QStringLiteral("<null>");
-        static const QStringList tags = {QStringLiteral("Jan"), QStringLiteral("JAN"), QStringLiteral("jan"),
-                                         QStringLiteral("Feb"), QStringLiteral("Été"), QStringLiteral("été"),
-                                         QString(), QStringLiteral("<null>")};
+        static const QStringList tags = {QStringLiteral("Jan"),
+                                         QStringLiteral("JAN"),
+                                         QStringLiteral("jan"),
+                                         QStringLiteral("Feb"),
+                                         QStringLiteral("Été"),
+                                         QStringLiteral("été"),
+                                         QString(),
+                                         QStringLiteral("<null>")};
         std::vector<int> keys;
         for (int i = 0; i < Rows; ++i)
             keys.push_back(i * 3 + pick(3));
@@ -145,7 +150,8 @@ protected:
                             {key, orNull(methods[pick(static_cast<int>(methods.size()))]),
                              day.toString(QStringLiteral("yyyy-MM-dd")),
                              stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
-                             orNull(tags[pick(static_cast<int>(tags.size()))]), qty, amount, price, ratio, note, level});
+                             orNull(tags[pick(static_cast<int>(tags.size()))]), qty, amount, price, ratio, note,
+                             level});
         }
         Server->Execute(QStringLiteral("COMMIT"), {});
     }
@@ -174,14 +180,16 @@ protected:
                             .arg(Server->QuoteIdentifier(Column));
         if (*Filter)
             where += QStringLiteral(" AND \"Amount\" > ") + QString::fromLatin1(Filter).section(u'>', 1).trimmed();
-        auto cursor = Server->Query(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(Server->QuoteIdentifier(ServerTable), where), {});
+        auto cursor = Server->Query(
+            QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(Server->QuoteIdentifier(ServerTable), where), {});
         return cursor->Step() && cursor->Int64(0) > 0;
     }
 
     // Whether the column is empty or NULL in the first record by key.
     bool FirstTextIsEmpty(const QString& Column)
     {
-        auto cursor = Server->Query(QStringLiteral("SELECT COALESCE(CAST(%1 AS text), '') FROM %2 ORDER BY \"OrderNo\" LIMIT 1")
+        auto cursor = Server->Query(QStringLiteral(
+                                        "SELECT COALESCE(CAST(%1 AS text), '') FROM %2 ORDER BY \"OrderNo\" LIMIT 1")
                                         .arg(Server->QuoteIdentifier(Column), Server->QuoteIdentifier(ServerTable)),
                                     {});
         return cursor->Step() && cursor->Utf8(0).isEmpty();
@@ -253,7 +261,8 @@ protected:
                 if (a == w || (std::isnan(a) && std::isnan(w)))
                     continue;
                 if (Formula == gfSum && std::isfinite(w))
-                    EXPECT_NEAR(aggregated[i].Values[j], walked[i].Values[j], 1e-12 * (1 + std::abs(walked[i].Values[j])))
+                    EXPECT_NEAR(aggregated[i].Values[j], walked[i].Values[j],
+                                1e-12 * (1 + std::abs(walked[i].Values[j])))
                         << "point " << j;
                 else
                     EXPECT_EQ(aggregated[i].Values[j], walked[i].Values[j]) << "point " << j;
@@ -274,9 +283,15 @@ TEST_F(CrossTabEngineAggregate, BuildsWhatTheWalkBuilds)
         const char* Value;
     };
     static const TFields fieldSets[] = {
-        {"Method", "Day", "Amount"}, {"Method", "Tag", "Price"},  {"Method", "Stamp", "Qty"},
-        {"Tag", "Method", "Ratio"},  {"", "Day", "Amount"},       {"Method", "", "Amount"},
-        {"", "", "Qty"},             {"Qty", "Ratio", "Price"},  {"Method", "Day", "Level"},
+        {"Method", "Day", "Amount"},
+        {"Method", "Tag", "Price"},
+        {"Method", "Stamp", "Qty"},
+        {"Tag", "Method", "Ratio"},
+        {"", "Day", "Amount"},
+        {"Method", "", "Amount"},
+        {"", "", "Qty"},
+        {"Qty", "Ratio", "Price"},
+        {"Method", "Day", "Level"},
         {"Tag", "", "Level"},
     };
     struct TTableCase {
@@ -307,7 +322,9 @@ TEST_F(CrossTabEngineAggregate, BuildsWhatTheWalkBuilds)
                                          << " case sensitive " << caseSensitive << " detail " << useDetail);
                             const TRoadConfig config{QString::fromLatin1(fields.Group),
                                                      QString::fromLatin1(fields.Label),
-                                                     QString::fromLatin1(fields.Value), formula, caseSensitive,
+                                                     QString::fromLatin1(fields.Value),
+                                                     formula,
+                                                     caseSensitive,
                                                      useDetail};
                             // A value that is no amount fails the walk, on both roads alike.
                             const bool refused = formula != gfCount &&
@@ -404,7 +421,6 @@ TEST_F(CrossTabEngineAggregate, TheTableWalksOnAfterAnAggregatedLoad)
     EXPECT_EQ(left, 50 - 2);
 }
 
-
 // A connection that dies before the aggregate fails the load with the engine's own text and
 // leaves nothing half built or running; the next activation connects again and aggregates.
 TEST_F(CrossTabEngineAggregate, ALostConnectionFailsTheLoadAndTheNextLoadAggregatesAgain)
@@ -465,7 +481,8 @@ TEST_F(CrossTabPostgreSQL, NonFiniteAmountsAreRefusedWithTheirText)
             serverSource->SetActive(true);
             ADD_FAILURE() << "summed a non-finite amount";
         } catch (const EConvertError& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("'%1' is not a valid floating point value").arg(QLatin1String(shown)));
+            EXPECT_EQ(e.Message(),
+                      QStringLiteral("'%1' is not a valid floating point value").arg(QLatin1String(shown)));
         }
         serverSource->SetFormula(gfCount);
         serverSource->SetActive(false);

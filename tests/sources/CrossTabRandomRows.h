@@ -19,13 +19,14 @@ struct TRecordRow {
 // letter outside a to z, so both case modes have something to merge and something to keep.
 inline std::vector<TRecordRow> RandomRows(std::mt19937& Random, int Count)
 {
-    static const QStringList groupTexts = {
-        QStringLiteral("UPS"),   QStringLiteral("ups"),     QStringLiteral("Ups"),
-        QStringLiteral("DHL"),   QStringLiteral("dhl"),     QStringLiteral("FedEx"),
-        QStringLiteral("FEDEX"), QStringLiteral("Émery"),   QStringLiteral("émery"),
-        QStringLiteral("US Mail"), QStringLiteral("us mail"), QStringLiteral("Über")};
-    static const QStringList labelStems = {QStringLiteral("Jan"), QStringLiteral("Äpr"),
-                                           QStringLiteral("mai"), QStringLiteral("Déc")};
+    static const QStringList groupTexts = {QStringLiteral("UPS"),     QStringLiteral("ups"),
+                                           QStringLiteral("Ups"),     QStringLiteral("DHL"),
+                                           QStringLiteral("dhl"),     QStringLiteral("FedEx"),
+                                           QStringLiteral("FEDEX"),   QStringLiteral("Émery"),
+                                           QStringLiteral("émery"),   QStringLiteral("US Mail"),
+                                           QStringLiteral("us mail"), QStringLiteral("Über")};
+    static const QStringList labelStems = {QStringLiteral("Jan"), QStringLiteral("Äpr"), QStringLiteral("mai"),
+                                           QStringLiteral("Déc")};
     std::uniform_int_distribution<int> pickGroup(0, static_cast<int>(groupTexts.size()) - 1);
     std::uniform_int_distribution<int> pickStem(0, static_cast<int>(labelStems.size()) - 1);
     std::uniform_int_distribution<int> pickDay(1, 40);
@@ -41,4 +42,3 @@ inline std::vector<TRecordRow> RandomRows(std::mt19937& Random, int Count)
     }
     return rows;
 }
-

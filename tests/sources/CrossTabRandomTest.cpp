@@ -56,8 +56,8 @@ struct TFirstSeen {
     }
 };
 
-std::vector<TExpectedGroup> ReferenceCrossTab(const std::vector<TRecordRow>& Rows,
-                                              TReferenceFormula Formula, bool CaseSensitive)
+std::vector<TExpectedGroup> ReferenceCrossTab(const std::vector<TRecordRow>& Rows, TReferenceFormula Formula,
+                                              bool CaseSensitive)
 {
     TFirstSeen groups, labels;
     std::map<std::pair<int, int>, std::vector<double>> cellValues;
@@ -74,8 +74,7 @@ std::vector<TExpectedGroup> ReferenceCrossTab(const std::vector<TRecordRow>& Row
             // A label known before the group's first record was there, at 0, when the
             // group's series was made; one that came later reached it as a null filler.
             const bool knownBeforeGroup = labels.FirstRecord[l] < groups.FirstRecord[g];
-            TCell point{labels.Texts[l], 0,
-                                 knownBeforeGroup ? TPointKind::Zero : TPointKind::Filler};
+            TCell point{labels.Texts[l], 0, knownBeforeGroup ? TPointKind::Zero : TPointKind::Filler};
             auto cell = cellValues.find({g, l});
             if (cell != cellValues.end()) {
                 const std::vector<double>& values = cell->second;
@@ -135,8 +134,8 @@ TEST_F(CrossTabRandom, EqualsTheCrossTabComputedFromItsDefinition)
         Attach({}, TAttach::Inactive);
 
         for (const TRandomCase& c : cases) {
-            SCOPED_TRACE(::testing::Message() << "seed " << seed << " formula " << int(c.Formula)
-                                              << " case sensitive " << c.CaseSensitive);
+            SCOPED_TRACE(::testing::Message()
+                         << "seed " << seed << " formula " << int(c.Formula) << " case sensitive " << c.CaseSensitive);
             Source->SetFormula(c.Formula);
             Source->SetCaseSensitive(c.CaseSensitive);
             Source->SetActive(false);  // an empty source series, so its points are this load's

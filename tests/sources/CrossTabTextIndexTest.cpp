@@ -17,11 +17,11 @@ struct TLookup {
 TEST(CrossTabTextIndex, FindsTheFirstEntryUnderEachCaseRule)
 {
     // Entered in this order at positions 0, 1, 2, ...
-    const QStringList entered = {QStringLiteral("ups"), QStringLiteral("UPS"), QStringLiteral("Émery"),
-                                 QStringLiteral("éMERY"), QStringLiteral(""), QStringLiteral("Jan 1")};
+    const QStringList entered = {QStringLiteral("ups"),   QStringLiteral("UPS"), QStringLiteral("Émery"),
+                                 QStringLiteral("éMERY"), QStringLiteral(""),    QStringLiteral("Jan 1")};
     const TLookup lookups[] = {
-        {"ups", 0, 0},   {"UPS", 1, 0},   {"uPs", -1, 0},   {"Émery", 2, 2}, {"ÉMERY", -1, 2},
-        {"émery", -1, 3}, {"", 4, 4},     {"JAN 1", -1, 5}, {"Jan 1 ", -1, -1}, {"up", -1, -1},
+        {"ups", 0, 0},    {"UPS", 1, 0}, {"uPs", -1, 0},   {"Émery", 2, 2},    {"ÉMERY", -1, 2},
+        {"émery", -1, 3}, {"", 4, 4},    {"JAN 1", -1, 5}, {"Jan 1 ", -1, -1}, {"up", -1, -1},
     };
     for (bool caseSensitive : {true, false}) {
         TCrossTabTextIndex index(caseSensitive);

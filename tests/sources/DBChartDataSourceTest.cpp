@@ -118,11 +118,13 @@ TEST_F(DBChartDataSourceTest, EventsThroughTheDataSetsLife)
         {"cancel", [](TTable& t) { t.Cancel(); }, 0, 0},
         {"edit again", editAmount, 0, 0},
         {"post", [](TTable& t) { t.Post(); }, 1, 0},
-        {"insert", [](TTable& t) {
+        {"insert",
+         [](TTable& t) {
              t.Insert();
              t.FieldByName(QStringLiteral("id"))->SetAsInteger(4);
              t.FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("four"));
-         }, 0, 0},
+         },
+         0, 0},
         {"post the insert", [](TTable& t) { t.Post(); }, 1, 0},
         {"close", [](TTable& t) { t.Close(); }, 0, 1},
         {"reopen", [](TTable& t) { t.Open(); }, 1, 0},

@@ -69,10 +69,10 @@ struct TStateRow {
     const char* Name;
     std::function<void(TWorld&)> Setup;
     std::function<void(TWorld&)> Event;
-    TWhich Series;      // the source's series afterwards
-    bool Active;        // and its flag
-    int Loads;          // loads the event caused
-    int S1Points;       // points of S1 afterwards
+    TWhich Series;  // the source's series afterwards
+    bool Active;    // and its flag
+    int Loads;      // loads the event caused
+    int S1Points;   // points of S1 afterwards
     int S2Points;
 };
 
@@ -93,17 +93,18 @@ TEST(SeriesSourceStates, EveryRowOfTheStateTable)
     const std::vector<TStateRow> rows = {
         {"no series: Active true", none, activate, wNone, true, 0, 5, 5},
         {"no series: Open", none, [](TWorld& w) { w.Src->Open(); }, wNone, true, 0, 5, 5},
-        {"no series, active: Active false", activate, [](TWorld& w) { w.Src->SetActive(false); }, wNone, false, 0, 5, 5},
+        {"no series, active: Active false", activate, [](TWorld& w) { w.Src->SetActive(false); }, wNone, false, 0, 5,
+         5},
         {"no series, active: Close", activate, [](TWorld& w) { w.Src->Close(); }, wNone, false, 0, 5, 5},
         {"inactive: series' DataSource set", none, Attached, wS1, false, 0, 0, 5},
         {"inactive: source's Series set", none, [](TWorld& w) { w.Src->SetSeries(w.S1); }, wS1, false, 0, 0, 5},
         {"active: series' DataSource set loads twice", activate, Attached, wS1, true, 2, 3, 5},
-        {"active: source's Series set loads nothing", activate, [](TWorld& w) { w.Src->SetSeries(w.S1); }, wS1,
-         false, 0, 0, 5},
+        {"active: source's Series set loads nothing", activate, [](TWorld& w) { w.Src->SetSeries(w.S1); }, wS1, false,
+         0, 0, 5},
         {"attached inactive: Active true loads once", Attached, activate, wS1, true, 1, 3, 5},
         {"attached inactive: Open loads once", Attached, [](TWorld& w) { w.Src->Open(); }, wS1, true, 1, 3, 5},
-        {"attached active: Active false clears", AttachedActive, [](TWorld& w) { w.Src->SetActive(false); }, wS1,
-         false, 0, 0, 5},
+        {"attached active: Active false clears", AttachedActive, [](TWorld& w) { w.Src->SetActive(false); }, wS1, false,
+         0, 0, 5},
         {"attached active: Close clears", AttachedActive, [](TWorld& w) { w.Src->Close(); }, wS1, false, 0, 0, 5},
         {"attached active: Close with lmAppend keeps the points", AttachedActive,
          [](TWorld& w) {
@@ -121,8 +122,8 @@ TEST(SeriesSourceStates, EveryRowOfTheStateTable)
         {"attached active: the chart's CheckDatasource reloads", AttachedActive,
          [](TWorld& w) { w.Chart->CheckDatasource(w.S1); }, wS1, true, 1, 3, 5},
         {"attached active: Loaded reloads", AttachedActive, [](TWorld& w) { w.Src->Loaded(); }, wS1, true, 1, 3, 5},
-        {"attached active: another series takes it", AttachedActive, [](TWorld& w) { w.S2->SetDataSource(w.Src); },
-         wS2, true, 2, 0, 3},
+        {"attached active: another series takes it", AttachedActive, [](TWorld& w) { w.S2->SetDataSource(w.Src); }, wS2,
+         true, 2, 0, 3},
         {"attached active: series' DataSource null", AttachedActive, [](TWorld& w) { w.S1->SetDataSource(nullptr); },
          wNone, false, 0, 0, 5},
         {"attached active: source's Series null", AttachedActive, [](TWorld& w) { w.Src->SetSeries(nullptr); }, wNone,
@@ -197,8 +198,8 @@ struct TRejectRow {
 TEST(SeriesSourceValidation, AnInvalidSourceChangesNothing)
 {
     const std::vector<TRejectRow> rows = {
-        {"no chart", [](TWorld& w) -> TSeriesSource* { return w.Src; }, [](TWorld& w) -> TChartSeries* { return w.Lone; },
-         "No ParentChart to validate DataSource"},
+        {"no chart", [](TWorld& w) -> TSeriesSource* { return w.Src; },
+         [](TWorld& w) -> TChartSeries* { return w.Lone; }, "No ParentChart to validate DataSource"},
         {"class not available, named",
          [](TWorld& w) -> TSeriesSource* {
              auto* s = new TRejectedSource(w.Root);

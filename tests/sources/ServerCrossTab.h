@@ -46,7 +46,7 @@ struct TServerRow {
 
 inline std::vector<TServerRow> RandomServerRows(int Count)
 {
-    static const QStringList methods = {QStringLiteral("UPS"), QStringLiteral("ups"), QStringLiteral("DHL"),
+    static const QStringList methods = {QStringLiteral("UPS"),   QStringLiteral("ups"),   QStringLiteral("DHL"),
                                         QStringLiteral("FedEx"), QStringLiteral("Émery"), QStringLiteral("émery")};
     std::mt19937 random(11);
     std::uniform_int_distribution<int> pickMethod(0, static_cast<int>(methods.size()) - 1);

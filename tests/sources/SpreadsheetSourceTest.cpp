@@ -182,8 +182,8 @@ TEST_F(SpreadsheetSourceTest, NumbersInTheCNotationOrTheLocalesWithoutGrouping)
         QLocale::setDefault(c.Locale);
         Series->SetDataSource(nullptr);
         Source->SetDelimiter(c.Delimiter);
-        Source->SetFileName(Write("n.csv", QByteArray("x") + c.Delimiter.toLatin1() + "0\ny" +
-                                               c.Delimiter.toLatin1() + c.Cell + "\n"));
+        Source->SetFileName(
+            Write("n.csv", QByteArray("x") + c.Delimiter.toLatin1() + "0\ny" + c.Delimiter.toLatin1() + c.Cell + "\n"));
         Series->SetDataSource(Source);
         if (c.Value) {
             Source->Open();

@@ -100,9 +100,9 @@ struct TChoice {
 const TChoice ShipMethods[] = {{"UPS", 34}, {"US Mail", 24}, {"FedEx", 19}, {"DHL", 14}, {"Emery", 9}};
 const TChoice TermsList[] = {{"Net 30", 45}, {"FOB", 20}, {"Net 60", 15}, {"COD", 12}, {"Prepaid", 8}};
 const TChoice Payments[] = {{"Credit", 40}, {"Check", 25}, {"Visa", 15}, {"MC", 10}, {"AmEx", 6}, {"Cash", 4}};
-const int Employees[] = {2, 4, 5, 8, 9, 11, 12, 14, 15, 20, 24, 28, 29, 34, 36, 37, 38, 44, 45, 46,
-                         52, 61, 65, 71, 72, 83, 85, 94, 105, 107, 109, 110, 113, 114, 118, 121,
-                         127, 134, 136, 138, 141, 144, 145};
+const int Employees[] = {2,   4,   5,   8,   9,   11,  12,  14,  15,  20,  24,  28,  29, 34,  36,
+                         37,  38,  44,  45,  46,  52,  61,  65,  71,  72,  83,  85,  94, 105, 107,
+                         109, 110, 113, 114, 118, 121, 127, 134, 136, 138, 141, 144, 145};
 
 template <size_t N>
 const char* Pick(TRandom& rnd, const TChoice (&list)[N])
@@ -119,7 +119,10 @@ const char* Pick(TRandom& rnd, const TChoice (&list)[N])
     return list[N - 1].Text;
 }
 
-double Cents(double v) { return std::round(v * 100.0) / 100.0; }
+double Cents(double v)
+{
+    return std::round(v * 100.0) / 100.0;
+}
 
 // The sale dates of the sales history: business gets busier over the years, so the mean
 // gap between sale dates shrinks from about eight days to about three.
@@ -195,7 +198,8 @@ public:
         o.EmpNo = Employees[FRandom.Below(static_cast<int>(sizeof Employees / sizeof Employees[0]))];
         o.ShipVIA = FMethodNames.empty()
                         ? Pick(FRandom, ShipMethods)
-                        : FMethodNames[static_cast<size_t>(FRandom.Below(static_cast<int>(FMethodNames.size())))].c_str();
+                        : FMethodNames[static_cast<size_t>(FRandom.Below(static_cast<int>(FMethodNames.size())))]
+                              .c_str();
         o.Terms = Pick(FRandom, TermsList);
         o.PaymentMethod = Pick(FRandom, Payments);
         // A few empty orders and a few unpaid ones, so the chart shows zero bars.
@@ -230,9 +234,10 @@ struct TOptions {
 
 [[noreturn]] void Usage(const char* message)
 {
-    std::fprintf(stderr, "crosschart-sampledb: %s\n"
-                         "usage: crosschart-sampledb [--out FILE] [--rows N] [--seed N] [--dates N]\n"
-                         "                           [--first-date YYYY-MM-DD] [--methods N] [--pg-sql FILE]\n",
+    std::fprintf(stderr,
+                 "crosschart-sampledb: %s\n"
+                 "usage: crosschart-sampledb [--out FILE] [--rows N] [--seed N] [--dates N]\n"
+                 "                           [--first-date YYYY-MM-DD] [--methods N] [--pg-sql FILE]\n",
                  message);
     std::exit(2);
 }
@@ -340,12 +345,20 @@ int WriteSqlite(const TOptions& o, TOrderMaker& maker)
     std::remove(temp.c_str());
     PartialFile = temp;
     sqlite3* db = nullptr;
-    Check(db, sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr), "open");
-    Check(db, sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA page_size=4096; PRAGMA locking_mode=EXCLUSIVE;", nullptr, nullptr, nullptr), "pragma");
+    Check(db,
+          sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr),
+          "open");
+    Check(db,
+          sqlite3_exec(
+              db,
+              "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA page_size=4096; PRAGMA locking_mode=EXCLUSIVE;",
+              nullptr, nullptr, nullptr),
+          "pragma");
     Check(db, sqlite3_exec(db, CreateSql, nullptr, nullptr, nullptr), "create table");
     Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), "begin");
     sqlite3_stmt* insert = nullptr;
-    Check(db, sqlite3_prepare_v2(db, "INSERT INTO orders VALUES (?,?,?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr), "prepare");
+    Check(db, sqlite3_prepare_v2(db, "INSERT INTO orders VALUES (?,?,?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr),
+          "prepare");
     for (std::int64_t i = 0; i < o.Rows; ++i) {
         const TOrder r = maker.Make(i);
         const std::string& sale = DateText(r.SaleDay);

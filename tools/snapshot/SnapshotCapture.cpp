@@ -14,11 +14,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -30,8 +30,9 @@ public:
     explicit TPhaseClock(QStringList& Lines) : FLines(Lines) { FTimer.start(); }
     void Mark(const char* Phase)
     {
-        FLines << QStringLiteral("%1: %2 ms").arg(QString::fromLatin1(Phase),
-                                                 QString::number(static_cast<double>(FTimer.nsecsElapsed()) / 1e6, 'f', 1));
+        FLines << QStringLiteral("%1: %2 ms")
+                      .arg(QString::fromLatin1(Phase),
+                           QString::number(static_cast<double>(FTimer.nsecsElapsed()) / 1e6, 'f', 1));
         FTimer.restart();
     }
 
@@ -106,8 +107,7 @@ void FollowChanges(double Seconds)
 void SendMouseMove(QWidget* Widget, int X, int Y)
 {
     const QPointF Local(X, Y);
-    QMouseEvent Move(QEvent::MouseMove, Local, Widget->mapToGlobal(Local), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
+    QMouseEvent Move(QEvent::MouseMove, Local, Widget->mapToGlobal(Local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(Widget, &Move);
 }
 

@@ -11,13 +11,27 @@ QString JsonString(const QString& Text)
     for (const QChar C : Text) {
         const char16_t U = C.unicode();
         switch (U) {
-        case u'"': Out += QLatin1String("\\\""); break;
-        case u'\\': Out += QLatin1String("\\\\"); break;
-        case u'\n': Out += QLatin1String("\\n"); break;
-        case u'\r': Out += QLatin1String("\\r"); break;
-        case u'\t': Out += QLatin1String("\\t"); break;
-        case u'\b': Out += QLatin1String("\\b"); break;
-        case u'\f': Out += QLatin1String("\\f"); break;
+        case u'"':
+            Out += QLatin1String("\\\"");
+            break;
+        case u'\\':
+            Out += QLatin1String("\\\\");
+            break;
+        case u'\n':
+            Out += QLatin1String("\\n");
+            break;
+        case u'\r':
+            Out += QLatin1String("\\r");
+            break;
+        case u'\t':
+            Out += QLatin1String("\\t");
+            break;
+        case u'\b':
+            Out += QLatin1String("\\b");
+            break;
+        case u'\f':
+            Out += QLatin1String("\\f");
+            break;
         default:
             if (U < 0x20)
                 Out += QStringLiteral("\\u%1").arg(static_cast<unsigned>(U), 4, 16, QLatin1Char('0'));
@@ -45,7 +59,10 @@ QString JsonNumber(double Value)
 
 namespace {
 
-QString JsonBool(bool Value) { return Value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString JsonBool(bool Value)
+{
+    return Value ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 QString BarToJson(const std::optional<TSnapshotBar>& Bar)
 {
@@ -65,10 +82,11 @@ QString SeriesToJson(const TSnapshotSeries& Series)
     QStringList Bars;
     for (const auto& Bar : Series.Bars)
         Bars << BarToJson(Bar);
-    return QStringLiteral("{\"title\": %1, \"class\": %2, \"active\": %3, \"color\": %4, \"points\": [%5], "
-                          "\"bars\": [%6]}")
-        .arg(JsonString(Series.Title), JsonString(Series.ClassName), JsonBool(Series.Active),
-             JsonString(Series.Color), Points.join(QLatin1String(", ")), Bars.join(QLatin1String(", ")));
+    return QStringLiteral(
+               "{\"title\": %1, \"class\": %2, \"active\": %3, \"color\": %4, \"points\": [%5], "
+               "\"bars\": [%6]}")
+        .arg(JsonString(Series.Title), JsonString(Series.ClassName), JsonBool(Series.Active), JsonString(Series.Color),
+             Points.join(QLatin1String(", ")), Bars.join(QLatin1String(", ")));
 }
 
 QString ChartToJson(const TSnapshotChart& Chart)
@@ -77,8 +95,7 @@ QString ChartToJson(const TSnapshotChart& Chart)
     for (const TSnapshotSeries& S : Chart.Series)
         Series << SeriesToJson(S);
     return QStringLiteral("{\"title\": %1, \"view3d\": %2, \"legend\": %3, \"series\": [%4]}")
-        .arg(JsonString(Chart.Title), JsonBool(Chart.View3D), JsonBool(Chart.Legend),
-             Series.join(QLatin1String(", ")));
+        .arg(JsonString(Chart.Title), JsonBool(Chart.View3D), JsonBool(Chart.Legend), Series.join(QLatin1String(", ")));
 }
 
 }  // namespace
@@ -93,7 +110,7 @@ QString SnapshotToJson(const TSnapshotReport& Report)
         Charts << JsonString(Name) + QStringLiteral(": ") + ChartToJson(Chart);
     // One multi-argument arg() call: a caption holding "%1" must come out as it is.
     return QStringLiteral("{\"caption\": %1, \"errors\": [%2], \"hover\": [%3, %4], \"reloads\": %5, \"charts\": {%6}}")
-        .arg(JsonString(Report.Caption), Errors.join(QLatin1String(", ")),
-             QString::number(Report.HoverSeriesIndex), QString::number(Report.HoverValueIndex),
-             QString::number(Report.Reloads), Charts.join(QLatin1String(", ")));
+        .arg(JsonString(Report.Caption), Errors.join(QLatin1String(", ")), QString::number(Report.HoverSeriesIndex),
+             QString::number(Report.HoverValueIndex), QString::number(Report.Reloads),
+             Charts.join(QLatin1String(", ")));
 }

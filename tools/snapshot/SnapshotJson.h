@@ -45,7 +45,7 @@ struct TSnapshotReport {
     QStringList Errors;
     int HoverSeriesIndex = 0;
     int HoverValueIndex = 0;
-    int Reloads = 0;  // loads after start-up (the database changed, or Refresh)
+    int Reloads = 0;                                         // loads after start-up (the database changed, or Refresh)
     std::vector<std::pair<QString, TSnapshotChart>> Charts;  // by name, in this order
 };
 

@@ -18,8 +18,7 @@ bool ParseIntPair(const QString& Text, int& First, int& Second)
 }
 
 // The value of an option given either as "--name value" or as "--name=value".
-QString TakeValue(const QStringList& Arguments, int& Index, const QString& Name, const QString& Inline,
-                  bool HasInline)
+QString TakeValue(const QStringList& Arguments, int& Index, const QString& Name, const QString& Inline, bool HasInline)
 {
     if (HasInline)
         return Inline;
@@ -79,10 +78,10 @@ TSnapshotOptions ParseSnapshotArguments(const QStringList& Arguments)
             TSnapshotStep Step;
             Step.Kind = Name == QLatin1String("--move") ? TSnapshotStep::skMove : TSnapshotStep::skHoverBar;
             if (!ParseIntPair(Value, Step.A, Step.B))
-                throw Exception(QStringLiteral("Option %1 expects two integers as %2, not '%3'")
-                                    .arg(Name, Step.Kind == TSnapshotStep::skMove ? QStringLiteral("X,Y")
-                                                                                  : QStringLiteral("S,J"),
-                                         Value));
+                throw Exception(
+                    QStringLiteral("Option %1 expects two integers as %2, not '%3'")
+                        .arg(Name, Step.Kind == TSnapshotStep::skMove ? QStringLiteral("X,Y") : QStringLiteral("S,J"),
+                             Value));
             if (Step.Kind == TSnapshotStep::skHoverBar && (Step.A < 0 || Step.B < 0))
                 throw Exception(QStringLiteral("Option --hover-bar expects a series position and a point "
                                                "index of 0 or more, not '%1'")

@@ -20,7 +20,7 @@ struct TSnapshotStep {
 
 struct TSnapshotOptions {
     std::vector<TSnapshotStep> Steps;
-    QString PngFile;  // empty: no picture
+    QString PngFile;        // empty: no picture
     QString SaveChartFile;  // Chart1 saved there after the moves, as the toolbar's Save does
     QString OpenChartFile;  // the chart window of that file instead of the main window
     bool Json = false;

@@ -123,11 +123,20 @@ void TBarSeries::SetCustomBarWidth(int Value)
         Repaint();
 }
 
-bool TBarSeries::StandsSideBySide() const { return Active() && FMultiBar == mbSide; }
+bool TBarSeries::StandsSideBySide() const
+{
+    return Active() && FMultiBar == mbSide;
+}
 
-int TBarSeries::NumSideBySide() const { return TSideBySidePlaces(ParentChart()).NumSideBySide(*this); }
+int TBarSeries::NumSideBySide() const
+{
+    return TSideBySidePlaces(ParentChart()).NumSideBySide(*this);
+}
 
-int TBarSeries::SideIndex() const { return TSideBySidePlaces(ParentChart()).SideIndex(*this); }
+int TBarSeries::SideIndex() const
+{
+    return TSideBySidePlaces(ParentChart()).SideIndex(*this);
+}
 
 TSideBySidePlaces::TSideBySidePlaces(const TCustomAxisPanel* Chart) : FChart(Chart)
 {

@@ -16,9 +16,9 @@ struct TBarDrawGeometry {
     int BarWidth = 0;
     bool Is3D = false;
     int FirstIndex = -1;
-    std::vector<int> XPos;       // left edge of each bar
-    std::vector<int> YPos;       // pixel row of the value
-    std::vector<int> OriginPos;  // pixel row of the origin
+    std::vector<int> XPos;           // left edge of each bar
+    std::vector<int> YPos;           // pixel row of the value
+    std::vector<int> OriginPos;      // pixel row of the origin
     std::vector<QPolygon> Outlines;  // 3D only: the outline of the projected box
     // 3D only, may be empty: for each bar, the outlines of the boxes painted over it, so
     // that a bar answers only where it shows.

@@ -5,9 +5,9 @@
 
 void RegisterChartClasses()
 {
-    for (const TMetaClass* cls : {&TChartSeries::StaticClass(), &TBarSeries::StaticClass(),
-                                  &TCustomAxisPanel::StaticClass(), &TCustomChart::StaticClass(),
-                                  &TCustomDBChart::StaticClass()})
+    for (const TMetaClass* cls :
+         {&TChartSeries::StaticClass(), &TBarSeries::StaticClass(), &TCustomAxisPanel::StaticClass(),
+          &TCustomChart::StaticClass(), &TCustomDBChart::StaticClass()})
         if (GetClass(cls->ClassName()) != cls)
             RegisterClass(*cls);
 }

@@ -8,14 +8,14 @@ class TChartSeries;
 
 enum TChartSeriesEvent {
     seAdd,
-    seRemove,        // sent while the series is still in the chart's list
+    seRemove,  // sent while the series is still in the chart's list
     seChangeTitle,
     seChangeColor,
     seSwap,
     seChangeActive,
-    seDataChanged,   // points appended, deleted, cleared or written; listeners should
-                     // coalesce their rebuild, as a load raises it once per update
-    seAfterRemove,   // sent once the series has left the list
+    seDataChanged,  // points appended, deleted, cleared or written; listeners should
+                    // coalesce their rebuild, as a load raises it once per update
+    seAfterRemove,  // sent once the series has left the list
 };
 
 // Keys and buttons held during a mouse event.
@@ -77,8 +77,7 @@ public:
     TChartMouseEvent() = default;
     TChartMouseEvent(TChartMouseAction AAction, TMouseButton AButton, TShiftState AShift, int AX, int AY)
         : Action(AAction), Button(AButton), Shift(AShift), X(AX), Y(AY)
-    {
-    }
+    {}
 
     TChartMouseAction Action = cmaMove;
     TMouseButton Button = mbLeft;

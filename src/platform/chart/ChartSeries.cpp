@@ -131,7 +131,8 @@ void TChartSeries::Delete(int ValueIndex)
 void TChartSeries::Delete(int Start, int Quantity)
 {
     if (Start < 0 || Quantity < 0 || Start > Count() - Quantity)
-        throw ChartException(QStringLiteral("List index out of bounds (%1)").arg(Start < 0 ? Start : Start + Quantity - 1));
+        throw ChartException(
+            QStringLiteral("List index out of bounds (%1)").arg(Start < 0 ? Start : Start + Quantity - 1));
     if (Quantity == 0)
         return;
     auto eraseRun = [Start, Quantity](auto& v) {
@@ -213,7 +214,8 @@ TChartValueList* TChartSeries::ValuesList(int Index) const
 QString TChartSeries::CustomMarkText(int ValueIndex) const
 {
     CheckPointIndex(ValueIndex);
-    return static_cast<size_t>(ValueIndex) < FMarkTexts.size() ? FMarkTexts[static_cast<size_t>(ValueIndex)] : QString();
+    return static_cast<size_t>(ValueIndex) < FMarkTexts.size() ? FMarkTexts[static_cast<size_t>(ValueIndex)]
+                                                               : QString();
 }
 
 void TChartSeries::SetCustomMarkText(int ValueIndex, const QString& Text)
@@ -449,8 +451,8 @@ void TChartSeries::SetDataSource(TComponent* Value)
     // Validate before anything changes.
     if (FParentChart) {
         if (!FParentChart->IsValidDataSource(this, Value))
-            throw ChartException(
-                QStringLiteral("No valid DataSource: %1").arg(Value->Name().isEmpty() ? Value->ClassName() : Value->Name()));
+            throw ChartException(QStringLiteral("No valid DataSource: %1")
+                                     .arg(Value->Name().isEmpty() ? Value->ClassName() : Value->Name()));
     } else {
         throw ChartException(QStringLiteral("No ParentChart to validate DataSource"));
     }
@@ -460,8 +462,8 @@ void TChartSeries::SetDataSource(TComponent* Value)
         return;
     // The hand-over below moves a source owned by its previous series to this one; what
     // could refuse that move is checked now, so a refusal leaves both series as they were.
-    if (auto* source = dynamic_cast<ISeriesSource*>(Value); source && source->Series() && source->Series() != this &&
-                                                            Value->Owner() == source->Series())
+    if (auto* source = dynamic_cast<ISeriesSource*>(Value);
+        source && source->Series() && source->Series() != this && Value->Owner() == source->Series())
         ValidateInsert(Value);
     if (!HasState(csLoading))
         list.Clear();  // the new source replaces every other

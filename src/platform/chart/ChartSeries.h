@@ -24,7 +24,12 @@ enum TVertAxis { aLeftAxis, aRightAxis, aBothVertAxis };
 
 // Which changes of a detail series update its parent's aggregate point. Empty switches the
 // update off.
-enum TSeriesRecalcOption : unsigned { rOnDelete = 1u << 0, rOnModify = 1u << 1, rOnInsert = 1u << 2, rOnClear = 1u << 3 };
+enum TSeriesRecalcOption : unsigned {
+    rOnDelete = 1u << 0,
+    rOnModify = 1u << 1,
+    rOnInsert = 1u << 2,
+    rOnClear = 1u << 3
+};
 using TSeriesRecalcOptions = unsigned;
 constexpr TSeriesRecalcOptions DefaultRecalcOptions = rOnDelete | rOnModify | rOnInsert | rOnClear;
 

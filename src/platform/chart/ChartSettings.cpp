@@ -245,11 +245,10 @@ TChartAxis::TChartAxis(bool AHorizontal, bool AOtherSide, bool ADepth)
       FLabelsFormat(std::make_unique<TAxisLabelsFormat>()),
       FTitle(std::make_unique<TAxisTitle>())
 {
-    for (TChartPersistent* part : {static_cast<TChartPersistent*>(FAxis.get()), static_cast<TChartPersistent*>(FGrid.get()),
-                                   static_cast<TChartPersistent*>(FTicks.get()),
-                                   static_cast<TChartPersistent*>(FTicksInner.get()),
-                                   static_cast<TChartPersistent*>(FLabelsFormat.get()),
-                                   static_cast<TChartPersistent*>(FTitle.get())})
+    for (TChartPersistent* part :
+         {static_cast<TChartPersistent*>(FAxis.get()), static_cast<TChartPersistent*>(FGrid.get()),
+          static_cast<TChartPersistent*>(FTicks.get()), static_cast<TChartPersistent*>(FTicksInner.get()),
+          static_cast<TChartPersistent*>(FLabelsFormat.get()), static_cast<TChartPersistent*>(FTitle.get())})
         Adopt(*part);
 }
 
@@ -452,8 +451,7 @@ void TView3DOptions::DefineProperties(TMetaClass& meta)
     Publish(meta, "Rotation", &TView3DOptions::Rotation, &TView3DOptions::SetRotation, 345, ChartRanges::Angle);
     Publish(meta, "Elevation", &TView3DOptions::Elevation, &TView3DOptions::SetElevation, 345, ChartRanges::Angle);
     Publish(meta, "Zoom", &TView3DOptions::Zoom, &TView3DOptions::SetZoom, 100, ChartRanges::Zoom);
-    Publish(meta, "HorizOffset", &TView3DOptions::HorizOffset, &TView3DOptions::SetHorizOffset, 0,
-            ChartRanges::Offset);
+    Publish(meta, "HorizOffset", &TView3DOptions::HorizOffset, &TView3DOptions::SetHorizOffset, 0, ChartRanges::Offset);
     Publish(meta, "VertOffset", &TView3DOptions::VertOffset, &TView3DOptions::SetVertOffset, 0, ChartRanges::Offset);
     Publish(meta, "Perspective", &TView3DOptions::Perspective, &TView3DOptions::SetPerspective, 15,
             ChartRanges::Percent);

@@ -31,11 +31,10 @@ TCustomAxisPanel::TCustomAxisPanel(TComponent* AOwner)
       FDepthTopAxis(std::make_unique<TChartAxis>(false, true, true))
 {
     AdoptSetting(*FView3DOptions, ccView3DOptions);
-    for (TChartPersistent* setting : {static_cast<TChartPersistent*>(FGradient.get()),
-                                      static_cast<TChartPersistent*>(FBackWall.get()),
-                                      static_cast<TChartPersistent*>(FLeftWall.get()),
-                                      static_cast<TChartPersistent*>(FRightWall.get()),
-                                      static_cast<TChartPersistent*>(FBottomWall.get())})
+    for (TChartPersistent* setting :
+         {static_cast<TChartPersistent*>(FGradient.get()), static_cast<TChartPersistent*>(FBackWall.get()),
+          static_cast<TChartPersistent*>(FLeftWall.get()), static_cast<TChartPersistent*>(FRightWall.get()),
+          static_cast<TChartPersistent*>(FBottomWall.get())})
         AdoptSetting(*setting);
     for (int i = 0; i < AxisCount(); ++i)
         AdoptSetting(*Axes(i), ccAxes);
@@ -60,7 +59,8 @@ void TCustomAxisPanel::DefineProperties(TMetaClass& meta)
     Publish(meta, "View3D", &TCustomAxisPanel::View3D, &TCustomAxisPanel::SetView3D, true);
     Publish(meta, "Chart3DPercent", &TCustomAxisPanel::Chart3DPercent, &TCustomAxisPanel::SetChart3DPercent, 15,
             ChartRanges::Chart3DPercent);
-    Publish(meta, "ColorPaletteIndex", &TCustomAxisPanel::ColorPaletteIndex, &TCustomAxisPanel::SetColorPaletteIndex, 0);
+    Publish(meta, "ColorPaletteIndex", &TCustomAxisPanel::ColorPaletteIndex, &TCustomAxisPanel::SetColorPaletteIndex,
+            0);
     Publish(meta, "DefaultCanvas", &TCustomAxisPanel::DefaultCanvas, &TCustomAxisPanel::SetDefaultCanvas,
             QStringLiteral("TSmoothCanvas"));
     PublishObject(meta, "View3DOptions", &TCustomAxisPanel::View3DOptions);

@@ -13,10 +13,9 @@ TCustomChart::TCustomChart(TComponent* AOwner)
       FLegend(std::make_unique<TChartLegend>())
 {
     FFoot->Font()->SetColor(clRed);
-    for (TChartPersistent* setting : {static_cast<TChartPersistent*>(FTitle.get()),
-                                      static_cast<TChartPersistent*>(FSubTitle.get()),
-                                      static_cast<TChartPersistent*>(FFoot.get()),
-                                      static_cast<TChartPersistent*>(FLegend.get())})
+    for (TChartPersistent* setting :
+         {static_cast<TChartPersistent*>(FTitle.get()), static_cast<TChartPersistent*>(FSubTitle.get()),
+          static_cast<TChartPersistent*>(FFoot.get()), static_cast<TChartPersistent*>(FLegend.get())})
         setting->OnChange = [this] { SettingsChanged(); };
 }
 

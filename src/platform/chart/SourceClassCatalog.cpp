@@ -13,9 +13,15 @@ ISourceClassCatalog*& InstalledCatalog()
 }
 }  // namespace
 
-ISourceClassCatalog* SourceClassCatalog() { return InstalledCatalog(); }
+ISourceClassCatalog* SourceClassCatalog()
+{
+    return InstalledCatalog();
+}
 
-void SetSourceClassCatalog(ISourceClassCatalog* Catalog) { InstalledCatalog() = Catalog; }
+void SetSourceClassCatalog(ISourceClassCatalog* Catalog)
+{
+    InstalledCatalog() = Catalog;
+}
 
 TSourceEditorHolder::TSourceEditorHolder(const TMetaClass& EditorClass, TComponent* Source)
 {
@@ -33,4 +39,7 @@ TSourceEditorHolder::TSourceEditorHolder(const TMetaClass& EditorClass, TCompone
     TryOrUndo([&] { FForm->SetEditedSource(Source); }, [&] { FForm->EditorComponent().Free(); });
 }
 
-TSourceEditorHolder::~TSourceEditorHolder() { FForm->EditorComponent().Free(); }
+TSourceEditorHolder::~TSourceEditorHolder()
+{
+    FForm->EditorComponent().Free();
+}

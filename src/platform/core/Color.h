@@ -13,9 +13,18 @@ constexpr TColor RGBColor(int red, int green, int blue)
 {
     return static_cast<TColor>((red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16));
 }
-constexpr int RedOf(TColor c) { return c & 0xFF; }
-constexpr int GreenOf(TColor c) { return (c >> 8) & 0xFF; }
-constexpr int BlueOf(TColor c) { return (c >> 16) & 0xFF; }
+constexpr int RedOf(TColor c)
+{
+    return c & 0xFF;
+}
+constexpr int GreenOf(TColor c)
+{
+    return (c >> 8) & 0xFF;
+}
+constexpr int BlueOf(TColor c)
+{
+    return (c >> 16) & 0xFF;
+}
 
 constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;

@@ -15,10 +15,10 @@ enum TOperation { opInsert, opRemove };
 
 // Component states, combined as bits in ComponentState().
 enum TComponentStateFlag : unsigned {
-    csLoading = 1u << 0,           // being read from a stored design; Loaded() clears it
-    csReading = 1u << 1,           // its properties are being read right now
-    csWriting = 1u << 2,           // being written to a stored design
-    csDestroying = 1u << 3,        // destruction has begun; set before any destructor work
+    csLoading = 1u << 0,     // being read from a stored design; Loaded() clears it
+    csReading = 1u << 1,     // its properties are being read right now
+    csWriting = 1u << 2,     // being written to a stored design
+    csDestroying = 1u << 3,  // destruction has begun; set before any destructor work
     csDesigning = 1u << 4,
     csFreeNotification = 1u << 5,  // someone asked to hear of its destruction
 };

@@ -20,7 +20,8 @@ void TControl::DefineProperties(TMetaClass& meta)
     Publish(meta, "Hint", &TControl::Hint, &TControl::SetHint, QString());
     Publish(meta, "ShowHint", &TControl::ShowHint, &TControl::SetShowHint, false);
     Publish(meta, "ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint, true);
-    meta.SetStored(QStringLiteral("ShowHint"), [](const TObject& o) { return static_cast<const TControl&>(o).ShowHintStored(); });
+    meta.SetStored(QStringLiteral("ShowHint"),
+                   [](const TObject& o) { return static_cast<const TControl&>(o).ShowHintStored(); });
     meta.SetStored(QStringLiteral("ParentShowHint"),
                    [](const TObject& o) { return static_cast<const TControl&>(o).ParentShowHintStored(); });
     Publish(meta, "Color", &TControl::Color, &TControl::SetColor, clBtnFace);
@@ -58,10 +59,22 @@ void TControl::ApplyBounds(const QRect& Bounds)
         FParent->Realign();
 }
 
-void TControl::SetLeft(int Value) { SetBounds(Value, Top(), Width(), Height()); }
-void TControl::SetTop(int Value) { SetBounds(Left(), Value, Width(), Height()); }
-void TControl::SetWidth(int Value) { SetBounds(Left(), Top(), Value, Height()); }
-void TControl::SetHeight(int Value) { SetBounds(Left(), Top(), Width(), Value); }
+void TControl::SetLeft(int Value)
+{
+    SetBounds(Value, Top(), Width(), Height());
+}
+void TControl::SetTop(int Value)
+{
+    SetBounds(Left(), Value, Width(), Height());
+}
+void TControl::SetWidth(int Value)
+{
+    SetBounds(Left(), Top(), Value, Height());
+}
+void TControl::SetHeight(int Value)
+{
+    SetBounds(Left(), Top(), Width(), Value);
+}
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {

@@ -129,9 +129,15 @@ bool ParseLenientDate(const QString& text, QDate& date)
         int day = 0, month = 0, year = QDate::currentDate().year();
         for (qsizetype i = 0; i < Order.size(); ++i) {
             switch (Order[i].unicode()) {
-            case u'D': day = values[i]; break;
-            case u'M': month = values[i]; break;
-            case u'Y': year = ExpandYear(values[i], static_cast<int>(parts[i].size())); break;
+            case u'D':
+                day = values[i];
+                break;
+            case u'M':
+                month = values[i];
+                break;
+            case u'Y':
+                year = ExpandYear(values[i], static_cast<int>(parts[i].size()));
+                break;
             }
         }
         return QDate(year, month, day);

@@ -2,8 +2,7 @@
 
 Exception::Exception(QString message, std::exception_ptr inner)
     : FMessage(std::move(message)), FWhat(FMessage.toStdString()), FInner(std::move(inner))
-{
-}
+{}
 
 void Abort()
 {

@@ -31,11 +31,26 @@ void TFont::Change(T& Field, const T& Value)
         OnChange();
 }
 
-void TFont::SetName(const QString& Value) { Change(FName, Value); }
-void TFont::SetHeight(int Value) { Change(FHeight, CoreRanges::FontHeight.Clamp(Value)); }
-void TFont::SetColor(TColor Value) { Change(FColor, Value); }
-void TFont::SetStyle(TFontStyles Value) { Change(FStyle, Value); }
-void TFont::SetCharset(int Value) { Change(FCharset, CoreRanges::Charset.Clamp(Value)); }
+void TFont::SetName(const QString& Value)
+{
+    Change(FName, Value);
+}
+void TFont::SetHeight(int Value)
+{
+    Change(FHeight, CoreRanges::FontHeight.Clamp(Value));
+}
+void TFont::SetColor(TColor Value)
+{
+    Change(FColor, Value);
+}
+void TFont::SetStyle(TFontStyles Value)
+{
+    Change(FStyle, Value);
+}
+void TFont::SetCharset(int Value)
+{
+    Change(FCharset, CoreRanges::Charset.Clamp(Value));
+}
 
 void TFont::SetSize(int Points)
 {
@@ -47,8 +62,8 @@ void TFont::Assign(const TPersistent& Source)
     if (auto* f = dynamic_cast<const TFont*>(&Source)) {
         if (f == this)
             return;
-        const bool changed = FName != f->FName || FHeight != f->FHeight || FColor != f->FColor ||
-                             FStyle != f->FStyle || FCharset != f->FCharset;
+        const bool changed = FName != f->FName || FHeight != f->FHeight || FColor != f->FColor || FStyle != f->FStyle ||
+                             FCharset != f->FCharset;
         FName = f->FName;
         FHeight = f->FHeight;
         FColor = f->FColor;

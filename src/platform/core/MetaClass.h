@@ -16,8 +16,8 @@ class TMetaClass;
 
 // What the streaming mechanism knows of one published property.
 enum class TPropertyKind {
-    Integer,     // int, stored as a number
-    Float,       // double
+    Integer,  // int, stored as a number
+    Float,    // double
     Boolean,
     String,
     Enum,        // stored by the name in EnumNames
@@ -148,26 +148,28 @@ TMetaClass::Factory FactoryFor()
 }  // namespace cc::detail
 
 // Inside a class declaration: gives the class its class object.
-#define CC_CLASS(Cls)                                                              \
-public:                                                                            \
-    static const TMetaClass& StaticClass();                                        \
-    const TMetaClass& ClassType() const override { return Cls::StaticClass(); }   \
-                                                                                   \
+#define CC_CLASS(Cls)                            \
+public:                                          \
+    static const TMetaClass& StaticClass();      \
+    const TMetaClass& ClassType() const override \
+    {                                            \
+        return Cls::StaticClass();               \
+    }                                            \
+                                                 \
 private:
 
 // In the class's source file. The _PROPS form also runs `static void
 // Cls::DefineProperties(TMetaClass&)`, which publishes the class's own properties.
-#define CC_DEFINE_CLASS(Cls, Parent)                                                          \
-    const TMetaClass& Cls::StaticClass()                                                      \
-    {                                                                                         \
-        static const TMetaClass meta(QStringLiteral(#Cls), &Parent::StaticClass(),            \
-                                     ::cc::detail::FactoryFor<Cls>());                        \
-        return meta;                                                                          \
+#define CC_DEFINE_CLASS(Cls, Parent)                                                                                 \
+    const TMetaClass& Cls::StaticClass()                                                                             \
+    {                                                                                                                \
+        static const TMetaClass meta(QStringLiteral(#Cls), &Parent::StaticClass(), ::cc::detail::FactoryFor<Cls>()); \
+        return meta;                                                                                                 \
     }
-#define CC_DEFINE_CLASS_PROPS(Cls, Parent)                                                    \
-    const TMetaClass& Cls::StaticClass()                                                      \
-    {                                                                                         \
-        static const TMetaClass meta(QStringLiteral(#Cls), &Parent::StaticClass(),            \
-                                     ::cc::detail::FactoryFor<Cls>(), &Cls::DefineProperties); \
-        return meta;                                                                          \
+#define CC_DEFINE_CLASS_PROPS(Cls, Parent)                                                                          \
+    const TMetaClass& Cls::StaticClass()                                                                            \
+    {                                                                                                               \
+        static const TMetaClass meta(QStringLiteral(#Cls), &Parent::StaticClass(), ::cc::detail::FactoryFor<Cls>(), \
+                                     &Cls::DefineProperties);                                                       \
+        return meta;                                                                                                \
     }

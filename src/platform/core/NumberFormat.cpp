@@ -30,8 +30,8 @@ TDecimal ExactDecimal(double Magnitude)
     // the fixed expansion exact, so no rounding happens before ours.
     const int precision = std::max(0, 53 - binaryExponent);
     std::vector<char> buffer(static_cast<size_t>(precision) + 400);
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), Magnitude,
-                                      std::chars_format::fixed, precision);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), Magnitude, std::chars_format::fixed,
+                                      precision);
     const QString text = QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
     const qsizetype point = text.indexOf(u'.');
     const QString intPart = point < 0 ? text : text.left(point);

@@ -51,8 +51,8 @@ constexpr TPropertyKind KindOf()
 Q_DECLARE_METATYPE(TObject*)
 
 template <class C, class R, class A>
-void Publish(TMetaClass& meta, const QString& name, R (C::*getter)() const, void (C::*setter)(A),
-             QVariant def = {}, std::optional<TIntRange> range = std::nullopt)
+void Publish(TMetaClass& meta, const QString& name, R (C::*getter)() const, void (C::*setter)(A), QVariant def = {},
+             std::optional<TIntRange> range = std::nullopt)
 {
     using V = std::remove_cvref_t<R>;
     TPropertyInfo info;
@@ -67,8 +67,8 @@ void Publish(TMetaClass& meta, const QString& name, R (C::*getter)() const, void
 
 // An enumeration, stored by name; names[i] is the value i.
 template <class C, class E>
-void PublishEnum(TMetaClass& meta, const QString& name, E (C::*getter)() const, void (C::*setter)(E),
-                 QStringList names, std::type_identity_t<std::optional<E>> def = std::nullopt)
+void PublishEnum(TMetaClass& meta, const QString& name, E (C::*getter)() const, void (C::*setter)(E), QStringList names,
+                 std::type_identity_t<std::optional<E>> def = std::nullopt)
 {
     TPropertyInfo info;
     info.Name = name;
@@ -83,13 +83,15 @@ void PublishEnum(TMetaClass& meta, const QString& name, E (C::*getter)() const, 
 
 // A set, stored as [name, ...]; bit i of the mask is names[i].
 template <class C, class S>
-void PublishSet(TMetaClass& meta, const QString& name, S (C::*getter)() const, void (C::*setter)(S),
-                QStringList names, std::type_identity_t<std::optional<S>> def = std::nullopt)
+void PublishSet(TMetaClass& meta, const QString& name, S (C::*getter)() const, void (C::*setter)(S), QStringList names,
+                std::type_identity_t<std::optional<S>> def = std::nullopt)
 {
     TPropertyInfo info;
     info.Name = name;
     info.Kind = TPropertyKind::Set;
-    info.Get = [getter](const TObject& o) { return QVariant(static_cast<unsigned>((static_cast<const C&>(o).*getter)())); };
+    info.Get = [getter](const TObject& o) {
+        return QVariant(static_cast<unsigned>((static_cast<const C&>(o).*getter)()));
+    };
     info.Set = [setter](TObject& o, const QVariant& v) { (static_cast<C&>(o).*setter)(static_cast<S>(v.toUInt())); };
     info.EnumNames = std::move(names);
     if (def)
@@ -173,7 +175,6 @@ void PublishMethod(TMetaClass& meta, const QString& name, void (C::*method)(TObj
 template <class C, class T>
 void PublishField(TMetaClass& meta, const QString& name, T* C::*field)
 {
-    meta.AddField({name, [field](TObject& self, TComponent* value) {
-                       static_cast<C&>(self).*field = dynamic_cast<T*>(value);
-                   }});
+    meta.AddField(
+        {name, [field](TObject& self, TComponent* value) { static_cast<C&>(self).*field = dynamic_cast<T*>(value); }});
 }

@@ -11,7 +11,10 @@
 
 namespace {
 
-QString SystemError(int Error) { return QString::fromLocal8Bit(std::strerror(Error)); }
+QString SystemError(int Error)
+{
+    return QString::fromLocal8Bit(std::strerror(Error));
+}
 
 // Closes the descriptor however reading ends.
 struct TFileDescriptor {
@@ -83,4 +86,7 @@ TSmallFile ReadSmallFile(const QString& FileName, qint64 MaxBytes)
     return result;
 }
 
-bool OthersMayAccess(unsigned Permissions) { return (Permissions & 077u) != 0; }
+bool OthersMayAccess(unsigned Permissions)
+{
+    return (Permissions & 077u) != 0;
+}

@@ -19,9 +19,9 @@ struct TSmallFile {
 
 // Caps for the kinds of file read this way.
 namespace SmallFileLimits {
-constexpr qint64 SettingsBytes = 1 << 20;        // an aliases file
-constexpr qint64 SecretBytes = 64 << 10;         // a password file
-constexpr qint64 SheetBytes = qint64(64) << 20;  // points as text
+constexpr qint64 SettingsBytes = 1 << 20;            // an aliases file
+constexpr qint64 SecretBytes = 64 << 10;             // a password file
+constexpr qint64 SheetBytes = qint64(64) << 20;      // points as text
 constexpr qint64 DocumentBytes = qint64(256) << 20;  // a chart file
 }  // namespace SmallFileLimits
 

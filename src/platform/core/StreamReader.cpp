@@ -11,8 +11,8 @@
 #include <QMultiHash>
 
 #include <climits>
-#include <exception>
 #include <cmath>
+#include <exception>
 #include <limits>
 
 namespace {
@@ -95,10 +95,7 @@ private:
                          std::current_exception());
     }
 
-    static QString DisplayName(const TComponent& c)
-    {
-        return c.Name().isEmpty() ? c.ClassName() : c.Name();
-    }
+    static QString DisplayName(const TComponent& c) { return c.Name().isEmpty() ? c.ClassName() : c.Name(); }
 
     void ReadRoot(const TStreamObject& Node)
     {
@@ -177,7 +174,8 @@ private:
             instance = dynamic_cast<TComponent*>(made);
             if (!instance) {
                 delete made;
-                throw EReadError(QStringLiteral("Line %1: %2 is not a component class").arg(Node.Line).arg(cls.ClassName()));
+                throw EReadError(
+                    QStringLiteral("Line %1: %2 is not a component class").arg(Node.Line).arg(cls.ClassName()));
             }
             entry = FTracker.Track(instance, true);
         }
@@ -194,7 +192,7 @@ private:
 
     // Walks "Font.Name" through the nested objects to the property it names.
     std::pair<TObject*, const TPropertyInfo*> ResolvePath(TComponent& Instance, const TStreamProperty& p,
-                                                         const QString& Where)
+                                                          const QString& Where)
     {
         const QStringList parts = p.Path.split(u'.');
         TObject* target = &Instance;
@@ -365,7 +363,8 @@ private:
                 if (!found)
                     PropertyError(f->Where, f->Line, QStringLiteral("Component %1 not found").arg(f->Reference));
                 try {
-                    Guard(f->Where, f->Line, [&] { f->Property->Set(*f->Target, QVariant::fromValue<TObject*>(found)); });
+                    Guard(f->Where, f->Line,
+                          [&] { f->Property->Set(*f->Target, QVariant::fromValue<TObject*>(found)); });
                 } catch (...) {
                     if (!firstRefusal)
                         firstRefusal = std::current_exception();

@@ -416,8 +416,8 @@ private:
                 if (IsSymbol(item, u')'))
                     return v;
                 if (item.Kind != TToken::String)
-                    Fail(item.Line, item.Kind == TToken::End ? QStringLiteral("')' expected")
-                                                             : QStringLiteral("String expected"));
+                    Fail(item.Line,
+                         item.Kind == TToken::End ? QStringLiteral("')' expected") : QStringLiteral("String expected"));
                 v.Items << StringWithContinuation(item);
             }
         }

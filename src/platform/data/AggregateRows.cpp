@@ -7,7 +7,10 @@ CC_DEFINE_CLASS(TAggregateRows, TDataSet)
 
 namespace {
 
-bool IsDateType(TFieldType Type) { return Type == ftDate || Type == ftTime || Type == ftDateTime; }
+bool IsDateType(TFieldType Type)
+{
+    return Type == ftDate || Type == ftTime || Type == ftDateTime;
+}
 
 }  // namespace
 
@@ -27,12 +30,21 @@ void TAggregateRows::Fill(TEngineCursor& Cursor, const std::vector<TColumnType>&
             if ((cell.Kind == ckInteger || cell.Kind == ckFloat) && IsDateType(Columns[static_cast<size_t>(c)].Type))
                 cell.Kind = ckDateTime;
             switch (cell.Kind) {
-            case ckNull: break;
-            case ckInteger: cell.Integer = Cursor.Int64(c); break;
-            case ckFloat: cell.Number = Cursor.Double(c); break;
-            case ckDateTime: cell.Number = Cursor.DateTimeSerial(c); break;
+            case ckNull:
+                break;
+            case ckInteger:
+                cell.Integer = Cursor.Int64(c);
+                break;
+            case ckFloat:
+                cell.Number = Cursor.Double(c);
+                break;
+            case ckDateTime:
+                cell.Number = Cursor.DateTimeSerial(c);
+                break;
             case ckText:
-            case ckBlob: cell.Text = Cursor.Utf8(c).toByteArray(); break;
+            case ckBlob:
+                cell.Text = Cursor.Utf8(c).toByteArray();
+                break;
             }
             FCells.push_back(std::move(cell));
         }
@@ -113,8 +125,23 @@ const TAggregateRows::TCell& TAggregateRows::Cell(int Index) const
     return FCells.at(static_cast<size_t>(FRow) * FColumns.size() + static_cast<size_t>(Index));
 }
 
-TCellKind TAggregateRows::CellKind(int Index) { return Cell(Index).Kind; }
-qint64 TAggregateRows::CellInt64(int Index) { return Cell(Index).Integer; }
-double TAggregateRows::CellDouble(int Index) { return Cell(Index).Number; }
-QByteArrayView TAggregateRows::CellUtf8(int Index) { return Cell(Index).Text; }
-double TAggregateRows::CellDateTime(int Index) { return Cell(Index).Number; }
+TCellKind TAggregateRows::CellKind(int Index)
+{
+    return Cell(Index).Kind;
+}
+qint64 TAggregateRows::CellInt64(int Index)
+{
+    return Cell(Index).Integer;
+}
+double TAggregateRows::CellDouble(int Index)
+{
+    return Cell(Index).Number;
+}
+QByteArrayView TAggregateRows::CellUtf8(int Index)
+{
+    return Cell(Index).Text;
+}
+double TAggregateRows::CellDateTime(int Index)
+{
+    return Cell(Index).Number;
+}

@@ -50,8 +50,8 @@ std::optional<TSection> ReadSection(const QString& FileName, const QString& Sect
             // An unquoted comma makes a list: a value with one must be quoted, so that
             // no password or path is silently cut at its commas.
             if (value.typeId() == QMetaType::QStringList)
-                throw EDatabaseError(QStringLiteral("Alias %1: the value of %2 holds a comma; put it in double quotes")
-                                         .arg(group, key));
+                throw EDatabaseError(
+                    QStringLiteral("Alias %1: the value of %2 holds a comma; put it in double quotes").arg(group, key));
             section.append({key.toLower(), value.toString().trimmed()});
         }
         return section;
@@ -81,7 +81,8 @@ QString ReadPasswordFile(const QString& Name, const QString& FileName)
 {
     const TSmallFile file = ReadSmallFile(FileName, SmallFileLimits::SecretBytes);
     if (!file.Ok())
-        throw EDatabaseError(QStringLiteral("Alias %1: cannot read the password file %2: %3").arg(Name, FileName, file.Error));
+        throw EDatabaseError(
+            QStringLiteral("Alias %1: cannot read the password file %2: %3").arg(Name, FileName, file.Error));
     if (OthersMayAccess(file.Permissions))
         throw EDatabaseError(QStringLiteral("Alias %1: the password file %2 has group or world access; "
                                             "permissions should be u=rw (0600) or less")
@@ -162,11 +163,20 @@ const TDatabaseAlias* Find(const TAliasTable& Table, const QString& Name)
 const QString AliasesFileInConfig = QStringLiteral("crosschart/aliases.ini");
 }  // namespace
 
-void RegisterBuiltInAlias(const TDatabaseAlias& Alias) { BuiltInAliases().insert(Alias.Name.toCaseFolded(), Alias); }
+void RegisterBuiltInAlias(const TDatabaseAlias& Alias)
+{
+    BuiltInAliases().insert(Alias.Name.toCaseFolded(), Alias);
+}
 
-void OverrideAlias(const TDatabaseAlias& Alias) { AliasOverrides().insert(Alias.Name.toCaseFolded(), Alias); }
+void OverrideAlias(const TDatabaseAlias& Alias)
+{
+    AliasOverrides().insert(Alias.Name.toCaseFolded(), Alias);
+}
 
-void ClearAliasOverride(const QString& Name) { AliasOverrides().remove(Name.toCaseFolded()); }
+void ClearAliasOverride(const QString& Name)
+{
+    AliasOverrides().remove(Name.toCaseFolded());
+}
 
 QString AliasesFilePath()
 {
@@ -207,5 +217,7 @@ TDatabaseAlias ResolveAlias(const QString& AliasName)
         return *builtIn;
     if (AliasName.trimmed().isEmpty())
         throw EDBEngineError(EngineErrorLines(QStringLiteral("Missing database alias name."), 0), 0);
-    throw EDBEngineError(EngineErrorLines(QStringLiteral("Unknown database alias."), 0, {QStringLiteral("Alias: ") + AliasName}), 0);
+    throw EDBEngineError(EngineErrorLines(QStringLiteral("Unknown database alias."), 0,
+                                          {QStringLiteral("Alias: ") + AliasName}),
+                         0);
 }

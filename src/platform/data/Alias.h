@@ -30,7 +30,7 @@ struct TDatabaseAlias {
     TDriver Driver = drSqlite;
     QString Database;  // the file for SQLite, the database name for PostgreSQL and ClickHouse
     QString Host;
-    int Port = 0;      // 0: the driver's default
+    int Port = 0;  // 0: the driver's default
     QString User;
     QString Password;  // never shown, logged or put into a message
     int Timeout = 30;  // seconds that any wait for a server may last (key "timeout")

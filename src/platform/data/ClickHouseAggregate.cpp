@@ -29,6 +29,7 @@ QString AggregateOf(const TAggregateStatement& Statement)
 QString ClickHouseAggregateSql(const TAggregateStatement& Statement)
 {
     // A NaN or an infinity is no amount; only Float columns can hold one.
-    return GroupedAggregateSql(Statement, {AggregateOf(Statement),
-                                           QStringLiteral("max(NOT isFinite(toFloat64(ifNull(%1, 0))))").arg(Statement.ValueColumn)});
+    return GroupedAggregateSql(
+        Statement, {AggregateOf(Statement),
+                    QStringLiteral("max(NOT isFinite(toFloat64(ifNull(%1, 0))))").arg(Statement.ValueColumn)});
 }

@@ -75,13 +75,17 @@ public:
             return ckNull;
         switch (FTypes[static_cast<size_t>(Column)]) {
         case ftBoolean:
-        case ftInteger: return ckInteger;
+        case ftInteger:
+            return ckInteger;
         case ftFloat:
-        case ftCurrency: return ckFloat;
+        case ftCurrency:
+            return ckFloat;
         case ftDate:
         case ftDateTime:
-        case ftTime: return ckDateTime;
-        default: return ckText;
+        case ftTime:
+            return ckDateTime;
+        default:
+            return ckText;
         }
     }
     qint64 Int64(int Column) override { return Field(Column).toLongLong(); }
@@ -110,12 +114,17 @@ public:
             return {};
         switch (FTypes[static_cast<size_t>(Column)]) {
         case ftBoolean:
-        case ftInteger: return QVariant::fromValue<qlonglong>(Int64(Column));
+        case ftInteger:
+            return QVariant::fromValue<qlonglong>(Int64(Column));
         case ftFloat:
-        case ftCurrency: return Double(Column);
-        case ftDate: return SerialToDate(DateTimeSerial(Column));
-        case ftDateTime: return SerialToDateTime(DateTimeSerial(Column));
-        default: return QString::fromUtf8(Field(Column));
+        case ftCurrency:
+            return Double(Column);
+        case ftDate:
+            return SerialToDate(DateTimeSerial(Column));
+        case ftDateTime:
+            return SerialToDateTime(DateTimeSerial(Column));
+        default:
+            return QString::fromUtf8(Field(Column));
         }
     }
 
@@ -159,7 +168,9 @@ public:
     QStringList Tables() override
     {
         QStringList names;
-        auto rows = Query(QStringLiteral("SELECT name FROM system.tables WHERE database = currentDatabase() ORDER BY name"), {});
+        auto rows = Query(QStringLiteral(
+                              "SELECT name FROM system.tables WHERE database = currentDatabase() ORDER BY name"),
+                          {});
         while (rows->Step())
             names << QString::fromUtf8(rows->Utf8(0));
         return names;
@@ -168,7 +179,8 @@ public:
     std::vector<TEngineColumn> Columns(const QString& Table) override
     {
         std::vector<TEngineColumn> columns;
-        auto rows = Query(QStringLiteral("SELECT name, type FROM system.columns WHERE database = currentDatabase() AND table = ?"),
+        auto rows = Query(QStringLiteral(
+                              "SELECT name, type FROM system.columns WHERE database = currentDatabase() AND table = ?"),
                           {Table});
         while (rows->Step()) {
             TEngineColumn c;
@@ -181,7 +193,8 @@ public:
         }
         const QStringList key = SortingKey(Table);
         for (qsizetype k = 0; k < key.size(); ++k) {
-            auto it = std::find_if(columns.begin(), columns.end(), [&](const TEngineColumn& c) { return c.Name == key[k]; });
+            auto it = std::find_if(columns.begin(), columns.end(),
+                                   [&](const TEngineColumn& c) { return c.Name == key[k]; });
             if (it == columns.end())
                 break;  // an expression: only the plain columns before it can be sought by
             it->KeyPosition = static_cast<int>(k) + 1;
@@ -200,7 +213,10 @@ public:
     QString ParamSql(TFieldType Type) const override { return FDialect.ParamSql(Type); }
     QString LowerSql(const QString& Sql) const override { return FDialect.LowerSql(Sql); }
 
-    QString AggregateSql(const TAggregateStatement& Statement) const override { return ClickHouseAggregateSql(Statement); }
+    QString AggregateSql(const TAggregateStatement& Statement) const override
+    {
+        return ClickHouseAggregateSql(Statement);
+    }
 
     std::unique_ptr<TEngineCursor> Query(const QString& Sql, const QVariantList& Params) override
     {
@@ -247,10 +263,12 @@ private:
             };
             const QString database = unquote(match.captured(2));
             const QString local = unquote(match.captured(3));
-            auto localRows = Query(database.isEmpty()
-                                       ? QStringLiteral("SELECT sorting_key FROM system.tables WHERE database = currentDatabase() AND name = ?")
-                                       : QStringLiteral("SELECT sorting_key FROM system.tables WHERE database = ? AND name = ?"),
-                                   database.isEmpty() ? QVariantList{local} : QVariantList{database, local});
+            auto localRows = Query(
+                database.isEmpty()
+                    ? QStringLiteral(
+                          "SELECT sorting_key FROM system.tables WHERE database = currentDatabase() AND name = ?")
+                    : QStringLiteral("SELECT sorting_key FROM system.tables WHERE database = ? AND name = ?"),
+                database.isEmpty() ? QVariantList{local} : QVariantList{database, local});
             sortingKey = localRows->Step() ? QString::fromUtf8(localRows->Utf8(0)) : QString();
         }
         QStringList key;

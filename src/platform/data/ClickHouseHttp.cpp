@@ -14,7 +14,10 @@ namespace {
 constexpr qsizetype MaxErrorBytes = 64 * 1024;
 constexpr qsizetype MaxHeadBytes = 64 * 1024;
 
-int Milliseconds(const TClickHouseEndpoint& endpoint) { return endpoint.TimeoutSeconds * 1000; }
+int Milliseconds(const TClickHouseEndpoint& endpoint)
+{
+    return endpoint.TimeoutSeconds * 1000;
+}
 
 }  // namespace
 
@@ -49,7 +52,10 @@ TClickHouseResponse::TClickHouseResponse(const TClickHouseEndpoint& Endpoint, co
     ReadHead();
 }
 
-TClickHouseResponse::~TClickHouseResponse() { Close(); }
+TClickHouseResponse::~TClickHouseResponse()
+{
+    Close();
+}
 
 void TClickHouseResponse::Close()
 {
@@ -252,7 +258,8 @@ QString ClickHouseErrorText(const QString& Text)
     // "Code: 279, e.displayText() = DB::NetException: All connection tries failed. Log: \n\n
     //  Code: 210, e.displayText() = DB::NetException: Connection refused (...), e.what() = ...\n
     //  ..., e.what() = DB::NetException": the display texts, each once, in order.
-    static const QRegularExpression wrapped(QStringLiteral("^(?:Code: \\d+, )?e\\.displayText\\(\\) = (.*?)(?:, e\\.what\\(\\) = .*)?$"));
+    static const QRegularExpression wrapped(
+        QStringLiteral("^(?:Code: \\d+, )?e\\.displayText\\(\\) = (.*?)(?:, e\\.what\\(\\) = .*)?$"));
     QStringList lines;
     for (const QString& raw : Text.split(u'\n')) {
         QString line = raw.trimmed();

@@ -52,8 +52,8 @@ private:
 
     const TClickHouseEndpoint& FEndpoint;
     std::unique_ptr<QTcpSocket> FSocket;
-    QByteArray FRaw;      // bytes read from the socket, not yet decoded
-    QByteArray FBody;     // decoded body bytes, not yet handed out
+    QByteArray FRaw;   // bytes read from the socket, not yet decoded
+    QByteArray FBody;  // decoded body bytes, not yet handed out
     qsizetype FBodyPos = 0;
     bool FChunked = false;
     qint64 FRemaining = -1;  // bytes left of the body or of the current chunk; -1 unknown

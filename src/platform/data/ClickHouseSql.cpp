@@ -45,9 +45,15 @@ QString NumberLiteral(double v)
 
 }  // namespace
 
-QString TClickHouseDialect::QuoteIdentifier(const QString& Name) const { return ClickHouseIdentifier(Name); }
+QString TClickHouseDialect::QuoteIdentifier(const QString& Name) const
+{
+    return ClickHouseIdentifier(Name);
+}
 
-QString TClickHouseDialect::ComparableSql(const QString& QuotedColumn, TFieldType) const { return QuotedColumn; }
+QString TClickHouseDialect::ComparableSql(const QString& QuotedColumn, TFieldType) const
+{
+    return QuotedColumn;
+}
 
 QVariant TClickHouseDialect::DateParam(TFieldType Type, double Serial) const
 {
@@ -58,30 +64,46 @@ QVariant TClickHouseDialect::DateParam(TFieldType Type, double Serial) const
     return SerialToDateTime(Serial);
 }
 
-QString TClickHouseDialect::ParamSql(TFieldType) const { return QStringLiteral("?"); }
+QString TClickHouseDialect::ParamSql(TFieldType) const
+{
+    return QStringLiteral("?");
+}
 
-QString TClickHouseDialect::LowerSql(const QString& Sql) const { return QStringLiteral("lower(") + Sql + u')'; }
+QString TClickHouseDialect::LowerSql(const QString& Sql) const
+{
+    return QStringLiteral("lower(") + Sql + u')';
+}
 
-QString ClickHouseStringLiteral(const QString& Text) { return Escaped(Text, u'\''); }
+QString ClickHouseStringLiteral(const QString& Text)
+{
+    return Escaped(Text, u'\'');
+}
 
-QString ClickHouseIdentifier(const QString& Name) { return Escaped(Name, u'`'); }
+QString ClickHouseIdentifier(const QString& Name)
+{
+    return Escaped(Name, u'`');
+}
 
 QString ClickHouseLiteral(const QVariant& Value)
 {
     if (!Value.isValid() || Value.isNull())
         return QStringLiteral("NULL");
     switch (Value.metaType().id()) {
-    case QMetaType::Bool: return Value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Bool:
+        return Value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QMetaType::Short:
     case QMetaType::Int:
     case QMetaType::Long:
-    case QMetaType::LongLong: return QString::number(Value.toLongLong());
+    case QMetaType::LongLong:
+        return QString::number(Value.toLongLong());
     case QMetaType::UShort:
     case QMetaType::UInt:
     case QMetaType::ULong:
-    case QMetaType::ULongLong: return QString::number(Value.toULongLong());
+    case QMetaType::ULongLong:
+        return QString::number(Value.toULongLong());
     case QMetaType::Float:
-    case QMetaType::Double: return NumberLiteral(Value.toDouble());
+    case QMetaType::Double:
+        return NumberLiteral(Value.toDouble());
     case QMetaType::QDate: {
         const QDate d = Value.toDate();
         if (!d.isValid())
@@ -95,8 +117,10 @@ QString ClickHouseLiteral(const QVariant& Value)
         return QStringLiteral("toDateTime(%1)")
             .arg(ClickHouseStringLiteral(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
     }
-    case QMetaType::QByteArray: return ClickHouseStringLiteral(QString::fromUtf8(Value.toByteArray()));
-    default: return ClickHouseStringLiteral(Value.toString());
+    case QMetaType::QByteArray:
+        return ClickHouseStringLiteral(QString::fromUtf8(Value.toByteArray()));
+    default:
+        return ClickHouseStringLiteral(Value.toString());
     }
 }
 
@@ -162,17 +186,31 @@ void TClickHouseRow::Split(QByteArrayView Line)
         } else {
             const char e = *in++;
             switch (e) {
-            case 'b': *out++ = '\b'; break;
-            case 'f': *out++ = '\f'; break;
-            case 'r': *out++ = '\r'; break;
-            case 'n': *out++ = '\n'; break;
-            case 't': *out++ = '\t'; break;
-            case '0': *out++ = '\0'; break;
+            case 'b':
+                *out++ = '\b';
+                break;
+            case 'f':
+                *out++ = '\f';
+                break;
+            case 'r':
+                *out++ = '\r';
+                break;
+            case 'n':
+                *out++ = '\n';
+                break;
+            case 't':
+                *out++ = '\t';
+                break;
+            case '0':
+                *out++ = '\0';
+                break;
             case 'N':
                 nullMark = out == fieldStart;
                 *out++ = 'N';
                 break;
-            default: *out++ = e; break;
+            default:
+                *out++ = e;
+                break;
             }
         }
     }

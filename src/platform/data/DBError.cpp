@@ -4,8 +4,7 @@
 
 EDBEngineError::EDBEngineError(const QStringList& Lines, int ErrorCode)
     : EDatabaseError(Lines.join(u'\n')), FErrorCode(ErrorCode)
-{
-}
+{}
 
 QStringList EngineErrorLines(const QString& EngineText, int ErrorCode, const QStringList& Context)
 {

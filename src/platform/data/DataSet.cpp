@@ -38,7 +38,9 @@ void TDataSet::Notification(TComponent* AComponent, TOperation Operation)
     TComponent::Notification(AComponent, Operation);
     if (Operation == opRemove)
         FDataSources.erase(std::remove_if(FDataSources.begin(), FDataSources.end(),
-                                          [AComponent](TDataSource* s) { return static_cast<TComponent*>(s) == AComponent; }),
+                                          [AComponent](TDataSource* s) {
+                                              return static_cast<TComponent*>(s) == AComponent;
+                                          }),
                            FDataSources.end());
 }
 
@@ -221,12 +223,21 @@ TScanCell TDataSet::CurrentCell(int FieldIndex)
         return cell;
     cell.Kind = FieldCellKind(FieldIndex);
     switch (cell.Kind) {
-    case ckNull: break;
-    case ckInteger: cell.Int64 = FieldCellInt64(FieldIndex); break;
-    case ckFloat: cell.Double = FieldCellDouble(FieldIndex); break;
-    case ckDateTime: cell.Double = FieldCellDateTime(FieldIndex); break;
+    case ckNull:
+        break;
+    case ckInteger:
+        cell.Int64 = FieldCellInt64(FieldIndex);
+        break;
+    case ckFloat:
+        cell.Double = FieldCellDouble(FieldIndex);
+        break;
+    case ckDateTime:
+        cell.Double = FieldCellDateTime(FieldIndex);
+        break;
     case ckText:
-    case ckBlob: cell.Utf8 = FieldCellUtf8(FieldIndex); break;
+    case ckBlob:
+        cell.Utf8 = FieldCellUtf8(FieldIndex);
+        break;
     }
     return cell;
 }
@@ -541,9 +552,13 @@ double TDataSet::FieldCellDateTime(int Index)
         return CellDateTime(Index);
     const QVariant& v = FEditValues[static_cast<size_t>(Index)];
     switch (v.metaType().id()) {
-    case QMetaType::QDate: return DateToSerial(v.toDate());
-    case QMetaType::QTime: return v.toTime().msecsSinceStartOfDay() / 86400000.0;
-    case QMetaType::QDateTime: return DateTimeToSerial(v.toDateTime());
-    default: return v.toDouble();
+    case QMetaType::QDate:
+        return DateToSerial(v.toDate());
+    case QMetaType::QTime:
+        return v.toTime().msecsSinceStartOfDay() / 86400000.0;
+    case QMetaType::QDateTime:
+        return DateTimeToSerial(v.toDateTime());
+    default:
+        return v.toDouble();
     }
 }

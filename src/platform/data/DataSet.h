@@ -21,13 +21,13 @@ enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
 // What a data set tells its data sources.
 enum TDataEvent {
-    deFieldChange,     // a field of the record being edited changed (the field goes along)
-    deRecordChange,    // the current record changed in place
-    deDataSetChange,   // the records changed as a whole (opened, refiltered, posted, cancelled)
-    deDataSetScroll,   // the cursor moved to another record
-    deLayoutChange,    // the fields changed
-    deUpdateRecord,    // the current record is about to be written
-    deUpdateState,     // State changed
+    deFieldChange,    // a field of the record being edited changed (the field goes along)
+    deRecordChange,   // the current record changed in place
+    deDataSetChange,  // the records changed as a whole (opened, refiltered, posted, cancelled)
+    deDataSetScroll,  // the cursor moved to another record
+    deLayoutChange,   // the fields changed
+    deUpdateRecord,   // the current record is about to be written
+    deUpdateState,    // State changed
 };
 
 enum TFilterOption : unsigned {

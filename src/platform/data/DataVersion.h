@@ -15,7 +15,6 @@ struct TDataVersion {
     bool SameAs(const TDataVersion& Other) const
     {
         return Known && Other.Known && Connection == Other.Connection && Handle == Other.Handle &&
-               Changes == Other.Changes &&
-               Others == Other.Others;
+               Changes == Other.Changes && Others == Other.Others;
     }
 };

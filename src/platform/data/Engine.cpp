@@ -8,9 +8,12 @@
 std::unique_ptr<TEngineConnection> ConnectDatabase(const TDatabaseAlias& Alias)
 {
     switch (Alias.Driver) {
-    case TDatabaseAlias::drPostgreSQL: return ConnectPostgreSQL(Alias);
-    case TDatabaseAlias::drClickHouse: return ConnectClickHouse(Alias);
-    case TDatabaseAlias::drSqlite: break;
+    case TDatabaseAlias::drPostgreSQL:
+        return ConnectPostgreSQL(Alias);
+    case TDatabaseAlias::drClickHouse:
+        return ConnectClickHouse(Alias);
+    case TDatabaseAlias::drSqlite:
+        break;
     }
     return ConnectSqlite(Alias);
 }

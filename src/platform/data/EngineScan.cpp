@@ -8,8 +8,7 @@
 TEngineScan::TEngineScan(std::unique_ptr<TEngineCursor> Cursor, std::vector<TFieldType> Types,
                          const TComponent* Context)
     : FCursor(std::move(Cursor)), FTypes(std::move(Types)), FContext(Context)
-{
-}
+{}
 
 TEngineScan::~TEngineScan() = default;
 

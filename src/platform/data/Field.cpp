@@ -103,9 +103,15 @@ QString TField::DateTimeText(double Serial) const
     QTime time;
     if (SerialToDateAndTime(Serial, date, time)) {
         switch (FDataType) {
-        case ftDate: text = DateToStr(date); break;
-        case ftTime: text = TimeToStr(time); break;
-        default: text = DateTimeToStr(date, time); break;
+        case ftDate:
+            text = DateToStr(date);
+            break;
+        case ftTime:
+            text = TimeToStr(time);
+            break;
+        default:
+            text = DateTimeToStr(date, time);
+            break;
         }
     }
     if (FDateTexts.size() < MaxDateTexts)
@@ -205,13 +211,22 @@ double TField::AsFloat() const
 bool TField::PlainFloatOf(const TScanCell& Cell, double& Value)
 {
     switch (Cell.Kind) {
-    case ckNull: Value = 0; return true;
-    case ckInteger: Value = static_cast<double>(Cell.Int64); return true;
+    case ckNull:
+        Value = 0;
+        return true;
+    case ckInteger:
+        Value = static_cast<double>(Cell.Int64);
+        return true;
     // An engine's NaN or infinity is no amount either.
-    case ckFloat: Value = Cell.Double; return std::isfinite(Cell.Double);
-    case ckDateTime: Value = Cell.Double; return true;
+    case ckFloat:
+        Value = Cell.Double;
+        return std::isfinite(Cell.Double);
+    case ckDateTime:
+        Value = Cell.Double;
+        return true;
     case ckText:
-    case ckBlob: return false;
+    case ckBlob:
+        return false;
     }
     return false;
 }
@@ -224,8 +239,10 @@ double TField::FloatOf(const TScanCell& Cell) const
     switch (Cell.Kind) {
     case ckNull:
     case ckInteger:
-    case ckDateTime: return plain;
-    case ckFloat: ThrowNotAFloat(FloatToStr(Cell.Double));
+    case ckDateTime:
+        return plain;
+    case ckFloat:
+        ThrowNotAFloat(FloatToStr(Cell.Double));
     case ckBlob:
         if (!IsDateType(FDataType)) {
             double v = 0;
@@ -252,10 +269,14 @@ qint64 TField::AsInteger() const
         return 0;
     TDataSet* ds = FDataSet;
     switch (ds->FieldCellKind(FIndex)) {
-    case ckNull: return 0;
-    case ckInteger: return ds->FieldCellInt64(FIndex);
-    case ckFloat: return std::llround(ds->FieldCellDouble(FIndex));
-    case ckDateTime: return static_cast<qint64>(std::trunc(ds->FieldCellDateTime(FIndex)));
+    case ckNull:
+        return 0;
+    case ckInteger:
+        return ds->FieldCellInt64(FIndex);
+    case ckFloat:
+        return std::llround(ds->FieldCellDouble(FIndex));
+    case ckDateTime:
+        return static_cast<qint64>(std::trunc(ds->FieldCellDateTime(FIndex)));
     case ckText:
     case ckBlob: {
         const QString text = AsString();
@@ -275,10 +296,14 @@ bool TField::AsBoolean() const
         return false;
     TDataSet* ds = FDataSet;
     switch (ds->FieldCellKind(FIndex)) {
-    case ckNull: return false;
-    case ckInteger: return ds->FieldCellInt64(FIndex) != 0;
-    case ckFloat: return ds->FieldCellDouble(FIndex) != 0;
-    case ckDateTime: return ds->FieldCellDateTime(FIndex) != 0;
+    case ckNull:
+        return false;
+    case ckInteger:
+        return ds->FieldCellInt64(FIndex) != 0;
+    case ckFloat:
+        return ds->FieldCellDouble(FIndex) != 0;
+    case ckDateTime:
+        return ds->FieldCellDateTime(FIndex) != 0;
     case ckText:
     case ckBlob: {
         const QString text = AsString();
@@ -313,16 +338,24 @@ QVariant TField::Value() const
     if (IsNull())
         return {};
     switch (FDataType) {
-    case ftInteger: return QVariant::fromValue<qlonglong>(AsInteger());
-    case ftBoolean: return AsBoolean();
+    case ftInteger:
+        return QVariant::fromValue<qlonglong>(AsInteger());
+    case ftBoolean:
+        return AsBoolean();
     case ftFloat:
-    case ftCurrency: return AsFloat();
-    case ftDate: return AsDateTime().date();
-    case ftTime: return AsDateTime().time();
-    case ftDateTime: return AsDateTime();
-    case ftBlob: return FDataSet->FieldCellUtf8(FIndex).toByteArray();
+    case ftCurrency:
+        return AsFloat();
+    case ftDate:
+        return AsDateTime().date();
+    case ftTime:
+        return AsDateTime().time();
+    case ftDateTime:
+        return AsDateTime();
+    case ftBlob:
+        return FDataSet->FieldCellUtf8(FIndex).toByteArray();
     case ftString:
-    case ftUnknown: break;
+    case ftUnknown:
+        break;
     }
     return AsString();
 }
@@ -403,12 +436,30 @@ void TField::SetValue(const QVariant& Value)
     FDataSet->SetFieldValue(this, ConvertForWrite(Value));
 }
 
-void TField::SetAsString(const QString& Text) { SetValue(Text); }
-void TField::SetAsFloat(double Value) { SetValue(Value); }
-void TField::SetAsInteger(qint64 Value) { SetValue(QVariant::fromValue<qlonglong>(Value)); }
-void TField::SetAsBoolean(bool Value) { SetValue(Value); }
-void TField::SetAsDateTime(const QDateTime& Value) { SetValue(Value); }
-void TField::Clear() { SetValue(QVariant()); }
+void TField::SetAsString(const QString& Text)
+{
+    SetValue(Text);
+}
+void TField::SetAsFloat(double Value)
+{
+    SetValue(Value);
+}
+void TField::SetAsInteger(qint64 Value)
+{
+    SetValue(QVariant::fromValue<qlonglong>(Value));
+}
+void TField::SetAsBoolean(bool Value)
+{
+    SetValue(Value);
+}
+void TField::SetAsDateTime(const QDateTime& Value)
+{
+    SetValue(Value);
+}
+void TField::Clear()
+{
+    SetValue(QVariant());
+}
 
 TField* TFields::FindField(const QString& FieldName) const
 {

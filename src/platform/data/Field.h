@@ -19,7 +19,7 @@ struct TScanCell;
 enum TFieldType {
     ftUnknown,
     ftString,
-    ftInteger,   // whole numbers, 64 bits wide
+    ftInteger,  // whole numbers, 64 bits wide
     ftBoolean,
     ftFloat,
     ftCurrency,  // an amount of money; held and read as a float

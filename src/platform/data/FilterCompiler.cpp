@@ -14,16 +14,24 @@
 
 namespace {
 
-bool IsTextType(TFieldType t) { return t == ftString || t == ftBlob || t == ftUnknown; }
-bool IsNumberType(TFieldType t) { return t == ftInteger || t == ftFloat || t == ftCurrency; }
-bool IsDateType(TFieldType t) { return t == ftDate || t == ftTime || t == ftDateTime; }
+bool IsTextType(TFieldType t)
+{
+    return t == ftString || t == ftBlob || t == ftUnknown;
+}
+bool IsNumberType(TFieldType t)
+{
+    return t == ftInteger || t == ftFloat || t == ftCurrency;
+}
+bool IsDateType(TFieldType t)
+{
+    return t == ftDate || t == ftTime || t == ftDateTime;
+}
 
 class TSqlBuilder {
 public:
     TSqlBuilder(unsigned options, const std::vector<TFilterColumn>& columns, const TSqlDialect& dialect)
         : FOptions(options), FColumns(columns), FDialect(dialect)
-    {
-    }
+    {}
 
     QString Condition(const TFilterNode& node)
     {

@@ -71,5 +71,5 @@ struct TCompiledFilter {
 // (1-based) position for a syntax error, "Filter expression too deeply nested" past a
 // fixed depth, and the conversion error of a literal that does not convert. Never
 // recurses without limit.
-TCompiledFilter CompileFilter(const QString& Filter, unsigned Options,
-                              const std::vector<TFilterColumn>& Columns, const TSqlDialect& Dialect);
+TCompiledFilter CompileFilter(const QString& Filter, unsigned Options, const std::vector<TFilterColumn>& Columns,
+                              const TSqlDialect& Dialect);

@@ -7,15 +7,15 @@
 
 // The tokens of a filter text.
 enum TFilterTokenKind {
-    ftkName,       // a field name: plain, or in brackets ([Sale Date])
-    ftkString,     // a quoted text, quotes removed and doubled quotes made single
-    ftkLiteral,    // an unquoted literal that begins with a digit ("01-12-1994", "12.5")
+    ftkName,     // a field name: plain, or in brackets ([Sale Date])
+    ftkString,   // a quoted text, quotes removed and doubled quotes made single
+    ftkLiteral,  // an unquoted literal that begins with a digit ("01-12-1994", "12.5")
     ftkAnd,
     ftkOr,
     ftkNot,
     ftkIs,
     ftkNull,
-    ftkCompare,    // =, <>, <, >, <=, >=; Text holds the operator
+    ftkCompare,  // =, <>, <, >, <=, >=; Text holds the operator
     ftkOpen,
     ftkClose,
     ftkEnd,

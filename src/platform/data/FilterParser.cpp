@@ -12,8 +12,9 @@ public:
     {
         auto node = ParseOr();
         if (Peek().Kind != ftkEnd)
-            FilterSyntaxError(Peek().Position, Peek().Kind == ftkClose ? QStringLiteral("unexpected ')'")
-                                                                       : QStringLiteral("operator or end of expression expected"));
+            FilterSyntaxError(Peek().Position, Peek().Kind == ftkClose
+                                                   ? QStringLiteral("unexpected ')'")
+                                                   : QStringLiteral("operator or end of expression expected"));
         return node;
     }
 
@@ -107,12 +108,22 @@ private:
         operand.Position = t.Position;
         operand.Text = t.Text;
         switch (t.Kind) {
-        case ftkName: operand.Kind = TFilterOperand::okField; break;
-        case ftkString: operand.Kind = TFilterOperand::okString; break;
-        case ftkLiteral: operand.Kind = TFilterOperand::okLiteral; break;
-        case ftkNull: operand.Kind = TFilterOperand::okNull; break;
-        case ftkEnd: FilterSyntaxError(t.Position, QStringLiteral("operand expected at end of expression"));
-        default: FilterSyntaxError(t.Position, QStringLiteral("operand expected instead of '%1'").arg(t.Text));
+        case ftkName:
+            operand.Kind = TFilterOperand::okField;
+            break;
+        case ftkString:
+            operand.Kind = TFilterOperand::okString;
+            break;
+        case ftkLiteral:
+            operand.Kind = TFilterOperand::okLiteral;
+            break;
+        case ftkNull:
+            operand.Kind = TFilterOperand::okNull;
+            break;
+        case ftkEnd:
+            FilterSyntaxError(t.Position, QStringLiteral("operand expected at end of expression"));
+        default:
+            FilterSyntaxError(t.Position, QStringLiteral("operand expected instead of '%1'").arg(t.Text));
         }
         Take();
         return operand;

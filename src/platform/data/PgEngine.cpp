@@ -9,8 +9,8 @@
 #include <QElapsedTimer>
 #include <QMetaType>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -51,21 +51,29 @@ constexpr int DrainLimit = 256;
 TFieldType FieldTypeOf(Oid Type)
 {
     switch (Type) {
-    case BoolOid: return ftBoolean;
+    case BoolOid:
+        return ftBoolean;
     case Int2Oid:
     case Int4Oid:
     case Int8Oid:
-    case OidOid: return ftInteger;
+    case OidOid:
+        return ftInteger;
     case Float4Oid:
     case Float8Oid:
-    case NumericOid: return ftFloat;
-    case DateOid: return ftDate;
+    case NumericOid:
+        return ftFloat;
+    case DateOid:
+        return ftDate;
     case TimeOid:
-    case TimetzOid: return ftTime;
+    case TimetzOid:
+        return ftTime;
     case TimestampOid:
-    case TimestamptzOid: return ftDateTime;
-    case ByteaOid: return ftBlob;
-    default: return ftString;
+    case TimestamptzOid:
+        return ftDateTime;
+    case ByteaOid:
+        return ftBlob;
+    default:
+        return ftString;
     }
 }
 
@@ -121,14 +129,21 @@ QByteArray ParamText(const QVariant& Value)
     // Dates go as ISO texts (the SQL casts them where the type is not clear from the
     // column), so no time zone of the client ever shifts them.
     switch (Value.metaType().id()) {
-    case QMetaType::Bool: return Value.toBool() ? "t" : "f";
+    case QMetaType::Bool:
+        return Value.toBool() ? "t" : "f";
     case QMetaType::Double:
-    case QMetaType::Float: return QByteArray::number(Value.toDouble(), 'g', 17);
-    case QMetaType::QDate: return Value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
-    case QMetaType::QDateTime: return IsoDateTimeText(DateTimeToSerial(Value.toDateTime())).toUtf8();
-    case QMetaType::QTime: return Value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toUtf8();
-    case QMetaType::QByteArray: return "\\x" + Value.toByteArray().toHex();
-    default: return Value.toString().toUtf8();
+    case QMetaType::Float:
+        return QByteArray::number(Value.toDouble(), 'g', 17);
+    case QMetaType::QDate:
+        return Value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+    case QMetaType::QDateTime:
+        return IsoDateTimeText(DateTimeToSerial(Value.toDateTime())).toUtf8();
+    case QMetaType::QTime:
+        return Value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toUtf8();
+    case QMetaType::QByteArray:
+        return "\\x" + Value.toByteArray().toHex();
+    default:
+        return Value.toString().toUtf8();
     }
 }
 
@@ -169,17 +184,22 @@ public:
         case Int2Oid:
         case Int4Oid:
         case Int8Oid:
-        case OidOid: return ckInteger;
+        case OidOid:
+            return ckInteger;
         case Float4Oid:
         case Float8Oid:
-        case NumericOid: return ckFloat;
+        case NumericOid:
+            return ckFloat;
         case DateOid:
         case TimeOid:
         case TimetzOid:
         case TimestampOid:
-        case TimestamptzOid: return ckDateTime;
-        case ByteaOid: return ckBlob;
-        default: return ckText;
+        case TimestamptzOid:
+            return ckDateTime;
+        case ByteaOid:
+            return ckBlob;
+        default:
+            return ckText;
         }
     }
     qint64 Int64(int Column) override
@@ -230,21 +250,30 @@ public:
         if (CellKindOf(Column) == ckNull)
             return {};
         switch (PQftype(FRow.get(), Column)) {
-        case BoolOid: return Int64(Column) != 0;
+        case BoolOid:
+            return Int64(Column) != 0;
         case Int2Oid:
         case Int4Oid:
         case Int8Oid:
-        case OidOid: return QVariant::fromValue<qlonglong>(Int64(Column));
+        case OidOid:
+            return QVariant::fromValue<qlonglong>(Int64(Column));
         case Float4Oid:
         case Float8Oid:
-        case NumericOid: return Double(Column);
-        case DateOid: return SerialToDateTime(DateTimeSerial(Column)).date();
+        case NumericOid:
+            return Double(Column);
+        case DateOid:
+            return SerialToDateTime(DateTimeSerial(Column)).date();
         case TimeOid:
-        case TimetzOid: return QTime::fromMSecsSinceStartOfDay(static_cast<int>(std::llround(TimeFraction(Text(Column)) * 86400000.0)));
+        case TimetzOid:
+            return QTime::fromMSecsSinceStartOfDay(
+                static_cast<int>(std::llround(TimeFraction(Text(Column)) * 86400000.0)));
         case TimestampOid:
-        case TimestamptzOid: return SerialToDateTime(DateTimeSerial(Column));
-        case ByteaOid: return Bytes(Column);
-        default: return QString::fromUtf8(PQgetvalue(FRow.get(), 0, Column), PQgetlength(FRow.get(), 0, Column));
+        case TimestamptzOid:
+            return SerialToDateTime(DateTimeSerial(Column));
+        case ByteaOid:
+            return Bytes(Column);
+        default:
+            return QString::fromUtf8(PQgetvalue(FRow.get(), 0, Column), PQgetlength(FRow.get(), 0, Column));
         }
     }
 
@@ -286,10 +315,11 @@ public:
     QStringList Tables() override
     {
         QStringList names;
-        auto q = Query(QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c "
-                                      "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                                      "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND pg_catalog.pg_table_is_visible(c.oid) "
-                                      "AND n.nspname NOT IN ('pg_catalog', 'information_schema') ORDER BY 1"),
+        auto q = Query(QStringLiteral(
+                           "SELECT c.relname FROM pg_catalog.pg_class c "
+                           "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                           "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND pg_catalog.pg_table_is_visible(c.oid) "
+                           "AND n.nspname NOT IN ('pg_catalog', 'information_schema') ORDER BY 1"),
                        {});
         while (q->Step())
             names << q->Value(0).toString();
@@ -299,15 +329,16 @@ public:
     std::vector<TEngineColumn> Columns(const QString& Table) override
     {
         // Domains count as their base type; a key position counts from 1.
-        auto q = Query(QStringLiteral(
-                           "SELECT a.attname, CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE t.oid END::int, "
-                           "COALESCE((SELECT array_position(i.indkey::int2[], a.attnum) - array_lower(i.indkey::int2[], 1) + 1 "
-                           "FROM pg_catalog.pg_index i WHERE i.indrelid = a.attrelid AND i.indisprimary), 0) "
-                           "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
-                           "WHERE a.attrelid = (SELECT c.oid FROM pg_catalog.pg_class c WHERE c.relname = ? "
-                           "AND pg_catalog.pg_table_is_visible(c.oid) LIMIT 1) AND a.attnum > 0 AND NOT a.attisdropped "
-                           "ORDER BY a.attnum"),
-                       {Table});
+        auto q = Query(
+            QStringLiteral(
+                "SELECT a.attname, CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE t.oid END::int, "
+                "COALESCE((SELECT array_position(i.indkey::int2[], a.attnum) - array_lower(i.indkey::int2[], 1) + 1 "
+                "FROM pg_catalog.pg_index i WHERE i.indrelid = a.attrelid AND i.indisprimary), 0) "
+                "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
+                "WHERE a.attrelid = (SELECT c.oid FROM pg_catalog.pg_class c WHERE c.relname = ? "
+                "AND pg_catalog.pg_table_is_visible(c.oid) LIMIT 1) AND a.attnum > 0 AND NOT a.attisdropped "
+                "ORDER BY a.attnum"),
+            {Table});
         std::vector<TEngineColumn> columns;
         while (q->Step()) {
             TEngineColumn c;
@@ -353,14 +384,21 @@ public:
     QString ParamSql(TFieldType Type) const override
     {
         switch (Type) {
-        case ftInteger: return QStringLiteral("CAST(? AS bigint)");
+        case ftInteger:
+            return QStringLiteral("CAST(? AS bigint)");
         case ftFloat:
-        case ftCurrency: return QStringLiteral("CAST(? AS double precision)");
-        case ftBoolean: return QStringLiteral("CAST(? AS boolean)");
-        case ftDate: return QStringLiteral("CAST(? AS date)");
-        case ftTime: return QStringLiteral("CAST(? AS time)");
-        case ftDateTime: return QStringLiteral("CAST(? AS timestamp)");
-        default: return QStringLiteral("CAST(? AS text)");
+        case ftCurrency:
+            return QStringLiteral("CAST(? AS double precision)");
+        case ftBoolean:
+            return QStringLiteral("CAST(? AS boolean)");
+        case ftDate:
+            return QStringLiteral("CAST(? AS date)");
+        case ftTime:
+            return QStringLiteral("CAST(? AS time)");
+        case ftDateTime:
+            return QStringLiteral("CAST(? AS timestamp)");
+        default:
+            return QStringLiteral("CAST(? AS text)");
         }
     }
     QString LowerSql(const QString& Sql) const override { return QStringLiteral("lower(") + Sql + u')'; }
@@ -493,7 +531,9 @@ private:
 
         FConn = PQconnectStartParams(keys.data(), values.data(), 0);
         if (!FConn)
-            throw EDBEngineError(EngineErrorLines(QStringLiteral("Out of memory while connecting to the database server"), 0, FContext), 0);
+            throw EDBEngineError(
+                EngineErrorLines(QStringLiteral("Out of memory while connecting to the database server"), 0, FContext),
+                0);
         QElapsedTimer waited;
         waited.start();
         PostgresPollingStatusType state = PGRES_POLLING_WRITING;
@@ -508,7 +548,9 @@ private:
     void Send(const QString& Sql, const QVariantList& Params, bool OneRowAtATime)
     {
         if (FStreaming)
-            FStreaming->GiveUp(EngineErrorLines(QStringLiteral("The query was given up: another statement ran on its connection"), 0, FContext));
+            FStreaming->GiveUp(
+                EngineErrorLines(QStringLiteral("The query was given up: another statement ran on its connection"), 0,
+                                 FContext));
         if (!FConn || PQstatus(FConn) != CONNECTION_OK) {
             Drop();
             Connect();
@@ -555,9 +597,10 @@ private:
     [[noreturn]] void TimedOut()
     {
         Drop();
-        throw EDBEngineError(EngineErrorLines(QStringLiteral("The database server did not answer within %1 s").arg(FAlias.Timeout),
-                                              0, FContext),
-                             0);
+        throw EDBEngineError(
+            EngineErrorLines(QStringLiteral("The database server did not answer within %1 s").arg(FAlias.Timeout), 0,
+                             FContext),
+            0);
     }
 
     // The connection is no good any more: its own message (or the given one), with the
@@ -579,7 +622,9 @@ private:
         PGconn* conn = FConn;
         FConn = nullptr;
         if (FStreaming)
-            FStreaming->GiveUp(EngineErrorLines(QStringLiteral("The connection to the database server was closed before the query ended"), 0, FContext));
+            FStreaming->GiveUp(EngineErrorLines(
+                QStringLiteral("The connection to the database server was closed before the query ended"), 0,
+                FContext));
         if (conn)
             PQfinish(conn);
     }
@@ -590,9 +635,7 @@ private:
     TPgCursor* FStreaming = nullptr;  // the statement whose rows are still coming
 };
 
-TPgCursor::TPgCursor(TPgConnection& Connection, TResult First) : FConnection(&Connection), FPending(std::move(First))
-{
-}
+TPgCursor::TPgCursor(TPgConnection& Connection, TResult First) : FConnection(&Connection), FPending(std::move(First)) {}
 
 TPgCursor::~TPgCursor()
 {

@@ -6,8 +6,7 @@
 
 TCursorScan::TCursorScan(TDataSet& ADataSet, std::vector<TField*> AFields)
     : FDataSet(ADataSet), FFields(std::move(AFields))
-{
-}
+{}
 
 bool TCursorScan::Step()
 {

@@ -72,8 +72,7 @@ TSlicedScan::TSlicedScan(int Slices, int Threads, int SlicesAheadPerThread, TOpe
       FOpen(std::move(Open)),
       FView(std::move(View)),
       FFirstError(Slices)
-{
-}
+{}
 
 TSlicedScan::~TSlicedScan() = default;
 

@@ -43,8 +43,7 @@ class TSlicedScan {
 public:
     // Opens the scan of Slice on the connection of thread Worker.
     using TOpen = std::function<std::unique_ptr<TRecordScan>(int Slice, int Worker)>;
-    TSlicedScan(int Slices, int Threads, int SlicesAheadPerThread, TOpen Open,
-                std::unique_ptr<TEngineReadView> View);
+    TSlicedScan(int Slices, int Threads, int SlicesAheadPerThread, TOpen Open, std::unique_ptr<TEngineReadView> View);
     ~TSlicedScan();
     TSlicedScan(const TSlicedScan&) = delete;
     TSlicedScan& operator=(const TSlicedScan&) = delete;

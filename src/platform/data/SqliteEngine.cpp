@@ -58,16 +58,19 @@ void Bind(sqlite3* db, sqlite3_stmt* stmt, int index, const QVariant& value)
             break;
         }
         case QMetaType::QDate:
-            rc = sqlite3_bind_text(stmt, index, value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8().constData(),
-                                   -1, SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(stmt, index,
+                                   value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8().constData(), -1,
+                                   SQLITE_TRANSIENT);
             break;
         case QMetaType::QDateTime:
-            rc = sqlite3_bind_text(stmt, index, IsoDateTimeText(DateTimeToSerial(value.toDateTime())).toUtf8().constData(),
-                                   -1, SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(stmt, index,
+                                   IsoDateTimeText(DateTimeToSerial(value.toDateTime())).toUtf8().constData(), -1,
+                                   SQLITE_TRANSIENT);
             break;
         case QMetaType::QTime:
-            rc = sqlite3_bind_text(stmt, index, value.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8().constData(),
-                                   -1, SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(stmt, index,
+                                   value.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8().constData(), -1,
+                                   SQLITE_TRANSIENT);
             break;
         default: {
             const QByteArray text = value.toString().toUtf8();
@@ -108,7 +111,8 @@ void IsoCompare(sqlite3_context* Context, int, sqlite3_value** Args)
 {
     char key[19];
     if (sqlite3_value_type(Args[0]) != SQLITE_TEXT || sqlite3_value_bytes(Args[1]) != 19 ||
-        !CanonicalIsoKey(reinterpret_cast<const char*>(sqlite3_value_text(Args[0])), sqlite3_value_bytes(Args[0]), key)) {
+        !CanonicalIsoKey(reinterpret_cast<const char*>(sqlite3_value_text(Args[0])), sqlite3_value_bytes(Args[0]),
+                         key)) {
         sqlite3_result_null(Context);
         return;
     }
@@ -163,11 +167,16 @@ public:
     TCellKind CellKindOf(int Column) override
     {
         switch (sqlite3_column_type(FStatement.Handle(), Column)) {
-        case SQLITE_INTEGER: return ckInteger;
-        case SQLITE_FLOAT: return ckFloat;
-        case SQLITE_TEXT: return ckText;
-        case SQLITE_BLOB: return ckBlob;
-        default: return ckNull;
+        case SQLITE_INTEGER:
+            return ckInteger;
+        case SQLITE_FLOAT:
+            return ckFloat;
+        case SQLITE_TEXT:
+            return ckText;
+        case SQLITE_BLOB:
+            return ckBlob;
+        default:
+            return ckNull;
         }
     }
     qint64 Int64(int Column) override { return sqlite3_column_int64(FStatement.Handle(), Column); }
@@ -194,12 +203,17 @@ public:
     {
         sqlite3_stmt* stmt = FStatement.Handle();
         switch (sqlite3_column_type(stmt, Column)) {
-        case SQLITE_INTEGER: return QVariant::fromValue<qlonglong>(sqlite3_column_int64(stmt, Column));
-        case SQLITE_FLOAT: return sqlite3_column_double(stmt, Column);
-        case SQLITE_TEXT: return ColumnText(stmt, Column);
+        case SQLITE_INTEGER:
+            return QVariant::fromValue<qlonglong>(sqlite3_column_int64(stmt, Column));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(stmt, Column);
+        case SQLITE_TEXT:
+            return ColumnText(stmt, Column);
         case SQLITE_BLOB:
-            return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, Column)), sqlite3_column_bytes(stmt, Column));
-        default: return {};
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, Column)),
+                              sqlite3_column_bytes(stmt, Column));
+        default:
+            return {};
         }
     }
 
@@ -268,8 +282,7 @@ public:
     explicit TSqliteConnection(const TDatabaseAlias& alias)
         : TSqliteConnection(alias.Database,
                             {QStringLiteral("File: ") + alias.Database, QStringLiteral("Alias: ") + alias.Name}, 5000)
-    {
-    }
+    {}
     // BusyMs: how long a statement waits for another connection's lock.
     TSqliteConnection(const QString& Path, const QStringList& Context, int BusyMs) : FPath(Path), FContext(Context)
     {
@@ -427,7 +440,8 @@ private:
         // Opened for reading, a folder in the database's place only fails at the first
         // read, as a disk error; it is no database file, and that is what to say.
         if (QFileInfo(FPath).isDir())
-            throw EDBEngineError(EngineErrorLines(QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)), SQLITE_CANTOPEN, FContext),
+            throw EDBEngineError(EngineErrorLines(QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)), SQLITE_CANTOPEN,
+                                                  FContext),
                                  SQLITE_CANTOPEN);
         sqlite3* db = nullptr;
         // Never SQLITE_OPEN_CREATE: a wrong path must not turn into an empty database.
@@ -439,8 +453,9 @@ private:
             throw EDBEngineError(EngineErrorLines(text, rc, FContext), rc);
         }
         sqlite3_busy_timeout(db, BusyMs);
-        sqlite3_create_function_v2(db, "crosschart_iso_compare", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                   nullptr, IsoCompare, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db, "crosschart_iso_compare", 2,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, IsoCompare, nullptr,
+                                   nullptr, nullptr);
         // SQLite reads the file lazily; a file that is no database fails here, with context.
         try {
             TStatement probe(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
@@ -450,9 +465,10 @@ private:
             QString text = QString::fromUtf8(sqlite3_errmsg(db));
             sqlite3_close(db);
             if ((Mode & SQLITE_OPEN_READONLY) && IsWalFile(FPath))
-                text = QStringLiteral("The database uses write-ahead logging (WAL), which SQLite cannot read without "
-                                      "writing its -shm and -wal files next to it: the folder must be writable, or the "
-                                      "database switched to journal_mode=DELETE (") +
+                text = QStringLiteral(
+                           "The database uses write-ahead logging (WAL), which SQLite cannot read without "
+                           "writing its -shm and -wal files next to it: the folder must be writable, or the "
+                           "database switched to journal_mode=DELETE (") +
                        text + u')';
             throw EDBEngineError(EngineErrorLines(text, code, FContext), code);
         }

@@ -30,7 +30,10 @@ auto Named(const TComponent* table, F&& f) -> decltype(f())
     }
 }
 
-bool IsDateType(TFieldType t) { return t == ftDate || t == ftTime || t == ftDateTime; }
+bool IsDateType(TFieldType t)
+{
+    return t == ftDate || t == ftTime || t == ftDateTime;
+}
 
 }  // namespace
 
@@ -88,7 +91,8 @@ std::vector<TDataSet::TColumn> TTable::InternalOpen()
                 actual = tables[i];
         if (actual.isEmpty())
             throw EDBEngineError(EngineErrorLines(QStringLiteral("Table does not exist."), 0,
-                                                  {QStringLiteral("Table: ") + FTableName, QStringLiteral("Alias: ") + alias.Name}),
+                                                  {QStringLiteral("Table: ") + FTableName,
+                                                   QStringLiteral("Alias: ") + alias.Name}),
                                  0);
 
         const std::vector<TEngineColumn> engineColumns = connection->Columns(actual);
@@ -210,14 +214,21 @@ QString TTable::SelectSql(TFrom From, bool OneRecord) const
         select << FRowidSql;
     QString condition;
     switch (From) {
-    case frAfterKey: condition = KeyConditionSql(QStringLiteral(">")); break;
-    case frFromKey: condition = KeyConditionSql(QStringLiteral(">=")); break;
-    case frKey: condition = KeyConditionSql(QStringLiteral("=")); break;
+    case frAfterKey:
+        condition = KeyConditionSql(QStringLiteral(">"));
+        break;
+    case frFromKey:
+        condition = KeyConditionSql(QStringLiteral(">="));
+        break;
+    case frKey:
+        condition = KeyConditionSql(QStringLiteral("="));
+        break;
     case frStart:
-    case frPosition: break;
+    case frPosition:
+        break;
     }
-    QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + FQuotedTable +
-                  WhereSql(condition);
+    QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                  FQuotedTable + WhereSql(condition);
     sql += OrderBySql();
     if (OneRecord)
         sql += From == frPosition ? QStringLiteral(" LIMIT 1 OFFSET ?") : QStringLiteral(" LIMIT 1");
@@ -263,9 +274,10 @@ std::unique_ptr<TRecordScan> TTable::InternalScan(const std::vector<TField*>& Fi
         types.push_back(FTypes[static_cast<size_t>(field->Index())]);
     }
     return Named(this, [&]() -> std::unique_ptr<TRecordScan> {
-        return std::make_unique<TEngineScan>(
-            FConnection->Query(ScanSql(columns, QString()), FCompiledFilter ? FCompiledFilter->Params : QVariantList()),
-            std::move(types), this);
+        return std::make_unique<TEngineScan>(FConnection->Query(ScanSql(columns, QString()),
+                                                                FCompiledFilter ? FCompiledFilter->Params
+                                                                                : QVariantList()),
+                                             std::move(types), this);
     });
 }
 
@@ -288,7 +300,8 @@ std::unique_ptr<TSlicedScan> TTable::Slices(const std::vector<int>& Columns, con
     const QString key = KeySql(0);
     // Each alone, so the engine answers from the key's ends without a pass.
     const auto end = [&](const char* Function, qint64& Value) {
-        auto cursor = FConnection->Query(QStringLiteral("SELECT %1(%2) FROM %3").arg(QLatin1String(Function), key, FQuotedTable), {});
+        auto cursor = FConnection->Query(
+            QStringLiteral("SELECT %1(%2) FROM %3").arg(QLatin1String(Function), key, FQuotedTable), {});
         if (!cursor->Step() || cursor->CellKindOf(0) != ckInteger)
             return false;
         Value = cursor->Int64(0);
@@ -303,15 +316,17 @@ std::unique_ptr<TSlicedScan> TTable::Slices(const std::vector<int>& Columns, con
     ++span;
     const qint64 perSlice = std::max<qint64>(1, slicing.RecordsPerSlice);
     const qint64 slices = std::clamp<qint64>((span + perSlice - 1) / perSlice, 2, 1 << 20);
-    const int threads = static_cast<int>(std::min<qint64>(
-        std::clamp<qint64>(span / std::max<qint64>(1, slicing.RecordsPerThread), 2, slicing.Threads), slices));
+    const int threads = static_cast<int>(
+        std::min<qint64>(std::clamp<qint64>(span / std::max<qint64>(1, slicing.RecordsPerThread), 2, slicing.Threads),
+                         slices));
     std::unique_ptr<TEngineReadView> view = FConnection->OpenReadView(threads);
     if (!view)
         return nullptr;
     // A NULL key comes first in the order and in no range: such a table is walked
     // on one thread.
     if (FRowidSql.isEmpty()) {
-        auto lowest = FConnection->Query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 LIMIT 1").arg(key, FQuotedTable), {});
+        auto lowest = FConnection->Query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 LIMIT 1").arg(key, FQuotedTable),
+                                         {});
         if (lowest->Step() && lowest->CellKindOf(0) == ckNull)
             return nullptr;
     }
@@ -621,7 +636,8 @@ QVariantList TTable::InternalPost(bool Inserting, const std::vector<QVariant>& V
 {
     return Named(this, [&] {
         auto placeholder = [&](size_t i) {
-            return IsDateType(FTypes[i]) || FTypes[i] == ftBoolean ? FConnection->ParamSql(FTypes[i]) : QStringLiteral("?");
+            return IsDateType(FTypes[i]) || FTypes[i] == ftBoolean ? FConnection->ParamSql(FTypes[i])
+                                                                   : QStringLiteral("?");
         };
         Park();
         FFirstIsFresh = false;
@@ -640,8 +656,8 @@ QVariantList TTable::InternalPost(bool Inserting, const std::vector<QVariant>& V
         if (Inserting) {
             QString sql = QStringLiteral("INSERT INTO ") + FQuotedTable;
             sql += names.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
-                                   : QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                         marks.join(QStringLiteral(", ")) + u')';
+                                   : QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+                                         QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
             key.clear();
             if (!FKeyed) {
                 FConnection->Execute(sql, params);
@@ -649,7 +665,9 @@ QVariantList TTable::InternalPost(bool Inserting, const std::vector<QVariant>& V
                 QStringList keyNames;
                 for (int k : FKeyColumns)
                     keyNames << (k < FQuotedColumns.size() ? FQuotedColumns[k] : FRowidSql);
-                auto returned = FConnection->Query(sql + QStringLiteral(" RETURNING ") + keyNames.join(QStringLiteral(", ")), params);
+                auto returned = FConnection->Query(sql + QStringLiteral(" RETURNING ") +
+                                                       keyNames.join(QStringLiteral(", ")),
+                                                   params);
                 if (returned->Step())
                     for (int k = 0; k < static_cast<int>(FKeyColumns.size()); ++k)
                         key << returned->Value(k);

@@ -142,7 +142,7 @@ private:
     std::unique_ptr<TEngineCursor> FStream;  // the running walk; on the current record while FStreamOnRow
     std::unique_ptr<TEngineCursor> FRow;     // the current record, copied, while no walk runs
     std::unique_ptr<TCompiledFilter> FCompiledFilter;
-    std::unique_ptr<QObject> FIdleContext;   // ends with the table, and its pending park with it
+    std::unique_ptr<QObject> FIdleContext;  // ends with the table, and its pending park with it
     QString FQuotedTable;
     QStringList FQuotedColumns;
     QStringList FColumnNames;
@@ -155,7 +155,7 @@ private:
     bool FKeyed = true;            // false: no key at all, the engine's order and positions
     bool FStreamOnRow = false;
     bool FHaveRecord = false;
-    bool FKeyUsable = false;       // the current record's key has no NULL
+    bool FKeyUsable = false;  // the current record's key has no NULL
     bool FParkPending = false;
     // The opening fetched the first record and nothing happened since: the First that
     // follows keeps it rather than asking the engine again (a filtered table would scan
@@ -172,10 +172,10 @@ private:
         qint64 Others = 0;
     };
     TKnownFirst FKnownFirst;
-    qint64 FPosition = -1;         // the current record's place in the order; -1 unknown
-    qint64 FStreamPosition = -1;   // the place of the stream's next record
+    qint64 FPosition = -1;        // the current record's place in the order; -1 unknown
+    qint64 FStreamPosition = -1;  // the place of the stream's next record
     qint64 FDataVersion = -1;
     QVariantList FCurrentKey;
     qint64 FCurrentIntKey = 0;
-    bool FIntKey = false;          // the key is one integer column: kept without QVariant
+    bool FIntKey = false;  // the key is one integer column: kept without QVariant
 };

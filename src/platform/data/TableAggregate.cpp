@@ -12,10 +12,14 @@ namespace {
 QString AggregateColumnName(TAggregateFunction Function)
 {
     switch (Function) {
-    case afCount: return QStringLiteral("count");
-    case afSum: return QStringLiteral("sum");
-    case afMin: return QStringLiteral("min");
-    case afMax: return QStringLiteral("max");
+    case afCount:
+        return QStringLiteral("count");
+    case afSum:
+        return QStringLiteral("sum");
+    case afMin:
+        return QStringLiteral("min");
+    case afMax:
+        return QStringLiteral("max");
     }
     return {};
 }
@@ -71,8 +75,8 @@ TAggregateRowsPtr TTable::Aggregate(const QStringList& GroupFields, TAggregateFu
             Park();
         TAggregateRowsPtr rows(new TAggregateRows(nullptr));
         // The rows are read whole and the statement finished here, also when reading fails.
-        std::unique_ptr<TEngineCursor> cursor =
-            FConnection->Query(sql, FCompiledFilter ? FCompiledFilter->Params : QVariantList());
+        std::unique_ptr<TEngineCursor> cursor = FConnection->Query(sql, FCompiledFilter ? FCompiledFilter->Params
+                                                                                        : QVariantList());
         rows->Fill(*cursor, columns);
         return rows;
     } catch (...) {

@@ -217,11 +217,17 @@ void TDataSetModel::ReadPage(int Page) const
 QString TDataSetModel::TextOf(const QVariant& Value)
 {
     switch (Value.metaType().id()) {
-    case QMetaType::QDate: return DateToStr(Value.toDate());
-    case QMetaType::QTime: return TimeToStr(Value.toTime());
-    case QMetaType::QDateTime: return DateTimeToStr(Value.toDateTime());
-    case QMetaType::Double: return QLocale().toString(Value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QMetaType::Bool: return Value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default: return Value.toString();
+    case QMetaType::QDate:
+        return DateToStr(Value.toDate());
+    case QMetaType::QTime:
+        return TimeToStr(Value.toTime());
+    case QMetaType::QDateTime:
+        return DateTimeToStr(Value.toDateTime());
+    case QMetaType::Double:
+        return QLocale().toString(Value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::Bool:
+        return Value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return Value.toString();
     }
 }

@@ -78,9 +78,15 @@ protected:
             return;
         }
         switch (static_cast<TForm&>(Control()).WindowState()) {
-        case wsMaximized: w->showMaximized(); break;
-        case wsMinimized: w->showMinimized(); break;
-        case wsNormal: w->showNormal(); break;
+        case wsMaximized:
+            w->showMaximized();
+            break;
+        case wsMinimized:
+            w->showMinimized();
+            break;
+        case wsNormal:
+            w->showNormal();
+            break;
         }
     }
 };

@@ -6,7 +6,10 @@
 namespace {
 const QString SaveFolderKey = QStringLiteral("Files/LastSaveFolder");
 
-QString GeometryKey(const QString& Dialog) { return QStringLiteral("Geometry/") + Dialog; }
+QString GeometryKey(const QString& Dialog)
+{
+    return QStringLiteral("Geometry/") + Dialog;
+}
 }  // namespace
 
 QString ProgramSettingsFile()

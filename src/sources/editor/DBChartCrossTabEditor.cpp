@@ -42,7 +42,10 @@ QLabel* BuddyLabel(const QString& Text, QWidget* Buddy, QWidget* Parent)
 }
 }  // namespace
 
-TDBChartCrossTabEditor::TDBChartCrossTabEditor(TComponent* AOwner) : TComponent(AOwner) { BuildDialog(); }
+TDBChartCrossTabEditor::TDBChartCrossTabEditor(TComponent* AOwner) : TComponent(AOwner)
+{
+    BuildDialog();
+}
 
 TDBChartCrossTabEditor::~TDBChartCrossTabEditor() = default;
 
@@ -90,7 +93,7 @@ void TDBChartCrossTabEditor::BuildDialog()
     layout->addLayout(form);
     layout->addWidget(buttons);
 
-    QWidget* order[] = {FDataSetCombo, FGroupCombo, FLabelCombo, FValueCombo,
+    QWidget* order[] = {FDataSetCombo, FGroupCombo, FLabelCombo,  FValueCombo,
                         FFormulaCombo, FCaseCheck,  FActiveCheck, FCloseButton};
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
@@ -272,4 +275,7 @@ void TDBChartCrossTabEditor::Destroy()
     TComponent::Destroy();
 }
 
-void RegisterDBChartCrossTabEditor() { RegisterClass(TDBChartCrossTabEditor::StaticClass()); }
+void RegisterDBChartCrossTabEditor()
+{
+    RegisterClass(TDBChartCrossTabEditor::StaticClass());
+}

@@ -6,9 +6,15 @@
 #include "sources/SeriesSourceClasses.h"
 #include "sources/editor/DBChartCrossTabEditor_p.h"
 
-int TSourceCatalog::Count() const { return SeriesSourceClasses().Count(); }
+int TSourceCatalog::Count() const
+{
+    return SeriesSourceClasses().Count();
+}
 
-QString TSourceCatalog::Description(int Index) const { return SeriesSourceClasses()[Index].Description(); }
+QString TSourceCatalog::Description(int Index) const
+{
+    return SeriesSourceClasses()[Index].Description();
+}
 
 bool TSourceCatalog::Available(int Index, TCustomAxisPanel* Chart) const
 {
@@ -20,9 +26,15 @@ bool TSourceCatalog::HasSeries(int Index, TChartSeries* Series) const
     return SeriesSourceClasses()[Index].HasSeries(Series);
 }
 
-bool TSourceCatalog::HasNew(int Index) const { return SeriesSourceClasses()[Index].HasNew(); }
+bool TSourceCatalog::HasNew(int Index) const
+{
+    return SeriesSourceClasses()[Index].HasNew();
+}
 
-const TMetaClass* TSourceCatalog::Editor(int Index) const { return SeriesSourceClasses()[Index].Editor(); }
+const TMetaClass* TSourceCatalog::Editor(int Index) const
+{
+    return SeriesSourceClasses()[Index].Editor();
+}
 
 TComponent* TSourceCatalog::CreateSource(int Index, TComponent* Owner) const
 {

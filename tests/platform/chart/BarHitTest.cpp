@@ -34,11 +34,10 @@ TEST_F(BarHitTest, ClosedRectanglesIn2D)
         int x, y, expected;
     };
     const Case cases[] = {
-        {14, 75, 0},   {10, 50, 0},  {18, 100, 0}, {18, 50, 0},  // inside and on all four edges
-        {9, 75, -1},   {19, 75, -1}, {14, 49, -1}, {14, 101, -1},
-        {20, 70, 1},   {28, 99, 1},  {24, 69, -1},
-        {34, 110, 2},  {30, 100, 2}, {38, 120, 2}, {34, 121, -1}, {34, 99, -1},  // a bar below its origin
-        {0, 0, -1},    {100, 100, -1},
+        {14, 75, 0},  {10, 50, 0},    {18, 100, 0}, {18, 50, 0},  // inside and on all four edges
+        {9, 75, -1},  {19, 75, -1},   {14, 49, -1}, {14, 101, -1}, {20, 70, 1},  {28, 99, 1}, {24, 69, -1},
+        {34, 110, 2}, {30, 100, 2},   {38, 120, 2}, {34, 121, -1}, {34, 99, -1},  // a bar below its origin
+        {0, 0, -1},   {100, 100, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Series.Clicked(c.x, c.y), c.expected) << c.x << "," << c.y;
@@ -118,8 +117,9 @@ TEST_F(BarHitTest, InsideTheProjectedOutlineIn3D)
     g.BarWidth = 10;
     g.FirstIndex = 0;
     // Front face plus the depth, drawn up and to the right.
-    g.Append(10, 50, 100, QPolygon({QPoint(10, 100), QPoint(10, 50), QPoint(15, 45), QPoint(25, 45), QPoint(25, 95),
-                                    QPoint(20, 100)}));
+    g.Append(10, 50, 100,
+             QPolygon(
+                 {QPoint(10, 100), QPoint(10, 50), QPoint(15, 45), QPoint(25, 45), QPoint(25, 95), QPoint(20, 100)}));
     g.Append(40, 30, 100, QPolygon({QPoint(40, 100), QPoint(40, 30), QPoint(55, 30), QPoint(55, 100)}));
     s.SetDrawGeometry(g);
     s.SetDrawnRange(0, 1);
@@ -217,7 +217,8 @@ TEST(BarHitRandomTest, AgreesWithTheAscendingScanIn3D)
         for (int probe = 0; probe < 300; ++probe) {
             const int px = static_cast<int>(rng() % 230) - 10;
             const int py = static_cast<int>(rng() % 140) - 10;
-            ASSERT_EQ(s.Clicked(px, py), ReferenceClicked3D(s, px, py)) << "round " << round << " at " << px << "," << py;
+            ASSERT_EQ(s.Clicked(px, py), ReferenceClicked3D(s, px, py))
+                << "round " << round << " at " << px << "," << py;
         }
     }
 }

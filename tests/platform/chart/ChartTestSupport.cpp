@@ -6,8 +6,8 @@
 namespace {
 const char* SeriesEventName(TChartSeriesEvent e)
 {
-    static const char* names[] = {"seAdd",          "seRemove",      "seChangeTitle", "seChangeColor",
-                                  "seSwap",         "seChangeActive", "seDataChanged", "seAfterRemove"};
+    static const char* names[] = {"seAdd",  "seRemove",       "seChangeTitle", "seChangeColor",
+                                  "seSwap", "seChangeActive", "seDataChanged", "seAfterRemove"};
     return names[e];
 }
 const char* ChangeName(TChartChange c)

@@ -31,8 +31,12 @@ int LinearIndexOf(const TChartSeries& s, const QString& label, bool caseSensitiv
 TEST(AsciiUpperCaseTest, FoldsOnlyAToZ)
 {
     const std::pair<QString, QString> cases[] = {
-        {"abc", "ABC"}, {"MiXeD 12", "MIXED 12"}, {QString::fromUtf8("straße"), QString::fromUtf8("STRAßE")},
-        {QString::fromUtf8("äöü"), QString::fromUtf8("äöü")}, {QString::fromUtf8("ı"), QString::fromUtf8("ı")}, {"", ""},
+        {"abc", "ABC"},
+        {"MiXeD 12", "MIXED 12"},
+        {QString::fromUtf8("straße"), QString::fromUtf8("STRAßE")},
+        {QString::fromUtf8("äöü"), QString::fromUtf8("äöü")},
+        {QString::fromUtf8("ı"), QString::fromUtf8("ı")},
+        {"", ""},
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(AsciiUpperCase(in), out) << in.toStdString();
@@ -52,8 +56,8 @@ TEST(LabelsIndexTest, FirstMatchInBothCaseModes)
         int expected;
     };
     const Case cases[] = {
-        {"jan", true, 0}, {"JAN", true, 2}, {"Jan", true, 5}, {"jAn", true, -1}, {"jAn", false, 0},
-        {"FEB", false, 1}, {"feb", true, 4}, {"", true, 3},  {"mar", false, -1},
+        {"jan", true, 0},  {"JAN", true, 2}, {"Jan", true, 5}, {"jAn", true, -1},  {"jAn", false, 0},
+        {"FEB", false, 1}, {"feb", true, 4}, {"", true, 3},    {"mar", false, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(s.Labels().IndexOfLabel(QString::fromLatin1(c.label), c.caseSensitive), c.expected)
@@ -65,8 +69,8 @@ TEST(LabelsIndexTest, FirstMatchInBothCaseModes)
 // Random edits, with look-ups in between so the index is built at every stage.
 TEST(LabelsIndexTest, AgreesWithALinearScanThroughRandomEdits)
 {
-    const QStringList alphabet = {"a", "A", "b", "B", "ab", "aB", "Ab", "", QString::fromUtf8("ä"),
-                                  QString::fromUtf8("Ä"), "a ", "z"};
+    const QStringList alphabet = {
+        "a", "A", "b", "B", "ab", "aB", "Ab", "", QString::fromUtf8("ä"), QString::fromUtf8("Ä"), "a ", "z"};
     std::mt19937 rng(2024);
     auto pick = [&] { return alphabet[static_cast<int>(rng() % alphabet.size())]; };
     TBarSeries s(nullptr);

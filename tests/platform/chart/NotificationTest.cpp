@@ -89,8 +89,20 @@ TEST_F(NotificationTest, RaisedExactlyForValueChangesAndNeverInsideAnUpdate)
              s.EndUpdate();
          },
          1},
-        {"an update that is still open", [](TChartSeries& s) { s.BeginUpdate(); s.Add(3); s.Delete(0); s.Clear(); }, 0},
-        {"an empty update still ends with one", [](TChartSeries& s) { s.BeginUpdate(); s.EndUpdate(); }, 1},
+        {"an update that is still open",
+         [](TChartSeries& s) {
+             s.BeginUpdate();
+             s.Add(3);
+             s.Delete(0);
+             s.Clear();
+         },
+         0},
+        {"an empty update still ends with one",
+         [](TChartSeries& s) {
+             s.BeginUpdate();
+             s.EndUpdate();
+         },
+         1},
         {"delete one point", [](TChartSeries& s) { s.Delete(0); }, 1},
         {"delete a run", [](TChartSeries& s) { s.Delete(0, 2); }, 1},
         {"write through the value list", [](TChartSeries& s) { s.MandatoryValueList()->SetValue(0, 9); }, 1},

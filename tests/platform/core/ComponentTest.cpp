@@ -1,6 +1,6 @@
+#include "common/QtPrinters.h"
 #include "platform/core/Component.h"
 #include "platform/core/Exception.h"
-#include "common/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "common/QtPrinters.h"
 #include "platform/core/Exception.h"
 #include "platform/core/NumberFormat.h"
-#include "common/QtPrinters.h"
 
 #include <QLocale>
 
@@ -36,64 +36,43 @@ TEST_P(FormatFloatTest, FormatsUnderTheEnglishLocale)
         << c.Format << " with " << c.Value;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, FormatFloatTest, ::testing::Values(
-    // the picture of the hover report and of the grid
-    TFormatCase{"#,##0.##", 1234.5, "1,234.5"},
-    TFormatCase{"#,##0.##", 2000, "2,000"},
-    TFormatCase{"#,##0.##", 0.25, "0.25"},
-    TFormatCase{"#,##0.##", 3.14159, "3.14"},
-    TFormatCase{"#,##0.##", 0.004, "0"},
-    TFormatCase{"#,##0.##", 0.005, "0.01"},
-    TFormatCase{"#,##0.##", 0, "0"},
-    TFormatCase{"#,##0.##", 999.999, "1,000"},
-    TFormatCase{"#,##0.##", 999999.996, "1,000,000"},
-    TFormatCase{"#,##0.##", 999999.995, "999,999.99"},  // the double lies just below
-    TFormatCase{"#,##0.###", 0.0004, "0"},
-    TFormatCase{"#,##0.###", 0.0005, "0.001"},
-    TFormatCase{"#,##0.###", 1234567.891, "1,234,567.891"},
-    // negatives: the sign stays unless the shown value is zero
-    TFormatCase{"#,##0.##", -1234.5, "-1,234.5"},
-    TFormatCase{"#,##0.##", -0.001, "0"},
-    TFormatCase{"#,##0.##", -0.0, "0"},
-    TFormatCase{"#,##0.##", -0.005, "-0.01"},
-    // rounding half away from zero, on the double's exact decimal value
-    TFormatCase{"0", 0.5, "1"},
-    TFormatCase{"0", 1.5, "2"},
-    TFormatCase{"0", 2.5, "3"},
-    TFormatCase{"0", -2.5, "-3"},
-    TFormatCase{"0", 0.49999999999999994, "0"},
-    TFormatCase{"0.##", 0.125, "0.13"},
-    TFormatCase{"0.##", 1.005, "1"},
-    TFormatCase{"0.##", 2.675, "2.67"},
-    // large values keep every digit the double holds
-    TFormatCase{"#,##0.##", 1e15, "1,000,000,000,000,000"},
-    TFormatCase{"#,##0.##", 1e20, "100,000,000,000,000,000,000"},
-    TFormatCase{"0", 9007199254740993.0, "9007199254740992"},
-    TFormatCase{"#,##0", 123456789012345678.0, "123,456,789,012,345,680"},
-    // required and optional digits
-    TFormatCase{"000.00", 1.5, "001.50"},
-    TFormatCase{"#.##", 0.5, ".5"},
-    TFormatCase{".##", 12.5, "12.5"},
-    TFormatCase{"0.0##", 2, "2.0"},
-    TFormatCase{"#", 0, ""},
-    TFormatCase{"0.00", 1e-300, "0.00"},
-    // literals, sections and exponents
-    TFormatCase{"'$'#,##0.00", 1234.5, "$1,234.50"},
-    TFormatCase{"0.0 \"kg\"", 12.34, "12.3 kg"},
-    TFormatCase{"000-0000", 5551234, "555-1234"},
-    TFormatCase{"0.00;(0.00)", -1.5, "(1.50)"},
-    TFormatCase{"0.00;(0.00);'zero'", 0, "zero"},
-    TFormatCase{"0.00;(0.00);'zero'", -0.001, "zero"},
-    TFormatCase{"0.00;;'zero'", -2, "-2.00"},
-    TFormatCase{"0.00E+00", 12345, "1.23E+04"},
-    TFormatCase{"0.00E+00", 0.00012345, "1.23E-04"},
-    TFormatCase{"0.00E-00", 12345, "1.23E04"},
-    TFormatCase{"0.00E+00", 9.999, "1.00E+01"},
-    TFormatCase{"0.00E+00", 0, "0.00E+00"},
-    // not numbers
-    TFormatCase{"#,##0.##", std::numeric_limits<double>::quiet_NaN(), "NAN"},
-    TFormatCase{"#,##0.##", std::numeric_limits<double>::infinity(), "INF"},
-    TFormatCase{"#,##0.##", -std::numeric_limits<double>::infinity(), "-INF"}));
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, FormatFloatTest,
+    ::testing::Values(
+        // the picture of the hover report and of the grid
+        TFormatCase{"#,##0.##", 1234.5, "1,234.5"}, TFormatCase{"#,##0.##", 2000, "2,000"},
+        TFormatCase{"#,##0.##", 0.25, "0.25"}, TFormatCase{"#,##0.##", 3.14159, "3.14"},
+        TFormatCase{"#,##0.##", 0.004, "0"}, TFormatCase{"#,##0.##", 0.005, "0.01"}, TFormatCase{"#,##0.##", 0, "0"},
+        TFormatCase{"#,##0.##", 999.999, "1,000"}, TFormatCase{"#,##0.##", 999999.996, "1,000,000"},
+        TFormatCase{"#,##0.##", 999999.995, "999,999.99"},  // the double lies just below
+        TFormatCase{"#,##0.###", 0.0004, "0"}, TFormatCase{"#,##0.###", 0.0005, "0.001"},
+        TFormatCase{"#,##0.###", 1234567.891, "1,234,567.891"},
+        // negatives: the sign stays unless the shown value is zero
+        TFormatCase{"#,##0.##", -1234.5, "-1,234.5"}, TFormatCase{"#,##0.##", -0.001, "0"},
+        TFormatCase{"#,##0.##", -0.0, "0"}, TFormatCase{"#,##0.##", -0.005, "-0.01"},
+        // rounding half away from zero, on the double's exact decimal value
+        TFormatCase{"0", 0.5, "1"}, TFormatCase{"0", 1.5, "2"}, TFormatCase{"0", 2.5, "3"},
+        TFormatCase{"0", -2.5, "-3"}, TFormatCase{"0", 0.49999999999999994, "0"}, TFormatCase{"0.##", 0.125, "0.13"},
+        TFormatCase{"0.##", 1.005, "1"}, TFormatCase{"0.##", 2.675, "2.67"},
+        // large values keep every digit the double holds
+        TFormatCase{"#,##0.##", 1e15, "1,000,000,000,000,000"},
+        TFormatCase{"#,##0.##", 1e20, "100,000,000,000,000,000,000"},
+        TFormatCase{"0", 9007199254740993.0, "9007199254740992"},
+        TFormatCase{"#,##0", 123456789012345678.0, "123,456,789,012,345,680"},
+        // required and optional digits
+        TFormatCase{"000.00", 1.5, "001.50"}, TFormatCase{"#.##", 0.5, ".5"}, TFormatCase{".##", 12.5, "12.5"},
+        TFormatCase{"0.0##", 2, "2.0"}, TFormatCase{"#", 0, ""}, TFormatCase{"0.00", 1e-300, "0.00"},
+        // literals, sections and exponents
+        TFormatCase{"'$'#,##0.00", 1234.5, "$1,234.50"}, TFormatCase{"0.0 \"kg\"", 12.34, "12.3 kg"},
+        TFormatCase{"000-0000", 5551234, "555-1234"}, TFormatCase{"0.00;(0.00)", -1.5, "(1.50)"},
+        TFormatCase{"0.00;(0.00);'zero'", 0, "zero"}, TFormatCase{"0.00;(0.00);'zero'", -0.001, "zero"},
+        TFormatCase{"0.00;;'zero'", -2, "-2.00"}, TFormatCase{"0.00E+00", 12345, "1.23E+04"},
+        TFormatCase{"0.00E+00", 0.00012345, "1.23E-04"}, TFormatCase{"0.00E-00", 12345, "1.23E04"},
+        TFormatCase{"0.00E+00", 9.999, "1.00E+01"}, TFormatCase{"0.00E+00", 0, "0.00E+00"},
+        // not numbers
+        TFormatCase{"#,##0.##", std::numeric_limits<double>::quiet_NaN(), "NAN"},
+        TFormatCase{"#,##0.##", std::numeric_limits<double>::infinity(), "INF"},
+        TFormatCase{"#,##0.##", -std::numeric_limits<double>::infinity(), "-INF"}));
 
 TEST(FormatFloatLocaleTest, SeparatorsFollowTheProcessLocale)
 {
@@ -118,24 +97,17 @@ TEST_P(FloatToStrTest, GivesTheShortestText)
     EXPECT_EQ(FloatToStr(GetParam().Value), QString::fromLatin1(GetParam().Expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, FloatToStrTest, ::testing::Values(
-    TShortestCase{0, "0"},
-    TShortestCase{-0.0, "0"},
-    TShortestCase{1, "1"},
-    TShortestCase{-42, "-42"},
-    TShortestCase{0.1, "0.1"},
-    TShortestCase{0.1 + 0.2, "0.30000000000000004"},
-    TShortestCase{1234.5, "1234.5"},
-    TShortestCase{1e14, "100000000000000"},
-    TShortestCase{123456789012345.6, "123456789012345.6"},
-    TShortestCase{1e15, "1E15"},
-    TShortestCase{1e21, "1E21"},
-    TShortestCase{0.0001, "0.0001"},
-    TShortestCase{0.00001, "1E-5"},
-    TShortestCase{1.5e-7, "1.5E-7"},
-    TShortestCase{-2.5e100, "-2.5E100"},
-    TShortestCase{std::numeric_limits<double>::quiet_NaN(), "NAN"},
-    TShortestCase{-std::numeric_limits<double>::infinity(), "-INF"}));
+INSTANTIATE_TEST_SUITE_P(Values, FloatToStrTest,
+                         ::testing::Values(TShortestCase{0, "0"}, TShortestCase{-0.0, "0"}, TShortestCase{1, "1"},
+                                           TShortestCase{-42, "-42"}, TShortestCase{0.1, "0.1"},
+                                           TShortestCase{0.1 + 0.2, "0.30000000000000004"},
+                                           TShortestCase{1234.5, "1234.5"}, TShortestCase{1e14, "100000000000000"},
+                                           TShortestCase{123456789012345.6, "123456789012345.6"},
+                                           TShortestCase{1e15, "1E15"}, TShortestCase{1e21, "1E21"},
+                                           TShortestCase{0.0001, "0.0001"}, TShortestCase{0.00001, "1E-5"},
+                                           TShortestCase{1.5e-7, "1.5E-7"}, TShortestCase{-2.5e100, "-2.5E100"},
+                                           TShortestCase{std::numeric_limits<double>::quiet_NaN(), "NAN"},
+                                           TShortestCase{-std::numeric_limits<double>::infinity(), "-INF"}));
 
 TEST(FloatToStrTest, ReadsBackAsTheSameDouble)
 {
@@ -146,7 +118,8 @@ TEST(FloatToStrTest, ReadsBackAsTheSameDouble)
 TEST(StrToFloatTest, ReadsLocaleNumbersWithBlanksAround)
 {
     const std::pair<const char*, double> cases[] = {
-        {"0", 0}, {"  12.5 ", 12.5}, {"-3", -3}, {"1234.5", 1234.5}, {"1e3", 1000}, {"+7.25", 7.25}, {"-1.5E-3", -0.0015},
+        {"0", 0},      {"  12.5 ", 12.5}, {"-3", -3},           {"1234.5", 1234.5},
+        {"1e3", 1000}, {"+7.25", 7.25},   {"-1.5E-3", -0.0015},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_DOUBLE_EQ(StrToFloat(QString::fromLatin1(text)), expected) << text;

@@ -1,9 +1,9 @@
+#include "common/QtPrinters.h"
 #include "platform/core/Component.h"
 #include "platform/core/Control.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Publish.h"
 #include "platform/core/Stream.h"
-#include "common/QtPrinters.h"
 
 #include <QLocale>
 
@@ -244,26 +244,26 @@ TEST_F(StreamTest, FloatsIgnoreTheLocale)
 TEST_F(StreamTest, ValuesInTheirWrittenForms)
 {
     NewBoard();
-    ReadComponentText(QStringLiteral(
-        "object Board1: TBoard\n"
-        "  object Piece1: TPiece\n"
-        "    Number = $FF\n"
-        "    Ratio = 3\n"
-        "    Caption = 'a'#13#10'b' +\n"
-        "      'c'\n"
-        "    Traits = []\n"
-        "    Shade = shmedium\n"
-        "    Enabled = false\n"
-        "    Data = {\n"
-        "      0A0b\n"
-        "      FF}\n"
-        "  end\n"
-        "  object Piece2: TPiece\n"
-        "    Number = clWhite\n"
-        "    Ratio = -INF\n"
-        "    Other = Board1.Piece1\n"
-        "  end\n"
-        "end\n"), *FBoard);
+    ReadComponentText(QStringLiteral("object Board1: TBoard\n"
+                                     "  object Piece1: TPiece\n"
+                                     "    Number = $FF\n"
+                                     "    Ratio = 3\n"
+                                     "    Caption = 'a'#13#10'b' +\n"
+                                     "      'c'\n"
+                                     "    Traits = []\n"
+                                     "    Shade = shmedium\n"
+                                     "    Enabled = false\n"
+                                     "    Data = {\n"
+                                     "      0A0b\n"
+                                     "      FF}\n"
+                                     "  end\n"
+                                     "  object Piece2: TPiece\n"
+                                     "    Number = clWhite\n"
+                                     "    Ratio = -INF\n"
+                                     "    Other = Board1.Piece1\n"
+                                     "  end\n"
+                                     "end\n"),
+                      *FBoard);
     auto* a = static_cast<TPiece*>(FBoard->FindComponent("Piece1"));
     auto* b = static_cast<TPiece*>(FBoard->FindComponent("Piece2"));
     ASSERT_TRUE(a && b);
@@ -352,45 +352,52 @@ TEST_P(StreamErrorTest, FailsWithItsMessageAndLeavesNothingMade)
 
 #define BOARD_WITH(body) "object Board1: TBoard\n  object Piece1: TPiece\n" body "  end\nend\n"
 
-INSTANTIATE_TEST_SUITE_P(Texts, StreamErrorTest, ::testing::Values(
-    TBadText{"UnknownClass", "object Board1: TBoard\n  object Piece1: TPiece\n  end\n  object X: TNope\n  end\nend\n",
-             "Class TNope not found"},
-    TBadText{"UnknownProperty", BOARD_WITH("    Number = 1\n    Foo = 1\n"),
-             "Error reading Piece1.Foo on line 4: Property Foo does not exist"},
-    TBadText{"UnknownNestedProperty", BOARD_WITH("    Label.Colour = 1\n"),
-             "Error reading Piece1.Label.Colour on line 3: Property Label.Colour does not exist"},
-    TBadText{"PathThroughAPlainValue", BOARD_WITH("    Number.Size = 1\n"),
-             "Error reading Piece1.Number.Size on line 3: Property Number.Size does not exist"},
-    TBadText{"TextForANumber", BOARD_WITH("    Number = 'seven'\n"),
-             "Error reading Piece1.Number on line 3: Invalid property value"},
-    TBadText{"NumberTooLarge", BOARD_WITH("    Number = 99999999999\n"),
-             "Error reading Piece1.Number on line 3: Invalid property value"},
-    TBadText{"UnknownEnumName", BOARD_WITH("    Shade = shPurple\n"),
-             "Error reading Piece1.Shade on line 3: Invalid property value"},
-    TBadText{"UnknownSetElement", BOARD_WITH("    Traits = [trRound, trSquare]\n"),
-             "Error reading Piece1.Traits on line 3: Invalid property value"},
-    TBadText{"BooleanNotNamed", BOARD_WITH("    Enabled = 1\n"),
-             "Error reading Piece1.Enabled on line 3: Invalid property value"},
-    TBadText{"ReferenceToNoComponent", BOARD_WITH("    Other = Ghost\n"),
-             "Error reading Piece1.Other on line 3: Component Ghost not found"},
-    TBadText{"EventWithoutMethod", BOARD_WITH("    OnPing = Pong\n"),
-             "Error reading Piece1.OnPing on line 3: Method Pong does not exist"},
-    TBadText{"DuplicateName", "object Board1: TBoard\n  object Piece1: TPiece\n  end\n  object Kept: TBoard\n  end\nend\n",
-             "Error reading Kept on line 4: A component named Kept already exists"},
-    TBadText{"WrongRootClass", "object Board1: TPiece\nend\n", "Line 1: Cannot read a TPiece into a TBoard"},
-    TBadText{"Truncated", "object Board1: TBoard\n  object Piece1: TPiece\n    Number = 1\n", "Line 4: 'end' expected"},
-    TBadText{"TruncatedInValue", "object Board1: TBoard\n  object Piece1: TPiece\n    Number =", "Line 3: Property value expected"},
-    TBadText{"TruncatedList", BOARD_WITH("    Lines.Strings = (\n      'a'\n"), "Line 5: String expected"},
-    TBadText{"ListEndsTheText", "object Board1: TBoard\n  object Piece1: TPiece\n    Lines.Strings = ('a'", "Line 3: ')' expected"},
-    TBadText{"UnterminatedString", BOARD_WITH("    Caption = 'abc\n"), "Line 3: Unterminated string"},
-    TBadText{"BadCharacterCode", BOARD_WITH("    Caption = #99999999\n"), "Line 3: Invalid character code"},
-    TBadText{"OddHex", BOARD_WITH("    Data = {ABC}\n"), "Line 3: Invalid binary value"},
-    TBadText{"NoHexEnd", "object Board1: TBoard\n  object Piece1: TPiece\n    Data = {AB", "Line 3: '}' expected"},
-    TBadText{"NoEquals", BOARD_WITH("    Number 1\n"), "Line 3: '=' expected"},
-    TBadText{"NoObjectKeyword", "thing Board1: TBoard\nend\n", "Line 1: 'object' expected"},
-    TBadText{"GarbageAfterTheEnd", "object Board1: TBoard\nend\nend\n", "Line 3: End of text expected"},
-    TBadText{"StrayCharacter", BOARD_WITH("    Number = 1 ?\n"), "Line 3: Invalid character '?'"},
-    TBadText{"EmptyText", "", "Line 1: 'object' expected"}),
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StreamErrorTest,
+    ::testing::Values(
+        TBadText{"UnknownClass",
+                 "object Board1: TBoard\n  object Piece1: TPiece\n  end\n  object X: TNope\n  end\nend\n",
+                 "Class TNope not found"},
+        TBadText{"UnknownProperty", BOARD_WITH("    Number = 1\n    Foo = 1\n"),
+                 "Error reading Piece1.Foo on line 4: Property Foo does not exist"},
+        TBadText{"UnknownNestedProperty", BOARD_WITH("    Label.Colour = 1\n"),
+                 "Error reading Piece1.Label.Colour on line 3: Property Label.Colour does not exist"},
+        TBadText{"PathThroughAPlainValue", BOARD_WITH("    Number.Size = 1\n"),
+                 "Error reading Piece1.Number.Size on line 3: Property Number.Size does not exist"},
+        TBadText{"TextForANumber", BOARD_WITH("    Number = 'seven'\n"),
+                 "Error reading Piece1.Number on line 3: Invalid property value"},
+        TBadText{"NumberTooLarge", BOARD_WITH("    Number = 99999999999\n"),
+                 "Error reading Piece1.Number on line 3: Invalid property value"},
+        TBadText{"UnknownEnumName", BOARD_WITH("    Shade = shPurple\n"),
+                 "Error reading Piece1.Shade on line 3: Invalid property value"},
+        TBadText{"UnknownSetElement", BOARD_WITH("    Traits = [trRound, trSquare]\n"),
+                 "Error reading Piece1.Traits on line 3: Invalid property value"},
+        TBadText{"BooleanNotNamed", BOARD_WITH("    Enabled = 1\n"),
+                 "Error reading Piece1.Enabled on line 3: Invalid property value"},
+        TBadText{"ReferenceToNoComponent", BOARD_WITH("    Other = Ghost\n"),
+                 "Error reading Piece1.Other on line 3: Component Ghost not found"},
+        TBadText{"EventWithoutMethod", BOARD_WITH("    OnPing = Pong\n"),
+                 "Error reading Piece1.OnPing on line 3: Method Pong does not exist"},
+        TBadText{"DuplicateName",
+                 "object Board1: TBoard\n  object Piece1: TPiece\n  end\n  object Kept: TBoard\n  end\nend\n",
+                 "Error reading Kept on line 4: A component named Kept already exists"},
+        TBadText{"WrongRootClass", "object Board1: TPiece\nend\n", "Line 1: Cannot read a TPiece into a TBoard"},
+        TBadText{"Truncated", "object Board1: TBoard\n  object Piece1: TPiece\n    Number = 1\n",
+                 "Line 4: 'end' expected"},
+        TBadText{"TruncatedInValue",
+                 "object Board1: TBoard\n  object Piece1: TPiece\n    Number =", "Line 3: Property value expected"},
+        TBadText{"TruncatedList", BOARD_WITH("    Lines.Strings = (\n      'a'\n"), "Line 5: String expected"},
+        TBadText{"ListEndsTheText", "object Board1: TBoard\n  object Piece1: TPiece\n    Lines.Strings = ('a'",
+                 "Line 3: ')' expected"},
+        TBadText{"UnterminatedString", BOARD_WITH("    Caption = 'abc\n"), "Line 3: Unterminated string"},
+        TBadText{"BadCharacterCode", BOARD_WITH("    Caption = #99999999\n"), "Line 3: Invalid character code"},
+        TBadText{"OddHex", BOARD_WITH("    Data = {ABC}\n"), "Line 3: Invalid binary value"},
+        TBadText{"NoHexEnd", "object Board1: TBoard\n  object Piece1: TPiece\n    Data = {AB", "Line 3: '}' expected"},
+        TBadText{"NoEquals", BOARD_WITH("    Number 1\n"), "Line 3: '=' expected"},
+        TBadText{"NoObjectKeyword", "thing Board1: TBoard\nend\n", "Line 1: 'object' expected"},
+        TBadText{"GarbageAfterTheEnd", "object Board1: TBoard\nend\nend\n", "Line 3: End of text expected"},
+        TBadText{"StrayCharacter", BOARD_WITH("    Number = 1 ?\n"), "Line 3: Invalid character '?'"},
+        TBadText{"EmptyText", "", "Line 1: 'object' expected"}),
     [](const auto& info) { return std::string(info.param.Title); });
 
 TEST_F(StreamTest, DeepNestingIsRefusedNotFollowed)
@@ -420,7 +427,8 @@ TEST_F(StreamTest, ManyObjectsAreReadAndUndoneAndTooManyRefused)
     FreeAndNil(FBoard);
 
     NewBoard();
-    EXPECT_THROW(ReadComponentText(text + "  object Ghost: TPiece\n    Other = Nobody\n  end\nend\n", *FBoard), EReadError);
+    EXPECT_THROW(ReadComponentText(text + "  object Ghost: TPiece\n    Other = Nobody\n  end\nend\n", *FBoard),
+                 EReadError);
     EXPECT_EQ(FBoard->ComponentCount(), 0) << "all undone";
 
     QString tooMany = QStringLiteral("object Board1: TBoard\n");
@@ -453,7 +461,8 @@ TEST_F(StreamTest, SetterErrorsNameThePropertyAndKeepTheCause)
         EXPECT_EQ(e.Message(), "Line 2: Invalid number");
     }
     try {
-        ReadComponentText("object Board1: TBoard\n  object Piece1: TPiece\n  end\n  object piece1: TBoard\n  end\nend\n", *FBoard);
+        ReadComponentText(
+            "object Board1: TBoard\n  object Piece1: TPiece\n  end\n  object piece1: TBoard\n  end\nend\n", *FBoard);
         ADD_FAILURE();
     } catch (const EReadError& e) {
         EXPECT_EQ(e.Message(), "Error reading piece1 on line 4: A component named piece1 already exists");
@@ -499,10 +508,18 @@ TEST_F(StreamTest, DamagedTextsFailCleanly)
         for (int e = 0; e < edits && !text.isEmpty(); ++e) {
             const auto at = static_cast<qsizetype>(random(static_cast<std::uint32_t>(text.size())));
             switch (random(4)) {
-            case 0: text.remove(at, 1 + random(5)); break;
-            case 1: text.insert(at, alphabet.at(random(static_cast<std::uint32_t>(alphabet.size())))); break;
-            case 2: text.truncate(at); break;
-            default: text.insert(at, text.mid(random(static_cast<std::uint32_t>(text.size())), random(40))); break;
+            case 0:
+                text.remove(at, 1 + random(5));
+                break;
+            case 1:
+                text.insert(at, alphabet.at(random(static_cast<std::uint32_t>(alphabet.size()))));
+                break;
+            case 2:
+                text.truncate(at);
+                break;
+            default:
+                text.insert(at, text.mid(random(static_cast<std::uint32_t>(text.size())), random(40)));
+                break;
             }
         }
         NewBoard();
@@ -521,7 +538,6 @@ TEST_F(StreamTest, DamagedTextsFailCleanly)
 }
 
 }  // namespace
-
 
 namespace {
 

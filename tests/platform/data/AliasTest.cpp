@@ -21,7 +21,8 @@ namespace {
 // Sets (or, with a null value, unsets) an environment variable for a scope.
 class TEnvScope {
 public:
-    TEnvScope(const char* name, const QString& value) : FName(name), FOld(qgetenv(name)), FWasSet(qEnvironmentVariableIsSet(name))
+    TEnvScope(const char* name, const QString& value)
+        : FName(name), FOld(qgetenv(name)), FWasSet(qEnvironmentVariableIsSet(name))
     {
         if (value.isNull())
             qunsetenv(name);
@@ -50,7 +51,8 @@ void Write(const QString& path, const QByteArray& text)
 }
 
 // A password file as it must be: readable by its owner alone.
-void WriteSecret(const QString& path, const QByteArray& text, QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner)
+void WriteSecret(const QString& path, const QByteArray& text,
+                 QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner)
 {
     Write(path, text);
     ASSERT_TRUE(QFile::setPermissions(path, permissions));
@@ -137,14 +139,15 @@ TEST_F(AliasTest, TheAliasesFileComesFromTheEnvironmentOrTheConfigFolder)
 
 TEST_F(AliasTest, AFileDefinesAliasesAndMayRedefineSalesDemo)
 {
-    Write(Ini(), "; the test's aliases\n"
-                 "[salesdemo]\ndriver=sqlite\ndatabase=demo/other.db\n"
-                 "[SALES]\ndriver = postgresql\nhost=/run/pg\nport=5433\ndatabase=sales\nuser=reader\n"
-                 "password_file=secret.txt\ntimeout=5\n"
-                 "[BADDRIVER]\ndriver=oracle\ndatabase=x\n"
-                 "[BADTIMEOUT]\ndriver=postgresql\ndatabase=x\ntimeout=0\n"
-                 "[NODB]\ndriver=sqlite\n"
-                 "[BADPORT]\ndriver=postgresql\ndatabase=x\nport=99999\n");
+    Write(Ini(),
+          "; the test's aliases\n"
+          "[salesdemo]\ndriver=sqlite\ndatabase=demo/other.db\n"
+          "[SALES]\ndriver = postgresql\nhost=/run/pg\nport=5433\ndatabase=sales\nuser=reader\n"
+          "password_file=secret.txt\ntimeout=5\n"
+          "[BADDRIVER]\ndriver=oracle\ndatabase=x\n"
+          "[BADTIMEOUT]\ndriver=postgresql\ndatabase=x\ntimeout=0\n"
+          "[NODB]\ndriver=sqlite\n"
+          "[BADPORT]\ndriver=postgresql\ndatabase=x\nport=99999\n");
     WriteSecret(Dir.filePath(QStringLiteral("secret.txt")), "pa ss\n");
     TEnvScope named("CROSSCHART_ALIASES", Ini());
 
@@ -190,7 +193,8 @@ TEST_F(AliasTest, AMissingDatabaseFileIsAnErrorAndIsNotCreated)
                      .arg(missing, missingHere)
                      .toUtf8());
     TEnvScope named("CROSSCHART_ALIASES", Ini());
-    EXPECT_THAT(OpenError(QStringLiteral("GONE")), HasSubstr("unable to open database file\nFile: " + missing.toStdString() + "\nAlias: GONE"));
+    EXPECT_THAT(OpenError(QStringLiteral("GONE")),
+                HasSubstr("unable to open database file\nFile: " + missing.toStdString() + "\nAlias: GONE"));
     EXPECT_THAT(OpenError(QStringLiteral("GONEHERE")), HasSubstr("unable to open database file"));
     EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_FALSE(QFileInfo::exists(missingHere));
@@ -237,7 +241,8 @@ TEST_F(AliasTest, TheReadmeExampleWorksAsWritten)
     const QString text = QString::fromUtf8(readme.readAll());
     // Each example as a file of its own, exactly as shown.
     QStringList examples;
-    for (qsizetype at = text.indexOf(QStringLiteral("```ini\n")); at >= 0; at = text.indexOf(QStringLiteral("```ini\n"), at + 1)) {
+    for (qsizetype at = text.indexOf(QStringLiteral("```ini\n")); at >= 0;
+         at = text.indexOf(QStringLiteral("```ini\n"), at + 1)) {
         const qsizetype end = text.indexOf(QStringLiteral("```"), at + 7);
         examples << text.mid(at + 7, end - at - 7);
     }
@@ -271,13 +276,14 @@ TEST_F(AliasTest, TheReadmeExampleWorksAsWritten)
 TEST_F(AliasTest, ValuesAreReadTheWayIniFilesMeanThem)
 {
     // A byte order mark, CRLF line ends, comments after values, quotes, mixed-case keys.
-    Write(Ini(), "\xEF\xBB\xBF; written on Windows\r\n"
-                 "[Sales]\r\n"
-                 "Driver = postgresql ; the server\r\n"
-                 "database=\"sales; east\"\r\n"
-                 "HOST=/run/pg   # not a comment in a value\r\n"
-                 "password=\"a,b; c\"\r\n"
-                 "[COMMA]\r\ndriver=postgresql\r\ndatabase=x\r\npassword=a,b\r\n");
+    Write(Ini(),
+          "\xEF\xBB\xBF; written on Windows\r\n"
+          "[Sales]\r\n"
+          "Driver = postgresql ; the server\r\n"
+          "database=\"sales; east\"\r\n"
+          "HOST=/run/pg   # not a comment in a value\r\n"
+          "password=\"a,b; c\"\r\n"
+          "[COMMA]\r\ndriver=postgresql\r\ndatabase=x\r\npassword=a,b\r\n");
     TEnvScope named("CROSSCHART_ALIASES", Ini());
     const TDatabaseAlias sales = ResolveAlias(QStringLiteral("SALES"));
     EXPECT_EQ(sales.Driver, TDatabaseAlias::drPostgreSQL);
@@ -294,10 +300,12 @@ TEST_F(AliasTest, TheUsersAliasesWinOverTheSystemsAndTheSystemsStillResolve)
 {
     TEnvScope noFile("CROSSCHART_ALIASES", QString());
     TEnvScope user("XDG_CONFIG_HOME", Dir.filePath(QStringLiteral("home")));
-    TEnvScope system("XDG_CONFIG_DIRS", Dir.filePath(QStringLiteral("site")) + u':' + Dir.filePath(QStringLiteral("vendor")));
+    TEnvScope system("XDG_CONFIG_DIRS",
+                     Dir.filePath(QStringLiteral("site")) + u':' + Dir.filePath(QStringLiteral("vendor")));
     for (const char* folder : {"home/crosschart", "site/crosschart", "vendor/crosschart"})
         ASSERT_TRUE(QDir(Dir.path()).mkpath(QString::fromLatin1(folder)));
-    Write(Dir.filePath(QStringLiteral("home/crosschart/aliases.ini")), "[SALESDEMO]\ndriver=sqlite\ndatabase=mine.db\n");
+    Write(Dir.filePath(QStringLiteral("home/crosschart/aliases.ini")),
+          "[SALESDEMO]\ndriver=sqlite\ndatabase=mine.db\n");
     Write(Dir.filePath(QStringLiteral("site/crosschart/aliases.ini")),
           "[SALESDEMO]\ndriver=sqlite\ndatabase=site.db\n[SALES]\ndriver=sqlite\ndatabase=sales.db\n");
     Write(Dir.filePath(QStringLiteral("vendor/crosschart/aliases.ini")),
@@ -306,9 +314,11 @@ TEST_F(AliasTest, TheUsersAliasesWinOverTheSystemsAndTheSystemsStillResolve)
     EXPECT_EQ(AliasesFilePath(), Dir.filePath(QStringLiteral("home/crosschart/aliases.ini")));
     EXPECT_EQ(AliasesFilePaths().size(), 3);
     // Relative paths count from the folder of the file that defines the alias.
-    EXPECT_EQ(ResolveAlias(QStringLiteral("SALESDEMO")).Database, Dir.filePath(QStringLiteral("home/crosschart/mine.db")));
+    EXPECT_EQ(ResolveAlias(QStringLiteral("SALESDEMO")).Database,
+              Dir.filePath(QStringLiteral("home/crosschart/mine.db")));
     EXPECT_EQ(ResolveAlias(QStringLiteral("sales")).Database, Dir.filePath(QStringLiteral("site/crosschart/sales.db")));
-    EXPECT_EQ(ResolveAlias(QStringLiteral("ARCHIVE")).Database, Dir.filePath(QStringLiteral("vendor/crosschart/old.db")));
+    EXPECT_EQ(ResolveAlias(QStringLiteral("ARCHIVE")).Database,
+              Dir.filePath(QStringLiteral("vendor/crosschart/old.db")));
     EXPECT_THAT(ResolveError(QStringLiteral("NONE")), HasSubstr("Unknown database alias."));
 
     // An override (the command line's database) beats every file, until it is taken back.
@@ -319,14 +329,16 @@ TEST_F(AliasTest, TheUsersAliasesWinOverTheSystemsAndTheSystemsStillResolve)
     EXPECT_EQ(ResolveAlias(QStringLiteral("salesdemo")).Database, QStringLiteral("/data/given.db"));
     EXPECT_EQ(ResolveAlias(QStringLiteral("SALES")).Database, Dir.filePath(QStringLiteral("site/crosschart/sales.db")));
     ClearAliasOverride(QStringLiteral("salesdemo"));
-    EXPECT_EQ(ResolveAlias(QStringLiteral("SALESDEMO")).Database, Dir.filePath(QStringLiteral("home/crosschart/mine.db")));
+    EXPECT_EQ(ResolveAlias(QStringLiteral("SALESDEMO")).Database,
+              Dir.filePath(QStringLiteral("home/crosschart/mine.db")));
 }
 
 TEST_F(AliasTest, FilesThatNeverEndAndPasswordsOthersCanReadAreRefused)
 {
     const QString fifo = Dir.filePath(QStringLiteral("fifo"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    WriteSecret(Dir.filePath(QStringLiteral("shared-pw")), "pw\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    WriteSecret(Dir.filePath(QStringLiteral("shared-pw")), "pw\n",
+                QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     WriteSecret(Dir.filePath(QStringLiteral("public-pw")), "pw\n", QFile::ReadOwner | QFile::ReadOther);
     WriteSecret(Dir.filePath(QStringLiteral("huge-pw")), QByteArray(100 << 10, 'x'));
     WriteSecret(Dir.filePath(QStringLiteral("readonly-pw")), "pw\r\n", QFile::ReadOwner);
@@ -346,9 +358,14 @@ TEST_F(AliasTest, FilesThatNeverEndAndPasswordsOthersCanReadAreRefused)
     const TCase passwordCases[] = {
         {"FIFOPW", QStringLiteral("Alias FIFOPW: cannot read the password file %1: not a regular file").arg(fifo)},
         {"ZEROPW", QStringLiteral("Alias ZEROPW: cannot read the password file /dev/zero: not a regular file")},
-        {"SHARED", QStringLiteral("Alias SHARED: the password file %1 ").arg(Dir.filePath(QStringLiteral("shared-pw"))) + permissions},
-        {"PUBLIC", QStringLiteral("Alias PUBLIC: the password file %1 ").arg(Dir.filePath(QStringLiteral("public-pw"))) + permissions},
-        {"HUGE", QStringLiteral("Alias HUGE: cannot read the password file %1: larger than 65536 bytes").arg(Dir.filePath(QStringLiteral("huge-pw")))},
+        {"SHARED",
+         QStringLiteral("Alias SHARED: the password file %1 ").arg(Dir.filePath(QStringLiteral("shared-pw"))) +
+             permissions},
+        {"PUBLIC",
+         QStringLiteral("Alias PUBLIC: the password file %1 ").arg(Dir.filePath(QStringLiteral("public-pw"))) +
+             permissions},
+        {"HUGE", QStringLiteral("Alias HUGE: cannot read the password file %1: larger than 65536 bytes")
+                     .arg(Dir.filePath(QStringLiteral("huge-pw")))},
     };
     {
         TEnvScope named("CROSSCHART_ALIASES", Ini());

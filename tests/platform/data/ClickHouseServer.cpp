@@ -12,7 +12,10 @@ namespace {
 
 std::atomic<int> TableCounter{0};
 
-QString Setting(const char* Name) { return qEnvironmentVariable(Name); }
+QString Setting(const char* Name)
+{
+    return qEnvironmentVariable(Name);
+}
 
 }  // namespace
 
@@ -20,14 +23,18 @@ bool TClickHouseServer::Available(QString& SkipReason)
 {
     if (Setting("CROSSCHART_CH_HOST").isEmpty() || Setting("CROSSCHART_CH_PORT").isEmpty() ||
         Setting("CROSSCHART_CH_PORT2").isEmpty()) {
-        SkipReason = QStringLiteral("no ClickHouse test servers: CROSSCHART_CH_HOST, CROSSCHART_CH_PORT and "
-                                    "CROSSCHART_CH_PORT2 are unset (tools/run-tests starts them)");
+        SkipReason = QStringLiteral(
+            "no ClickHouse test servers: CROSSCHART_CH_HOST, CROSSCHART_CH_PORT and "
+            "CROSSCHART_CH_PORT2 are unset (tools/run-tests starts them)");
         return false;
     }
     return true;
 }
 
-bool TClickHouseServer::Required() { return !qEnvironmentVariableIsEmpty("CROSSCHART_REQUIRE_CH"); }
+bool TClickHouseServer::Required()
+{
+    return !qEnvironmentVariableIsEmpty("CROSSCHART_REQUIRE_CH");
+}
 
 TClickHouseServer::TClickHouseServer()
 {
@@ -35,7 +42,8 @@ TClickHouseServer::TClickHouseServer()
     FAliasesFile = FDir.filePath(QStringLiteral("aliases.ini"));
     WriteAliases();
     const QString shard2 = QStringLiteral("[SHARD2]\ndriver=clickhouse\nhost=%1\nport=%2\ndatabase=%3\n")
-                               .arg(Setting("CROSSCHART_CH_HOST"), Setting("CROSSCHART_CH_PORT2"), Setting("CROSSCHART_CH_DB"));
+                               .arg(Setting("CROSSCHART_CH_HOST"), Setting("CROSSCHART_CH_PORT2"),
+                                    Setting("CROSSCHART_CH_DB"));
     WriteAliases(shard2);
     FShards[0] = ConnectDatabase(ResolveAlias(QString::fromLatin1(Alias)));
     FShards[1] = ConnectDatabase(ResolveAlias(QStringLiteral("SHARD2")));
@@ -47,9 +55,11 @@ TClickHouseServer::~TClickHouseServer()
     for (const QString& name : FTables) {
         for (int shard = 0; shard < 2; ++shard) {
             try {
-                FShards[shard]->Execute(QStringLiteral("DROP TABLE IF EXISTS ") + FShards[shard]->QuoteIdentifier(name), {});
-                FShards[shard]->Execute(
-                    QStringLiteral("DROP TABLE IF EXISTS ") + FShards[shard]->QuoteIdentifier(name + QStringLiteral("_local")), {});
+                FShards[shard]->Execute(QStringLiteral("DROP TABLE IF EXISTS ") + FShards[shard]->QuoteIdentifier(name),
+                                        {});
+                FShards[shard]->Execute(QStringLiteral("DROP TABLE IF EXISTS ") +
+                                            FShards[shard]->QuoteIdentifier(name + QStringLiteral("_local")),
+                                        {});
             } catch (...) {
             }
         }
@@ -76,13 +86,17 @@ void TClickHouseServer::WriteAliases(const QString& MoreSections)
     qputenv("CROSSCHART_ALIASES", FAliasesFile.toUtf8());
 }
 
-TEngineConnection& TClickHouseServer::Shard(int Index) { return *FShards[Index]; }
+TEngineConnection& TClickHouseServer::Shard(int Index)
+{
+    return *FShards[Index];
+}
 
 QString TClickHouseServer::MakeLocalTable(const QString& Columns, const QString& Engine)
 {
     const QString name = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(TableCounter++);
     FTables << name;
-    FShards[0]->Execute(QStringLiteral("CREATE TABLE %1 (%2) %3").arg(FShards[0]->QuoteIdentifier(name), Columns, Engine), {});
+    FShards[0]->Execute(
+        QStringLiteral("CREATE TABLE %1 (%2) %3").arg(FShards[0]->QuoteIdentifier(name), Columns, Engine), {});
     return name;
 }
 
@@ -121,7 +135,8 @@ void TClickHouseServer::Insert(const QString& Name, const std::vector<QVariantLi
             continue;
         TEngineConnection& connection = *FShards[shard];
         connection.Execute(QStringLiteral("INSERT INTO %1 VALUES %2")
-                               .arg(connection.QuoteIdentifier(Name + QStringLiteral("_local")), tuples.join(QStringLiteral(", "))),
+                               .arg(connection.QuoteIdentifier(Name + QStringLiteral("_local")),
+                                    tuples.join(QStringLiteral(", "))),
                            params);
     }
 }

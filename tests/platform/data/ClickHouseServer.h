@@ -54,12 +54,12 @@ private:
 
 // In a test's SetUp: skips the test when the servers are not there, or fails it when the
 // run demands them.
-#define CC_SKIP_WITHOUT_CLICKHOUSE()                                   \
-    do {                                                               \
-        QString SkipReason_;                                           \
-        if (!TClickHouseServer::Available(SkipReason_)) {              \
-            if (TClickHouseServer::Required())                         \
-                FAIL() << SkipReason_.toStdString();                   \
-            GTEST_SKIP() << SkipReason_.toStdString();                 \
-        }                                                              \
+#define CC_SKIP_WITHOUT_CLICKHOUSE()                      \
+    do {                                                  \
+        QString SkipReason_;                              \
+        if (!TClickHouseServer::Available(SkipReason_)) { \
+            if (TClickHouseServer::Required())            \
+                FAIL() << SkipReason_.toStdString();      \
+            GTEST_SKIP() << SkipReason_.toStdString();    \
+        }                                                 \
     } while (false)

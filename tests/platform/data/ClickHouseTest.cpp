@@ -58,7 +58,8 @@ TEST(ClickHouseSql, RendersEachValueAsATypedLiteral)
 
 TEST(ClickHouseSql, BindsOnlyPlaceholdersOutsideQuotes)
 {
-    EXPECT_EQ(BindClickHouseLiterals(QStringLiteral("SELECT `a?b`, '?', \"?\" FROM t WHERE x = ? AND y = '\\'?' AND z = ?"),
+    EXPECT_EQ(BindClickHouseLiterals(QStringLiteral(
+                                         "SELECT `a?b`, '?', \"?\" FROM t WHERE x = ? AND y = '\\'?' AND z = ?"),
                                      {QVariant::fromValue<qlonglong>(1), QStringLiteral("it's ?")}),
               QStringLiteral("SELECT `a?b`, '?', \"?\" FROM t WHERE x = 1 AND y = '\\'?' AND z = 'it\\'s ?'"));
     EXPECT_THROW(BindClickHouseLiterals(QStringLiteral("x = ? AND y = ?"), {1}), EDatabaseError);
@@ -141,7 +142,8 @@ protected:
             QStringLiteral("OrderNo"), Cluster);
         std::vector<QVariantList> values;
         for (const TRow& r : Rows())
-            values.push_back({QVariant::fromValue<qlonglong>(r.OrderNo), r.ShipVIA, r.SaleDate, r.AmountPaid, r.Qty, r.Note});
+            values.push_back(
+                {QVariant::fromValue<qlonglong>(r.OrderNo), r.ShipVIA, r.SaleDate, r.AmountPaid, r.Qty, r.Note});
         Server->Insert(name, values);
         return name;
     }
@@ -195,7 +197,8 @@ TEST_F(ClickHouseTable, ReadsADistributedTableInKeyOrderWithItsTypes)
 
 TEST_F(ClickHouseTable, ATableWithoutASortingKeyWalksInTheEnginesOrder)
 {
-    const QString name = Server->MakeLocalTable(QStringLiteral("OrderNo Int64, ShipVIA String"), QStringLiteral("ENGINE = Log"));
+    const QString name = Server->MakeLocalTable(QStringLiteral("OrderNo Int64, ShipVIA String"),
+                                                QStringLiteral("ENGINE = Log"));
     Server->Shard(0).Execute(QStringLiteral("INSERT INTO %1 VALUES (3, 'c'), (1, 'a'), (2, 'b')")
                                  .arg(Server->Shard(0).QuoteIdentifier(name)),
                              {});
@@ -248,9 +251,10 @@ TEST_F(ClickHouseTable, FiltersFindExactlyTheRecordsTheyName)
 TEST_F(ClickHouseTable, FailuresSayWhatWentWrong)
 {
     const QString orders = MakeOrders();
-    Server->WriteAliases(Server->AliasSection(QStringLiteral("BADPW"), QStringLiteral("user=default\npassword=wrong\n")) +
-                         QStringLiteral("[NOSERVER]\ndriver=clickhouse\nhost=127.0.0.1\nport=%1\ndatabase=default\n")
-                             .arg(qEnvironmentVariable("CROSSCHART_CH_SILENT_PORT").toInt() - 1));
+    Server->WriteAliases(
+        Server->AliasSection(QStringLiteral("BADPW"), QStringLiteral("user=default\npassword=wrong\n")) +
+        QStringLiteral("[NOSERVER]\ndriver=clickhouse\nhost=127.0.0.1\nport=%1\ndatabase=default\n")
+            .arg(qEnvironmentVariable("CROSSCHART_CH_SILENT_PORT").toInt() - 1));
     const struct {
         QString Alias;
         QString Table;

@@ -22,9 +22,12 @@ TEST(DataClasses, AStoredDesignCanCreateAndSetThem)
         QVariant Value;
     };
     const TCase cases[] = {
-        {"DatabaseName", QStringLiteral("SALESDEMO")}, {"TableName", QStringLiteral("orders")},
-        {"Filter", QStringLiteral("SaleDate > 01-12-1994")}, {"Filtered", true},
-        {"FilterOptions", 1u}, {"Active", false},
+        {"DatabaseName", QStringLiteral("SALESDEMO")},
+        {"TableName", QStringLiteral("orders")},
+        {"Filter", QStringLiteral("SaleDate > 01-12-1994")},
+        {"Filtered", true},
+        {"FilterOptions", 1u},
+        {"Active", false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Property);
@@ -68,10 +71,10 @@ TEST(DataClasses, SqliteColumnsTakeTheirTypeFromTheDeclaredType)
         TFieldType Type;
     };
     const TCase cases[] = {
-        {"INTEGER", ftInteger}, {"bigint", ftInteger}, {"VARCHAR(7)", ftString}, {"TEXT", ftString},
-        {"CLOB", ftString}, {"", ftString}, {"DATETIME", ftDateTime}, {"TIMESTAMP", ftDateTime},
-        {"DATE", ftDate}, {"TIME", ftTime}, {"BOOLEAN", ftBoolean}, {"CURRENCY", ftCurrency},
-        {"MONEY", ftCurrency}, {"FLOAT", ftFloat}, {"REAL", ftFloat}, {"DOUBLE PRECISION", ftFloat},
+        {"INTEGER", ftInteger},     {"bigint", ftInteger}, {"VARCHAR(7)", ftString}, {"TEXT", ftString},
+        {"CLOB", ftString},         {"", ftString},        {"DATETIME", ftDateTime}, {"TIMESTAMP", ftDateTime},
+        {"DATE", ftDate},           {"TIME", ftTime},      {"BOOLEAN", ftBoolean},   {"CURRENCY", ftCurrency},
+        {"MONEY", ftCurrency},      {"FLOAT", ftFloat},    {"REAL", ftFloat},        {"DOUBLE PRECISION", ftFloat},
         {"NUMERIC(10,2)", ftFloat}, {"BLOB", ftBlob},
     };
     for (const TCase& c : cases) {

@@ -12,7 +12,10 @@ using ::testing::HasSubstr;
 
 namespace {
 
-std::string Text(const QString& s) { return s.toStdString(); }
+std::string Text(const QString& s)
+{
+    return s.toStdString();
+}
 
 // Records what a data source reports, as short texts: "state:dsBrowse", "data", "data:Qty",
 // "update".
@@ -227,8 +230,8 @@ TEST_P(DataSetTest, ABookmarkOfAGoneRecordFailsAndTheCursorStays)
     const TBookmark gone = Table->GetBookmark();
     // Walked to the end, the table holds no read lock that would keep SQLite's writers out.
     Walk();
-    Db->Execute(QStringLiteral("DELETE FROM %T WHERE ") + (GetParam() == TTestEngine::SQLite ? "OrderNo" : "\"OrderNo\"") +
-                QStringLiteral(" = 1002"));
+    Db->Execute(QStringLiteral("DELETE FROM %T WHERE ") +
+                (GetParam() == TTestEngine::SQLite ? "OrderNo" : "\"OrderNo\"") + QStringLiteral(" = 1002"));
     try {
         Table->GotoBookmark(gone);
         FAIL() << "no error";
@@ -267,7 +270,11 @@ TEST_P(DataSetTest, DataSourceEventsFollowOpenEditPostCancelInsertAndClose)
     };
     TField* qty = nullptr;
     const std::vector<TStep> steps = {
-        {"open", [&] { Table->Open(); qty = Table->FieldByName(QStringLiteral("Qty")); },
+        {"open",
+         [&] {
+             Table->Open();
+             qty = Table->FieldByName(QStringLiteral("Qty"));
+         },
          L({"state:dsBrowse", "data"})},
         {"scroll", [&] { Table->Next(); }, L({"data"})},
         {"edit", [&] { Table->Edit(); }, L({"state:dsEdit", "data"})},
@@ -401,7 +408,8 @@ TEST_P(DataSetTest, OpeningFailuresLeaveTheTableClosed)
         const char* Message;
     };
     const TCase cases[] = {
-        {"unknown alias", QStringLiteral("NOSUCHALIAS"), Db->TableName(), "Unknown database alias.\nAlias: NOSUCHALIAS"},
+        {"unknown alias", QStringLiteral("NOSUCHALIAS"), Db->TableName(),
+         "Unknown database alias.\nAlias: NOSUCHALIAS"},
         {"missing table", QString::fromLatin1(TTestDatabase::Alias), QStringLiteral("orders2"),
          "Table does not exist.\nTable: orders2\nAlias: TESTDB"},
         {"table name that tries SQL", QString::fromLatin1(TTestDatabase::Alias),
@@ -480,7 +488,8 @@ TEST_P(DataSetTest, SaleDatesAreCalendarReadingsWhateverTheTimeZone)
     Table->Open();
     for (const QDate& date : dates) {
         ASSERT_FALSE(Table->Eof());
-        EXPECT_EQ(Table->FieldByName(QStringLiteral("SaleDate"))->AsString(), date.toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_EQ(Table->FieldByName(QStringLiteral("SaleDate"))->AsString(),
+                  date.toString(QStringLiteral("dd/MM/yyyy")));
         Table->Next();
     }
 }

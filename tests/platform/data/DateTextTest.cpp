@@ -103,10 +103,8 @@ TEST(DateText, SerialsCountDaysFromTheLastDayOf1899)
         double Serial;
     };
     const TCase cases[] = {
-        {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0},
-        {QDateTime(QDate(1900, 1, 1), QTime(0, 0)), 2},
-        {QDateTime(QDate(1994, 12, 1), QTime(0, 0)), 34669},
-        {QDateTime(QDate(1995, 1, 1), QTime(18, 0)), 34700.75},
+        {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0},     {QDateTime(QDate(1900, 1, 1), QTime(0, 0)), 2},
+        {QDateTime(QDate(1994, 12, 1), QTime(0, 0)), 34669},  {QDateTime(QDate(1995, 1, 1), QTime(18, 0)), 34700.75},
         {QDateTime(QDate(1899, 12, 29), QTime(6, 0)), -1.25},
     };
     for (const TCase& c : cases) {
@@ -204,9 +202,17 @@ TEST(DateText, TypedTimesOfDay)
         QTime Expected;  // invalid: no time
     };
     const TCase cases[] = {
-        {"10:30", QTime(10, 30)}, {"10:30:15", QTime(10, 30, 15)}, {"10:30:15.25", QTime(10, 30, 15, 250)},
-        {"2:05 PM", QTime(14, 5)}, {"12:00 AM", QTime(0, 0)}, {"12:00 pm", QTime(12, 0)},
-        {"24:00", QTime()}, {"10:3", QTime()}, {"13:00 PM", QTime()}, {"teatime", QTime()}, {"", QTime()},
+        {"10:30", QTime(10, 30)},
+        {"10:30:15", QTime(10, 30, 15)},
+        {"10:30:15.25", QTime(10, 30, 15, 250)},
+        {"2:05 PM", QTime(14, 5)},
+        {"12:00 AM", QTime(0, 0)},
+        {"12:00 pm", QTime(12, 0)},
+        {"24:00", QTime()},
+        {"10:3", QTime()},
+        {"13:00 PM", QTime()},
+        {"teatime", QTime()},
+        {"", QTime()},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text);

@@ -53,6 +53,6 @@ inline std::string EngineName(const ::testing::TestParamInfo<TTestEngine>& info)
     return info.param == TTestEngine::SQLite ? "SQLite" : "PostgreSQL";
 }
 
-#define CC_INSTANTIATE_ENGINES(Suite)                                                                 \
+#define CC_INSTANTIATE_ENGINES(Suite)                                                                         \
     INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(TTestEngine::SQLite, TTestEngine::PostgreSQL), \
                              EngineName)

@@ -20,18 +20,24 @@ namespace {
 // Spells the SQL so that each part of the translation is visible in the text.
 class TMarkedDialect : public TSqlDialect {
 public:
-    QString QuoteIdentifier(const QString& Name) const override { return u'"' + QString(Name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+    QString QuoteIdentifier(const QString& Name) const override
+    {
+        return u'"' + QString(Name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    }
     QString ComparableSql(const QString& Column, TFieldType Type) const override
     {
         return Type == ftDate || Type == ftDateTime ? QStringLiteral("D(") + Column + u')' : Column;
     }
     QVariant DateParam(TFieldType, double Serial) const override { return Serial; }
-    QString ParamSql(TFieldType Type) const override { return Type == ftBoolean ? QStringLiteral("?b") : QStringLiteral("?"); }
+    QString ParamSql(TFieldType Type) const override
+    {
+        return Type == ftBoolean ? QStringLiteral("?b") : QStringLiteral("?");
+    }
     QString LowerSql(const QString& Sql) const override { return QStringLiteral("L(") + Sql + u')'; }
 };
 
 const std::vector<TFilterColumn> Columns = {
-    {QStringLiteral("ShipVIA"), ftString}, {QStringLiteral("SaleDate"), ftDateTime},
+    {QStringLiteral("ShipVIA"), ftString},      {QStringLiteral("SaleDate"), ftDateTime},
     {QStringLiteral("AmountPaid"), ftCurrency}, {QStringLiteral("Qty"), ftInteger},
     {QStringLiteral("Paid"), ftBoolean},
 };
@@ -64,7 +70,9 @@ TEST(FilterCompiler, TranslatesIntoQuotedNamesAndParameters)
         {"NOT Paid OR Qty IS NULL", 0, "((NOT (\"Paid\" = ?b)) OR (\"Qty\" IS NULL))", {true}},
         {"Qty <> NULL", 0, "(\"Qty\" IS NOT NULL)", {}},
         {"a = 1 OR b = 2", 0, nullptr, {}},
-        {"ShipVIA = 'x' AND Qty = 1 AND Paid = true", 0, "((\"ShipVIA\" = ?) AND (\"Qty\" = ?) AND (\"Paid\" = ?b))",
+        {"ShipVIA = 'x' AND Qty = 1 AND Paid = true",
+         0,
+         "((\"ShipVIA\" = ?) AND (\"Qty\" = ?) AND (\"Paid\" = ?b))",
          {QStringLiteral("x"), qlonglong(1), true}},
         {"ShipVIA = ''';DROP TABLE orders;--'", 0, "(\"ShipVIA\" = ?)", {QStringLiteral("';DROP TABLE orders;--")}},
     };
@@ -142,14 +150,14 @@ TEST(FilterCompiler, RandomInputNeverBreaksIt)
     // Pieces a filter is made of, glued at random: every outcome is a filter or a clear
     // error of the layer.
     const QStringList pieces = {
-        QStringLiteral("Qty"), QStringLiteral("ShipVIA"), QStringLiteral("SaleDate"), QStringLiteral("Paid"),
-        QStringLiteral("Nope"), QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"),
-        QStringLiteral("IS"), QStringLiteral("NULL"), QStringLiteral("("), QStringLiteral(")"),
-        QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">"),
-        QStringLiteral("'a'"), QStringLiteral("'"), QStringLiteral("\""), QStringLiteral("["),
-        QStringLiteral("]"), QStringLiteral("01-12-1994"), QStringLiteral("1E"), QStringLiteral("2.5"),
-        QStringLiteral("-"), QStringLiteral("*"), QStringLiteral(";"), QStringLiteral("\u00e9"),
-        QStringLiteral(" "), QStringLiteral("1e999"), QStringLiteral("0x1"),
+        QStringLiteral("Qty"),  QStringLiteral("ShipVIA"),    QStringLiteral("SaleDate"), QStringLiteral("Paid"),
+        QStringLiteral("Nope"), QStringLiteral("AND"),        QStringLiteral("OR"),       QStringLiteral("NOT"),
+        QStringLiteral("IS"),   QStringLiteral("NULL"),       QStringLiteral("("),        QStringLiteral(")"),
+        QStringLiteral("="),    QStringLiteral("<>"),         QStringLiteral("<="),       QStringLiteral(">"),
+        QStringLiteral("'a'"),  QStringLiteral("'"),          QStringLiteral("\""),       QStringLiteral("["),
+        QStringLiteral("]"),    QStringLiteral("01-12-1994"), QStringLiteral("1E"),       QStringLiteral("2.5"),
+        QStringLiteral("-"),    QStringLiteral("*"),          QStringLiteral(";"),        QStringLiteral("\u00e9"),
+        QStringLiteral(" "),    QStringLiteral("1e999"),      QStringLiteral("0x1"),
     };
     std::mt19937 random(12345);
     int compiled = 0;
@@ -181,10 +189,15 @@ TEST(FilterCompiler, TimeLiteralsReadAsTimesOfDay)
 // holding that value, whatever quotes, stars or brackets it holds.
 TEST(FilterCompiler, LiteralsWrittenForAFilterReadBackAsTheirValues)
 {
-    const QString Texts[] = {
-        QStringLiteral("UPS"), QStringLiteral("O'Hare"), QStringLiteral("''"), QStringLiteral("a\"b"),
-        QStringLiteral("UPS*"), QStringLiteral("[x] OR 1=1"), QStringLiteral("') OR ('1'='1"), QString(),
-        QStringLiteral(" two  blanks ")};
+    const QString Texts[] = {QStringLiteral("UPS"),
+                             QStringLiteral("O'Hare"),
+                             QStringLiteral("''"),
+                             QStringLiteral("a\"b"),
+                             QStringLiteral("UPS*"),
+                             QStringLiteral("[x] OR 1=1"),
+                             QStringLiteral("') OR ('1'='1"),
+                             QString(),
+                             QStringLiteral(" two  blanks ")};
     for (const QString& Text : Texts) {
         SCOPED_TRACE(Text.toStdString());
         const TCompiledFilter f = Compile(FilterFieldName(QStringLiteral("ShipVIA")) + QStringLiteral(" = ") +

@@ -50,8 +50,8 @@ protected:
             for (size_t i = 0; i < Fields.size(); ++i) {
                 const TScanCell cell = scan->Cell(static_cast<int>(i));
                 r.Texts.push_back(Fields[i]->TextOf(cell));
-                r.Numbers.push_back(cell.Kind == ckNull || Fields[i]->DataType() == ftString ? 0
-                                                                                              : Fields[i]->FloatOf(cell));
+                r.Numbers.push_back(
+                    cell.Kind == ckNull || Fields[i]->DataType() == ftString ? 0 : Fields[i]->FloatOf(cell));
             }
             seen.push_back(r);
         }
@@ -103,23 +103,37 @@ TEST_P(DateFilterForms, StoredTextsInEveryFormGiveTheEnginesOwnAnswer)
     // the engine's date function, exactly as before: invalid days, other spellings, a
     // leading blank, Julian day numbers.
     const QVariant stored[] = {
-        QStringLiteral("1994-12-01 00:00:00"), QStringLiteral("1994-12-01"),          QStringLiteral("1994-12-02"),
-        QStringLiteral("1994-11-30 23:59:59"), QStringLiteral("1994-12-01T00:00:01"), QStringLiteral("1994-12-01 00:00:00.5"),
-        QStringLiteral("1994-13-01 00:00:00"), QStringLiteral("1994-02-30"),          QStringLiteral("1994-11-31 10:00:00"),
-        QStringLiteral(" 1994-12-05"),         QStringLiteral("02/12/1994"),          QStringLiteral("1994-12-1"),
-        QStringLiteral("1994-12-01 24:00:00"), QVariant(2449688.5),                   QVariant(2449687.5),
-        QStringLiteral("0000-01-01"),          QStringLiteral("9999-12-31 23:59:59"), QVariant(),
+        QStringLiteral("1994-12-01 00:00:00"),
+        QStringLiteral("1994-12-01"),
+        QStringLiteral("1994-12-02"),
+        QStringLiteral("1994-11-30 23:59:59"),
+        QStringLiteral("1994-12-01T00:00:01"),
+        QStringLiteral("1994-12-01 00:00:00.5"),
+        QStringLiteral("1994-13-01 00:00:00"),
+        QStringLiteral("1994-02-30"),
+        QStringLiteral("1994-11-31 10:00:00"),
+        QStringLiteral(" 1994-12-05"),
+        QStringLiteral("02/12/1994"),
+        QStringLiteral("1994-12-1"),
+        QStringLiteral("1994-12-01 24:00:00"),
+        QVariant(2449688.5),
+        QVariant(2449687.5),
+        QStringLiteral("0000-01-01"),
+        QStringLiteral("9999-12-31 23:59:59"),
+        QVariant(),
     };
     Db->Execute(QStringLiteral("DELETE FROM %T"));
     for (int i = 0; i < int(std::size(stored)); ++i)
-        Db->Execute(QStringLiteral("INSERT INTO %T (OrderNo, ShipVIA, SaleDate, AmountPaid, Paid) VALUES (?, 'UPS', ?, 1, 1)"),
+        Db->Execute(QStringLiteral(
+                        "INSERT INTO %T (OrderNo, ShipVIA, SaleDate, AmountPaid, Paid) VALUES (?, 'UPS', ?, 1, 1)"),
                     {i, stored[i]});
     TLocaleScope locale("en_GB");
     for (const char* op : {">", ">=", "<", "<=", "=", "<>"}) {
         SCOPED_TRACE(op);
         std::vector<int> expected;
         for (int i = 0; i < int(std::size(stored)); ++i)
-            if (Db->Scalar(QStringLiteral("SELECT julianday(SaleDate) %1 2449687.5 FROM %T WHERE OrderNo = ?").arg(QLatin1String(op)),
+            if (Db->Scalar(QStringLiteral("SELECT julianday(SaleDate) %1 2449687.5 FROM %T WHERE OrderNo = ?")
+                               .arg(QLatin1String(op)),
                            {i})
                     .toInt() == 1)
                 expected.push_back(i);

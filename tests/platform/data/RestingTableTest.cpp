@@ -4,8 +4,8 @@
 // has run. Views and tables without a usable key walk and come back by position.
 #include "EngineFixture.h"
 #include "platform/core/Exception.h"
-#include "platform/data/ChangeFollower.h"
 #include "platform/data/Alias.h"
+#include "platform/data/ChangeFollower.h"
 #include "platform/data/DBError.h"
 #include "platform/data/Engine.h"
 

@@ -79,13 +79,13 @@ protected:
 TEST_F(SampleDb, TheSameOptionsGiveTheSameFile)
 {
     ASSERT_EQ(RunGenerator({QStringLiteral("--out"), File("a.db"), QStringLiteral("--rows"), QStringLiteral("3000"),
-                   QStringLiteral("--seed"), QStringLiteral("7")}),
+                            QStringLiteral("--seed"), QStringLiteral("7")}),
               0);
     ASSERT_EQ(RunGenerator({QStringLiteral("--out"), File("b.db"), QStringLiteral("--rows"), QStringLiteral("3000"),
-                   QStringLiteral("--seed"), QStringLiteral("7")}),
+                            QStringLiteral("--seed"), QStringLiteral("7")}),
               0);
     ASSERT_EQ(RunGenerator({QStringLiteral("--out"), File("c.db"), QStringLiteral("--rows"), QStringLiteral("3000"),
-                   QStringLiteral("--seed"), QStringLiteral("8")}),
+                            QStringLiteral("--seed"), QStringLiteral("8")}),
               0);
     EXPECT_EQ(Bytes(File("a.db")), Bytes(File("b.db")));
     EXPECT_NE(Bytes(File("a.db")), Bytes(File("c.db")));
@@ -115,8 +115,12 @@ TEST_F(SampleDb, TheDefaultHistoryMakesAReadableChart)
     EXPECT_EQ(db.Number("SELECT count(*) FROM orders a JOIN orders b ON b.OrderNo = a.OrderNo + 1 "
                         "WHERE b.SaleDate < a.SaleDate"),
               0);
-    EXPECT_EQ(db.Number("SELECT count(*) FROM orders WHERE typeof(SaleDate) <> 'text' OR SaleDate NOT LIKE '____-__-__ 00:00:00'"), 0);
-    EXPECT_EQ(db.Text("SELECT type FROM pragma_table_info('orders') WHERE name = 'SaleDate'"), QStringLiteral("DATETIME"));
+    EXPECT_EQ(
+        db.Number(
+            "SELECT count(*) FROM orders WHERE typeof(SaleDate) <> 'text' OR SaleDate NOT LIKE '____-__-__ 00:00:00'"),
+        0);
+    EXPECT_EQ(db.Text("SELECT type FROM pragma_table_info('orders') WHERE name = 'SaleDate'"),
+              QStringLiteral("DATETIME"));
     // The build's SALESDEMO is this very file.
     const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/crosschart/salesdemo.db");
     if (QFile::exists(built)) {
@@ -127,7 +131,7 @@ TEST_F(SampleDb, TheDefaultHistoryMakesAReadableChart)
 TEST_F(SampleDb, DatesOptionSpreadsTheOrdersOverThatManyDays)
 {
     ASSERT_EQ(RunGenerator({QStringLiteral("--out"), File("d.db"), QStringLiteral("--rows"), QStringLiteral("5000"),
-                   QStringLiteral("--dates"), QStringLiteral("50")}),
+                            QStringLiteral("--dates"), QStringLiteral("50")}),
               0);
     TSampleFile db(File("d.db"));
     EXPECT_EQ(db.Number("SELECT count(DISTINCT SaleDate) FROM orders"), 50);
@@ -154,10 +158,12 @@ TEST_F(SampleDb, BadOptionsWriteNothing)
 TEST_F(SampleDb, AFailedWriteLeavesNoFile)
 {
     ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("taken")));  // a folder where the file should go
-    EXPECT_EQ(RunGenerator({QStringLiteral("--out"), File("taken"), QStringLiteral("--rows"), QStringLiteral("50")}), 1);
+    EXPECT_EQ(RunGenerator({QStringLiteral("--out"), File("taken"), QStringLiteral("--rows"), QStringLiteral("50")}),
+              1);
     EXPECT_TRUE(QFileInfo(File("taken")).isDir());
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList()) << "no temporary file left";
-    EXPECT_EQ(RunGenerator({QStringLiteral("--pg-sql"), QStringLiteral("-"), QStringLiteral("--rows"), QStringLiteral("50")},
+    EXPECT_EQ(RunGenerator({QStringLiteral("--pg-sql"), QStringLiteral("-"), QStringLiteral("--rows"),
+                            QStringLiteral("50")},
                            true),
               1);
     EXPECT_EQ(RunGenerator({QStringLiteral("--out"), File("missing/x.db")}), 1);
@@ -166,7 +172,8 @@ TEST_F(SampleDb, AFailedWriteLeavesNoFile)
 
 TEST_F(SampleDb, ThePostgreSQLScriptHoldsTheSameRows)
 {
-    ASSERT_EQ(RunGenerator({QStringLiteral("--pg-sql"), File("p.sql"), QStringLiteral("--rows"), QStringLiteral("10")}), 0);
+    ASSERT_EQ(RunGenerator({QStringLiteral("--pg-sql"), File("p.sql"), QStringLiteral("--rows"), QStringLiteral("10")}),
+              0);
     const QList<QByteArray> lines = Bytes(File("p.sql")).split('\n');
     EXPECT_TRUE(lines.contains("COPY orders FROM stdin;"));
     EXPECT_TRUE(lines.contains("\\."));

@@ -62,7 +62,8 @@ TEST_P(TableAggregateTest, GroupsInTheOrderOfTheirFirstRecordOverTheFilteredReco
         SCOPED_TRACE(c.Filter);
         Table->SetFilter(QString::fromLatin1(c.Filter));
         Table->SetFiltered(*c.Filter != 0);
-        TAggregateRowsPtr rows = Table->Aggregate({QStringLiteral("ShipVIA")}, c.Function, QString::fromLatin1(c.Value));
+        TAggregateRowsPtr rows = Table->Aggregate({QStringLiteral("ShipVIA")}, c.Function,
+                                                  QString::fromLatin1(c.Value));
         ASSERT_NE(rows, nullptr);
         EXPECT_EQ(ReadRows(*rows), c.Expected);
         const bool floatValue = c.Function != afCount && *c.Value == 'A';

@@ -13,7 +13,10 @@ namespace {
 
 std::atomic<int> TableCounter{0};
 
-QString PgSetting(const char* name) { return qEnvironmentVariable(name); }
+QString PgSetting(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
 
 }  // namespace
 
@@ -22,8 +25,9 @@ bool TTestDatabase::Available(TTestEngine Engine, QString& SkipReason)
     if (Engine == TTestEngine::SQLite)
         return true;
     if (PgSetting("CROSSCHART_PG_HOST").isEmpty() || PgSetting("CROSSCHART_PG_DB").isEmpty()) {
-        SkipReason = QStringLiteral("no PostgreSQL test server: CROSSCHART_PG_HOST and CROSSCHART_PG_DB are unset "
-                                    "(tools/run-tests starts one)");
+        SkipReason = QStringLiteral(
+            "no PostgreSQL test server: CROSSCHART_PG_HOST and CROSSCHART_PG_DB are unset "
+            "(tools/run-tests starts one)");
         return false;
     }
     return true;
@@ -44,8 +48,8 @@ TTestDatabase::TTestDatabase(TTestEngine Engine) : FEngine(Engine)
     } else {
         FTableName = QStringLiteral("orders_%1_%2").arg(QCoreApplication::applicationPid()).arg(TableCounter++);
         ini.write(QStringLiteral("[TESTDB]\ndriver=postgresql\nhost=%1\nport=%2\ndatabase=%3\nuser=%4\n")
-                      .arg(PgSetting("CROSSCHART_PG_HOST"), PgSetting("CROSSCHART_PG_PORT"), PgSetting("CROSSCHART_PG_DB"),
-                           PgSetting("CROSSCHART_PG_USER"))
+                      .arg(PgSetting("CROSSCHART_PG_HOST"), PgSetting("CROSSCHART_PG_PORT"),
+                           PgSetting("CROSSCHART_PG_DB"), PgSetting("CROSSCHART_PG_USER"))
                       .toUtf8());
     }
     ini.close();
@@ -91,12 +95,14 @@ QString TTestDatabase::Expand(const QString& Sql) const
 void TTestDatabase::CreateTable()
 {
     if (FEngine == TTestEngine::SQLite)
-        Execute(QStringLiteral("CREATE TABLE %T (OrderNo INTEGER PRIMARY KEY, ShipVIA VARCHAR(10), SaleDate DATETIME, "
-                               "AmountPaid CURRENCY, Qty INTEGER, Paid BOOLEAN, Note VARCHAR(40))"));
+        Execute(
+            QStringLiteral("CREATE TABLE %T (OrderNo INTEGER PRIMARY KEY, ShipVIA VARCHAR(10), SaleDate DATETIME, "
+                           "AmountPaid CURRENCY, Qty INTEGER, Paid BOOLEAN, Note VARCHAR(40))"));
     else
-        Execute(QStringLiteral("CREATE TABLE %T (\"OrderNo\" integer PRIMARY KEY, \"ShipVIA\" varchar(10), "
-                               "\"SaleDate\" timestamp, \"AmountPaid\" double precision, \"Qty\" integer, "
-                               "\"Paid\" boolean, \"Note\" varchar(40))"));
+        Execute(
+            QStringLiteral("CREATE TABLE %T (\"OrderNo\" integer PRIMARY KEY, \"ShipVIA\" varchar(10), "
+                           "\"SaleDate\" timestamp, \"AmountPaid\" double precision, \"Qty\" integer, "
+                           "\"Paid\" boolean, \"Note\" varchar(40))"));
     for (const TRow& r : Rows())
         Execute(QStringLiteral("INSERT INTO %T VALUES (?, ?, ?, ?, ?, ?, ?)"),
                 {r.OrderNo, r.ShipVIA, QDateTime(r.SaleDate, QTime(0, 0)), r.AmountPaid, r.Qty, r.Paid,
@@ -116,7 +122,8 @@ QVariant TTestDatabase::Scalar(const QString& Sql, const QVariantList& Params)
 
 qint64 TTestDatabase::Count(const QString& Where)
 {
-    return Scalar(QStringLiteral("SELECT count(*) FROM %T") + (Where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + Where))
+    return Scalar(QStringLiteral("SELECT count(*) FROM %T") +
+                  (Where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + Where))
         .toLongLong();
 }
 

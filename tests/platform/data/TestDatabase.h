@@ -38,7 +38,7 @@ public:
         QString ShipVIA;
         QDate SaleDate;
         double AmountPaid;
-        QVariant Qty;   // null allowed
+        QVariant Qty;  // null allowed
         bool Paid;
         QString Note;
     };

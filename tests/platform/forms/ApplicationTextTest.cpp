@@ -61,8 +61,8 @@ TEST(ExceptionMessageTest, TakesTheInnermostMessageAndEndsItWithADot)
         {"inner wins", Make<Exception>("Outer", Make<EConvertError>("Inner")), "Inner."},
         {"innermost of three", Make<Exception>("A", Make<Exception>("B", Make<Exception>("C"))), "C."},
         {"empty inner gives the outer", Make<Exception>("Outer", Make<Exception>("")), "Outer."},
-        {"standard exception inside", Make<Exception>("Outer", std::make_exception_ptr(std::runtime_error("disk full"))),
-         "disk full."},
+        {"standard exception inside",
+         Make<Exception>("Outer", std::make_exception_ptr(std::runtime_error("disk full"))), "disk full."},
         {"plain standard exception", std::make_exception_ptr(std::logic_error("bad")), "bad."},
     };
     for (const auto& c : cases) {

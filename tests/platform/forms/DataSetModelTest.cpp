@@ -34,7 +34,8 @@ protected:
         for (int i = 0; i < Items; ++i)
             ids[static_cast<size_t>(i)] = i + 1;
         std::shuffle(ids.begin(), ids.end(), std::mt19937(5));
-        QString sql = QStringLiteral("CREATE TABLE items (Id INTEGER PRIMARY KEY, Name TEXT, Amount REAL, Day DATE); BEGIN;");
+        QString sql = QStringLiteral(
+            "CREATE TABLE items (Id INTEGER PRIMARY KEY, Name TEXT, Amount REAL, Day DATE); BEGIN;");
         for (int id : ids)
             sql += QStringLiteral("INSERT INTO items VALUES (%1, 'item %1', %1.5, '%2');")
                        .arg(id)
@@ -128,8 +129,9 @@ TEST_F(DataSetModel, RowsAreReadAPageAtATimeInKeyOrderAndTyped)
 
 TEST_F(DataSetModel, EditsWaitForPostAndARefusedPostKeepsThem)
 {
-    Exec(QStringLiteral("CREATE TRIGGER positive BEFORE UPDATE ON items WHEN NEW.Amount < 0 "
-                        "BEGIN SELECT RAISE(ABORT, 'Amount must not be negative'); END"));
+    Exec(
+        QStringLiteral("CREATE TRIGGER positive BEFORE UPDATE ON items WHEN NEW.Amount < 0 "
+                       "BEGIN SELECT RAISE(ABORT, 'Amount must not be negative'); END"));
     TDataSetModel model(*Table);
     const QModelIndex first = model.index(0, 2);
     EXPECT_FALSE(model.setData(first, 9.0));
@@ -186,10 +188,11 @@ TEST_F(DataSetModel, PassesQtsModelChecksThroughEditsAndReloads)
 {
     QStringList warnings;
     ModelWarnings = &warnings;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type >= QtWarningMsg && ModelWarnings)
-            *ModelWarnings << text;
-    });
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type >= QtWarningMsg && ModelWarnings)
+                *ModelWarnings << text;
+        });
     {
         TDataSetModel model(*Table);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);

@@ -116,7 +116,8 @@ protected:
     {
         for (auto& step : Steps)
             QMetaObject::invokeMethod(qApp, step, Qt::QueuedConnection);
-        QMetaObject::invokeMethod(qApp, [] { Application.MainForm()->Close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { Application.MainForm()->Close(); }, Qt::QueuedConnection);
         Application.Run();
     }
     TDesignedForm* Form1 = nullptr;
@@ -188,7 +189,8 @@ TEST_F(FormTest, AFailingOnCreateShowsTheBoxFirstThenTheWindowOpens)
     ASSERT_TRUE(Form1) << "the form is made all the same";
     ASSERT_EQ(Log.size(), 2u);
     EXPECT_EQ(Log[1], "box forms_tests: Alias SALESDEMO not found.");
-    RunWith({[] { Log.push_back(QStringLiteral("running shown=%1").arg(Application.MainForm()->Window()->isVisible())); }});
+    RunWith(
+        {[] { Log.push_back(QStringLiteral("running shown=%1").arg(Application.MainForm()->Window()->isVisible())); }});
     EXPECT_EQ(Log.back(), "running shown=1");
 }
 

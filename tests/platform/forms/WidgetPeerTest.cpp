@@ -1,5 +1,5 @@
-#include "common/QtPrinters.h"
 #include "TestControls.h"
+#include "common/QtPrinters.h"
 
 #include <QCoreApplication>
 #include <QHelpEvent>

@@ -78,13 +78,16 @@ protected:
 TEST_F(StrangeNames, InvalidUtf8MethodNamesAreDrawnAndReported)
 {
     auto database = std::make_unique<TOrdersDatabase>(StandardOrders());
-    Change(*database, "UPDATE orders SET ShipVIA = CAST(x'55ff50fe53' AS TEXT) WHERE ShipVIA = 'UPS';"
-                      "UPDATE orders SET ShipVIA = CAST(x'44c3' AS TEXT) WHERE ShipVIA = 'DHL';");
+    Change(*database,
+           "UPDATE orders SET ShipVIA = CAST(x'55ff50fe53' AS TEXT) WHERE ShipVIA = 'UPS';"
+           "UPDATE orders SET ShipVIA = CAST(x'44c3' AS TEXT) WHERE ShipVIA = 'DHL';");
     Open(std::move(database));
     ASSERT_TRUE(Errors.isEmpty()) << Errors.join(QLatin1Char('\n')).toStdString();
     TChart& chart = *Form().Chart1;
     ASSERT_EQ(chart.SeriesCount(), 4);
-    EXPECT_EQ(chart.Series(1)->Title(), QString::fromUtf8("U\xff" "P\xfe" "S"));
+    EXPECT_EQ(chart.Series(1)->Title(), QString::fromUtf8("U\xff"
+                                                          "P\xfe"
+                                                          "S"));
     EXPECT_EQ(chart.Series(2)->Title(), QString::fromUtf8("D\xc3"));
     HoverEachFirstBar(3);
 }

@@ -36,7 +36,8 @@ protected:
         if (!Server)
             GTEST_SKIP() << SkipReason.toStdString();
         Database = std::make_unique<TOrdersDatabase>(StandardOrders());
-        Database->WriteAliases((Server->AliasSection(QStringLiteral("SALESDEMO")) + QStringLiteral("timeout=1\n")).toUtf8());
+        Database->WriteAliases(
+            (Server->AliasSection(QStringLiteral("SALESDEMO")) + QStringLiteral("timeout=1\n")).toUtf8());
     }
 
     static inline std::unique_ptr<TPrivatePostgres> Server;
@@ -68,8 +69,9 @@ TEST_F(WindowServer, AStoppedServerGivesTheErrorBoxAndTheWindowWithinTheBound)
 
 TEST_F(WindowServer, AViewInTheTablesPlaceLoadsWithoutAnErrorAndHovers)
 {
-    ASSERT_TRUE(Server->Psql(QStringLiteral("ALTER TABLE orders RENAME TO order_rows; "
-                                            "CREATE VIEW orders AS SELECT * FROM order_rows;")));
+    ASSERT_TRUE(
+        Server->Psql(QStringLiteral("ALTER TABLE orders RENAME TO order_rows; "
+                                    "CREATE VIEW orders AS SELECT * FROM order_rows;")));
     struct TPutBack {
         TPrivatePostgres& Server;
         ~TPutBack() { Server.Psql(QStringLiteral("DROP VIEW orders; ALTER TABLE order_rows RENAME TO orders;")); }
@@ -81,8 +83,9 @@ TEST_F(WindowServer, AViewInTheTablesPlaceLoadsWithoutAnErrorAndHovers)
     MoveTo(BarCentre(1, 0));
     EXPECT_EQ(HoverSeriesIndex, 1);
     // Nothing holds the view's table after start-up.
-    EXPECT_TRUE(Server->Psql(QStringLiteral("SET lock_timeout = '1s'; BEGIN; LOCK TABLE order_rows IN ACCESS EXCLUSIVE MODE; "
-                                            "COMMIT;")));
+    EXPECT_TRUE(
+        Server->Psql(QStringLiteral("SET lock_timeout = '1s'; BEGIN; LOCK TABLE order_rows IN ACCESS EXCLUSIVE MODE; "
+                                    "COMMIT;")));
 }
 
 }  // namespace

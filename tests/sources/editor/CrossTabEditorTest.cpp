@@ -51,7 +51,7 @@ std::vector<TSeriesShot> LoadShot(TChartSeries& Parent)
 }
 
 const std::vector<TOrderRow> Orders = {
-    {"UPS", "d1", 10.0}, {"DHL", "d2", 5.0}, {"UPS", "d2", 7.0},
+    {"UPS", "d1", 10.0}, {"DHL", "d2", 5.0},   {"UPS", "d2", 7.0},
     {"UPS", "d1", 3.0},  {"FedEx", "d3", 2.0}, {"DHL", "d1", 8.0},
 };
 
@@ -308,8 +308,8 @@ TEST_F(CrossTabEditorTest, KeyboardAloneSuffices)
     Attach();
     TDBChartCrossTabEditor& form = OpenEditor();
     QDialog* dialog = form.Dialog();
-    const std::vector<QWidget*> order = {form.DataSetCombo(),   form.GroupFieldCombo(),    form.LabelFieldCombo(),
-                                         form.ValueFieldCombo(), form.FormulaCombo(),       form.CaseSensitiveCheck(),
+    const std::vector<QWidget*> order = {form.DataSetCombo(),    form.GroupFieldCombo(), form.LabelFieldCombo(),
+                                         form.ValueFieldCombo(), form.FormulaCombo(),    form.CaseSensitiveCheck(),
                                          form.ActiveCheck(),     form.CloseButton()};
     {
         SCOPED_TRACE("hints, and Tab walks the controls in order");
@@ -334,9 +334,9 @@ TEST_F(CrossTabEditorTest, KeyboardAloneSuffices)
         for (QLabel* label : dialog->findChildren<QLabel*>())
             if (label->buddy())
                 letters += letterOf(label->text());
-        for (QAbstractButton* button : {static_cast<QAbstractButton*>(form.CaseSensitiveCheck()),
-                                        static_cast<QAbstractButton*>(form.ActiveCheck()),
-                                        static_cast<QAbstractButton*>(form.CloseButton())})
+        for (QAbstractButton* button :
+             {static_cast<QAbstractButton*>(form.CaseSensitiveCheck()),
+              static_cast<QAbstractButton*>(form.ActiveCheck()), static_cast<QAbstractButton*>(form.CloseButton())})
             letters += letterOf(button->text());
         EXPECT_EQ(letters.size(), 8);
         EXPECT_FALSE(letters.contains(QChar()));
@@ -348,7 +348,8 @@ TEST_F(CrossTabEditorTest, KeyboardAloneSuffices)
         Qt::Key Key;
         int Result;
     };
-    for (const TCase& c : {TCase{"Escape", Qt::Key_Escape, QDialog::Rejected}, TCase{"Enter", Qt::Key_Return, QDialog::Accepted}}) {
+    for (const TCase& c :
+         {TCase{"Escape", Qt::Key_Escape, QDialog::Rejected}, TCase{"Enter", Qt::Key_Return, QDialog::Accepted}}) {
         SCOPED_TRACE(c.Name);
         dialog->setResult(-1);
         dialog->show();

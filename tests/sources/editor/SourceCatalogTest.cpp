@@ -74,8 +74,9 @@ TEST_F(SourceCatalogTest, AnswersWithTheRegisteredClassesInTheirOrder)
         bool Available;
         bool HasNew;
     };
-    for (const TCase& c : {TCase{crossTab, "CrossTab", true, true}, TCase{rejecting, "Rejects every chart", false, false},
-                           TCase{plain, "Plain test source", true, false}}) {
+    for (const TCase& c :
+         {TCase{crossTab, "CrossTab", true, true}, TCase{rejecting, "Rejects every chart", false, false},
+          TCase{plain, "Plain test source", true, false}}) {
         SCOPED_TRACE(c.Description.toStdString());
         EXPECT_EQ(Catalog.Description(c.Index), c.Description);
         EXPECT_EQ(Catalog.Available(c.Index, Chart), c.Available);

@@ -37,16 +37,22 @@ QString SeriesCaption(const TChartSeries& Series)
 
 const QStringList& MarksStyleNames()
 {
-    static const QStringList names = {"Value",  "Percent",       "Label",         "Label and percent",
-                                      "Label and value", "Legend", "Percent total", "Label and percent total",
+    static const QStringList names = {"Value",           "Percent", "Label",         "Label and percent",
+                                      "Label and value", "Legend",  "Percent total", "Label and percent total",
                                       "X value"};
     return names;
 }
 }  // namespace
 
-void RegisterChartEditorSeriesPage(TChartEditorSeriesPage Page) { SeriesPageRegistry().push_back(std::move(Page)); }
+void RegisterChartEditorSeriesPage(TChartEditorSeriesPage Page)
+{
+    SeriesPageRegistry().push_back(std::move(Page));
+}
 
-const std::vector<TChartEditorSeriesPage>& ChartEditorSeriesPages() { return SeriesPageRegistry(); }
+const std::vector<TChartEditorSeriesPage>& ChartEditorSeriesPages()
+{
+    return SeriesPageRegistry();
+}
 
 TChartEditor::TChartEditor(TCustomChart& Chart, QWidget* Parent) : QDialog(Parent), FChart(Chart)
 {
@@ -69,7 +75,10 @@ TChartEditor::TChartEditor(TCustomChart& Chart, QWidget* Parent) : QDialog(Paren
     FChart.AddListener(this);
 }
 
-TChartEditor::~TChartEditor() { FChart.RemoveListener(this); }
+TChartEditor::~TChartEditor()
+{
+    FChart.RemoveListener(this);
+}
 
 void TChartEditor::ChartEvent(const TChartEvent& AEvent)
 {
@@ -321,7 +330,7 @@ void TChartEditor::ShowSeriesColor()
 {
     QPixmap swatch(16, 16);
     swatch.fill(FSeries && FSeries->SeriesColor() != clDefault ? ColorToQColor(FSeries->SeriesColor())
-                                                                : QColor(Qt::transparent));
+                                                               : QColor(Qt::transparent));
     FColor->setIcon(QIcon(swatch));
 }
 

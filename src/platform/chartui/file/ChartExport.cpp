@@ -95,7 +95,8 @@ void DrawPanel(TCustomAxisPanel& Panel, QPainter& Painter, const QRect& Rect)
     }
     QWidget* widget = WidgetOf(&Panel);
     if (!widget)
-        throw Exception(QStringLiteral("%1 cannot be drawn").arg(Panel.Name().isEmpty() ? Panel.ClassName() : Panel.Name()));
+        throw Exception(
+            QStringLiteral("%1 cannot be drawn").arg(Panel.Name().isEmpty() ? Panel.ClassName() : Panel.Name()));
     // A widget paints at its own size; scale that into the rectangle.
     const QSize own = widget->size().isEmpty() ? Rect.size() : widget->size();
     Painter.save();
@@ -177,7 +178,8 @@ QByteArray PanelSvg(TCustomAxisPanel& Panel, QSize Size)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!DrawPanelSvg(Panel, buffer, Size))
-        throw Exception(QStringLiteral("%1 cannot be drawn as SVG").arg(Panel.Name().isEmpty() ? Panel.ClassName() : Panel.Name()));
+        throw Exception(
+            QStringLiteral("%1 cannot be drawn as SVG").arg(Panel.Name().isEmpty() ? Panel.ClassName() : Panel.Name()));
     return bytes;
 }
 
@@ -186,7 +188,6 @@ void ExportPanelSvg(TCustomAxisPanel& Panel, const QString& FileName, QSize Size
     // Drawn whole into memory first, so a failure leaves no half-written file.
     WriteOutputFile(FileName, PanelSvg(Panel, Size));
 }
-
 
 void ExportPanelPdf(TCustomAxisPanel& Panel, const QString& FileName, QSize Size)
 {

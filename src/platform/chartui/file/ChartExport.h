@@ -43,8 +43,7 @@ QByteArray PanelSvg(TCustomAxisPanel& Panel, QSize Size = QSize());
 // Each raises Exception "Cannot write file %s" (with the reason where there is one) when
 // the file cannot be written. Pictures are drawn at the panel's size unless Size is given,
 // bitmaps at the density of the panel's screen.
-void ExportPanelImage(TCustomAxisPanel& Panel, const QString& FileName, TChartSaveFormat Format,
-                      QSize Size = QSize());
+void ExportPanelImage(TCustomAxisPanel& Panel, const QString& FileName, TChartSaveFormat Format, QSize Size = QSize());
 void ExportPanelSvg(TCustomAxisPanel& Panel, const QString& FileName, QSize Size = QSize());
 void ExportPanelPdf(TCustomAxisPanel& Panel, const QString& FileName, QSize Size = QSize());
 // The points as the chart's data grid lists them: "#", "Text" and a column per value

@@ -216,9 +216,8 @@ namespace {
 // Place, name and links belong to the window the chart sits on, not to the chart file.
 const QSet<QString>& NotCopied()
 {
-    static const QSet<QString> names = {"Name",   "Left",    "Top",  "Width",          "Height",
-                                        "Align",  "TabOrder", "Hint", "ParentShowHint", "ShowHint",
-                                        "Visible"};
+    static const QSet<QString> names = {"Name", "Left",           "Top",      "Width",  "Height", "Align", "TabOrder",
+                                        "Hint", "ParentShowHint", "ShowHint", "Visible"};
     return names;
 }
 
@@ -269,7 +268,10 @@ void RegisterChartFileClasses()
     RegisterClass(TChartFilePoints::StaticClass());
 }
 
-QString ChartFileExtension() { return QStringLiteral("cchart"); }
+QString ChartFileExtension()
+{
+    return QStringLiteral("cchart");
+}
 
 QString ChartFileText(TCustomChart& Chart)
 {

@@ -13,8 +13,8 @@ void PrintPanel(TCustomAxisPanel& Panel, QPrinter& Printer)
 {
     QPainter painter;
     if (!painter.begin(&Printer))
-        throw Exception(QStringLiteral("Cannot print: %1").arg(Printer.printerName().isEmpty() ? Printer.outputFileName()
-                                                                                             : Printer.printerName()));
+        throw Exception(QStringLiteral("Cannot print: %1")
+                            .arg(Printer.printerName().isEmpty() ? Printer.outputFileName() : Printer.printerName()));
     const QRect page = painter.viewport();
     QSize own(Panel.Width(), Panel.Height());
     if (own.isEmpty())
@@ -23,7 +23,8 @@ void PrintPanel(TCustomAxisPanel& Panel, QPrinter& Printer)
     // proportions and centred: line widths and fonts keep their proportions on paper.
     QSize size = own;
     size.scale(page.size(), Qt::KeepAspectRatio);
-    painter.translate(page.left() + (page.width() - size.width()) / 2.0, page.top() + (page.height() - size.height()) / 2.0);
+    painter.translate(page.left() + (page.width() - size.width()) / 2.0,
+                      page.top() + (page.height() - size.height()) / 2.0);
     painter.scale(double(size.width()) / own.width(), double(size.height()) / own.height());
     DrawPanel(Panel, painter, QRect(QPoint(0, 0), own));
     painter.end();

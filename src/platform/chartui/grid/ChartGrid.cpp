@@ -52,7 +52,10 @@ TChartGridModel* TChartGrid::Model() const
     return FModel.data();
 }
 
-int TChartGrid::LayoutCount() const { return FModel ? FModel->BuildCount() : 0; }
+int TChartGrid::LayoutCount() const
+{
+    return FModel ? FModel->BuildCount() : 0;
+}
 
 void TChartGrid::Destroy()
 {
@@ -113,11 +116,26 @@ void TChartGrid::ChangeSetting(T TChartGridSettings::*Field, T Value)
     Rebuild();
 }
 
-void TChartGrid::SetShowLabels(bool Value) { ChangeSetting(&TChartGridSettings::ShowLabels, Value); }
-void TChartGrid::SetShowColors(bool Value) { ChangeSetting(&TChartGridSettings::ShowColors, Value); }
-void TChartGrid::SetShowXValues(TChartGridShow Value) { ChangeSetting(&TChartGridSettings::ShowXValues, Value); }
-void TChartGrid::SetShowVisuals(TChartGridShow Value) { ChangeSetting(&TChartGridSettings::ShowVisuals, Value); }
-void TChartGrid::SetShowFields(bool Value) { ChangeSetting(&TChartGridSettings::ShowFields, Value); }
+void TChartGrid::SetShowLabels(bool Value)
+{
+    ChangeSetting(&TChartGridSettings::ShowLabels, Value);
+}
+void TChartGrid::SetShowColors(bool Value)
+{
+    ChangeSetting(&TChartGridSettings::ShowColors, Value);
+}
+void TChartGrid::SetShowXValues(TChartGridShow Value)
+{
+    ChangeSetting(&TChartGridSettings::ShowXValues, Value);
+}
+void TChartGrid::SetShowVisuals(TChartGridShow Value)
+{
+    ChangeSetting(&TChartGridSettings::ShowVisuals, Value);
+}
+void TChartGrid::SetShowFields(bool Value)
+{
+    ChangeSetting(&TChartGridSettings::ShowFields, Value);
+}
 
 bool TChartGrid::SetCellText(int Col, int Row, const QString& Text)
 {
@@ -138,7 +156,10 @@ int TChartGrid::ColWidths(int Col) const
     return FView->columnWidth(Col - TChartGridLayout::FixedCols);
 }
 
-void TChartGrid::RecalcCells() { Rebuild(); }
+void TChartGrid::RecalcCells()
+{
+    Rebuild();
+}
 
 void TChartGrid::ScheduleRebuild()
 {

@@ -2,9 +2,12 @@
 
 QStringList GridOptionNames()
 {
-    return {"goFixedVertLine", "goFixedHorzLine", "goVertLine",  "goHorzLine",  "goRangeSelect",
-            "goDrawFocusSelected", "goRowSizing", "goColSizing", "goRowMoving", "goColMoving",
-            "goEditing",       "goTabs",          "goRowSelect", "goAlwaysShowEditor", "goThumbTracking"};
+    return {"goFixedVertLine",     "goFixedHorzLine", "goVertLine",  "goHorzLine",         "goRangeSelect",
+            "goDrawFocusSelected", "goRowSizing",     "goColSizing", "goRowMoving",        "goColMoving",
+            "goEditing",           "goTabs",          "goRowSelect", "goAlwaysShowEditor", "goThumbTracking"};
 }
 
-QStringList ChartGridShowNames() { return {"cgsAuto", "cgsNo", "cgsYes"}; }
+QStringList ChartGridShowNames()
+{
+    return {"cgsAuto", "cgsNo", "cgsYes"};
+}

@@ -22,14 +22,21 @@ enum TGridOption {
 };
 using TGridOptions = unsigned;
 
-constexpr TGridOptions GridOptionBit(TGridOption Option) { return 1u << Option; }
-constexpr bool HasGridOption(TGridOptions Options, TGridOption Option) { return (Options & GridOptionBit(Option)) != 0; }
+constexpr TGridOptions GridOptionBit(TGridOption Option)
+{
+    return 1u << Option;
+}
+constexpr bool HasGridOption(TGridOptions Options, TGridOption Option)
+{
+    return (Options & GridOptionBit(Option)) != 0;
+}
 
 // What a new chart grid starts with.
-constexpr TGridOptions DefaultChartGridOptions =
-    GridOptionBit(goVertLine) | GridOptionBit(goHorzLine) | GridOptionBit(goRangeSelect) |
-    GridOptionBit(goDrawFocusSelected) | GridOptionBit(goRowSizing) | GridOptionBit(goColSizing) |
-    GridOptionBit(goEditing) | GridOptionBit(goTabs) | GridOptionBit(goThumbTracking);
+constexpr TGridOptions DefaultChartGridOptions = GridOptionBit(goVertLine) | GridOptionBit(goHorzLine) |
+                                                 GridOptionBit(goRangeSelect) | GridOptionBit(goDrawFocusSelected) |
+                                                 GridOptionBit(goRowSizing) | GridOptionBit(goColSizing) |
+                                                 GridOptionBit(goEditing) | GridOptionBit(goTabs) |
+                                                 GridOptionBit(goThumbTracking);
 
 // The names in TGridOption order.
 QStringList GridOptionNames();

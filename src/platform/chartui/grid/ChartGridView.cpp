@@ -29,7 +29,10 @@ TChartGridHeaderView::TChartGridHeaderView(QWidget* Parent) : QHeaderView(Qt::Ho
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-int TChartGridHeaderView::RowHeight() const { return std::max(fontMetrics().height() + 4, ChartGridSymbolSize + 6); }
+int TChartGridHeaderView::RowHeight() const
+{
+    return std::max(fontMetrics().height() + 4, ChartGridSymbolSize + 6);
+}
 
 void TChartGridHeaderView::SetTwoRows(bool Value)
 {

@@ -71,7 +71,10 @@ TChartCommander::TChartCommander(TComponent* AOwner) : TControl(AOwner), Dialogs
 
 TChartCommander::~TChartCommander() = default;
 
-TChartCommanderWidget* TChartCommander::Widget() const { return FWidget.data(); }
+TChartCommanderWidget* TChartCommander::Widget() const
+{
+    return FWidget.data();
+}
 
 void TChartCommander::Destroy()
 {
@@ -123,7 +126,10 @@ void TChartCommander::Resized()
     Changed();
 }
 
-bool TChartCommander::PanelIsChart() const { return dynamic_cast<const TCustomChart*>(FPanel) != nullptr; }
+bool TChartCommander::PanelIsChart() const
+{
+    return dynamic_cast<const TCustomChart*>(FPanel) != nullptr;
+}
 
 bool TChartCommander::HasCircularSeries() const
 {

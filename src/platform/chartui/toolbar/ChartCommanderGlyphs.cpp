@@ -137,8 +137,8 @@ void DrawPrint(QPainter& p)
 void DrawPage(QPainter& p, const QRectF& r)
 {
     const double fold = 3;
-    const QPolygonF page({r.topLeft(), {r.right() - fold, r.top()}, {r.right(), r.top() + fold}, r.bottomRight(),
-                          r.bottomLeft()});
+    const QPolygonF page(
+        {r.topLeft(), {r.right() - fold, r.top()}, {r.right(), r.top() + fold}, r.bottomRight(), r.bottomLeft()});
     FillPolygon(p, page, Paper, Ink);
     p.setPen(QPen(Shade, 1.0));
     for (double y = r.top() + 4; y < r.bottom() - 1.5; y += 2.5)

@@ -89,8 +89,8 @@ TChartCommanderDrag ChartCommanderDragFor(TChartCommanderMode Mode, bool Shift, 
     return cdNone;
 }
 
-TChartCommander3DValues ApplyChartCommanderDrag(const TChartCommander3DValues& Values, TChartCommanderDrag Drag,
-                                                int DX, int DY)
+TChartCommander3DValues ApplyChartCommanderDrag(const TChartCommander3DValues& Values, TChartCommanderDrag Drag, int DX,
+                                                int DY)
 {
     using namespace ChartCommanderLimits;
     TChartCommander3DValues v = Values;

@@ -88,8 +88,8 @@ constexpr int MaxDepth = ChartRanges::Chart3DPercent.Maximum;
 
 // One drag step of DX, DY pixels: rotation and elevation turn with the pointer (kept in
 // 0..359 degrees), the offsets follow it, an upward drag zooms in and deepens the 3D.
-TChartCommander3DValues ApplyChartCommanderDrag(const TChartCommander3DValues& Values, TChartCommanderDrag Drag,
-                                                int DX, int DY);
+TChartCommander3DValues ApplyChartCommanderDrag(const TChartCommander3DValues& Values, TChartCommanderDrag Drag, int DX,
+                                                int DY);
 
 // The status label after a drag step: the values that the mode's own drag changes.
 QString ChartCommanderValueText(TChartCommanderMode Mode, const TChartCommander3DValues& Values);

@@ -71,15 +71,16 @@ TChartCommanderWidget::TChartCommanderWidget(TChartCommander& Commander, QWidget
     for (const TButtonKey& key : buttonKeys) {
         const int index = FCommander.IndexOfKind(key.Kind);
         const TChartCommanderControl kind = key.Kind;
-        QAction* action = AddAction(FCommander.Item(index).Tip, key.Key, key.Context, [this, kind] { FCommander.Click(kind); });
+        QAction* action = AddAction(FCommander.Item(index).Tip, key.Key, key.Context,
+                                    [this, kind] { FCommander.Click(kind); });
         FButtonActions.emplace_back(kind, action);
         // The hint says what the button does and which key does it too.
         if (auto* button = qobject_cast<QToolButton*>(FItemWidgets[size_t(index)]))
             button->setToolTip(QStringLiteral("%1 (%2)").arg(FCommander.Item(index).Tip,
                                                              action->shortcut().toString(QKeySequence::NativeText)));
     }
-    FUndoZoom = AddAction(QStringLiteral("Undo zoom and scroll"), QKeySequence(Qt::CTRL | Qt::Key_0), Qt::WindowShortcut,
-                          [this] { FCommander.UndoZoom(); });
+    FUndoZoom = AddAction(QStringLiteral("Undo zoom and scroll"), QKeySequence(Qt::CTRL | Qt::Key_0),
+                          Qt::WindowShortcut, [this] { FCommander.UndoZoom(); });
     FRefresh = AddAction(QStringLiteral("Refresh"), QKeySequence(QKeySequence::Refresh), Qt::WindowShortcut,
                          [this] { FCommander.RefreshData(); });
     FCancelDrag = AddAction(QStringLiteral("Cancel the drag"), QKeySequence(QKeySequence::Cancel), Qt::WidgetShortcut,

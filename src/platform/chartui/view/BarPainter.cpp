@@ -110,8 +110,7 @@ void TBarPainter::PaintSeries(TBarSeries& Series, int LargestPointCount)
     // Candidates by X value, widened by a group's width so bars straddling the edge are
     // looked at; the pixel test then keeps the bars that fit on the plot.
     const double slack = (groupWidth + 2) / std::max(1e-9, xm.LengthPixels() / std::max(1e-9, xm.Range()));
-    const TIndexRange candidates =
-        PointsInXRange(Series, xm.Minimum() - slack, xm.Maximum() + slack);
+    const TIndexRange candidates = PointsInXRange(Series, xm.Minimum() - slack, xm.Maximum() + slack);
     const bool ascending = HasAscendingX(Series);
     const auto& xs = Series.XValues()->Values();
     const auto& ys = Series.MandatoryValueList()->Values();
@@ -159,8 +158,8 @@ void TBarPainter::PaintSeries(TBarSeries& Series, int LargestPointCount)
         QPolygon outline;
         if (FLayout.Is3D)
             // The box as painted: the closed pixel rectangle, width + 1 columns by height + 1 rows.
-            outline = FLayout.Projection.BoxOutline(
-                QRectF(x, std::min(y, origin), width + 1, std::abs(y - origin) + 1), 0, depth);
+            outline = FLayout.Projection.BoxOutline(QRectF(x, std::min(y, origin), width + 1, std::abs(y - origin) + 1),
+                                                    0, depth);
         const TBarRef bar{&Series, geometry.Size(), outline};
         geometry.Append(x, y, origin, std::move(outline));
         if (Series.IsNull(j)) {
@@ -190,8 +189,8 @@ void TBarPainter::PaintSeries(TBarSeries& Series, int LargestPointCount)
     Series.SetDrawnRange(first, last);
 }
 
-void TBarPainter::AddBar(int X, int Width, int Top, int Bottom, const QColor& Color, bool Outlined, const TChartPen& Pen,
-                         const TBarRef& Bar)
+void TBarPainter::AddBar(int X, int Width, int Top, int Bottom, const QColor& Color, bool Outlined,
+                         const TChartPen& Pen, const TBarRef& Bar)
 {
     // Narrow bars on the same pixel column and of one colour merge into one span.
     if (Width < kDetailedBarWidth) {
@@ -230,8 +229,9 @@ void TBarPainter::FlushColumn(const TChartPen& Pen)
         box.Color = FColumn.Color;
         box.Distance = FLayout.Projection.DistanceOf(
             {FColumn.X + FColumn.Width / 2.0, (FColumn.Top + FColumn.Bottom) / 2.0, FLayout.Depth / 2});
-        box.Outline = FLayout.Projection.BoxOutline(
-            QRectF(FColumn.X, FColumn.Top, FColumn.Width + 1, FColumn.Bottom - FColumn.Top + 1), 0, FLayout.Depth);
+        box.Outline = FLayout.Projection.BoxOutline(QRectF(FColumn.X, FColumn.Top, FColumn.Width + 1,
+                                                           FColumn.Bottom - FColumn.Top + 1),
+                                                    0, FLayout.Depth);
         FBoxes.push_back(std::move(box));
         return;
     }
@@ -293,7 +293,8 @@ void TBarPainter::PaintBox(const TBox& Box)
 
 std::vector<TDrawnMark> TBarPainter::Finish()
 {
-    std::stable_sort(FBoxes.begin(), FBoxes.end(), [](const TBox& a, const TBox& b) { return a.Distance > b.Distance; });
+    std::stable_sort(FBoxes.begin(), FBoxes.end(),
+                     [](const TBox& a, const TBox& b) { return a.Distance > b.Distance; });
     RecordCovers();
     for (const TBox& box : FBoxes)
         if (box.Painted)

@@ -50,10 +50,10 @@ private:
         QColor Color;
         double Distance = 0;
         bool Outlined = false;
-        bool Painted = true;            // false: a null point, hit-tested but not drawn
-        TBarSeries* Series = nullptr;   // the bar's series and geometry entry; none for a
-        int Entry = -1;                 // column of narrow bars painted as one
-        QPolygon Outline;               // as recorded for the hit test
+        bool Painted = true;           // false: a null point, hit-tested but not drawn
+        TBarSeries* Series = nullptr;  // the bar's series and geometry entry; none for a
+        int Entry = -1;                // column of narrow bars painted as one
+        QPolygon Outline;              // as recorded for the hit test
     };
     // The bar a box stands for, when it stands for one.
     struct TBarRef {

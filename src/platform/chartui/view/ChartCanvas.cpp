@@ -39,11 +39,21 @@ QPen ChartQPen(const TChartPen& Pen, TColor Fallback)
     QPen pen(ChartColor(Pen.Color(), Fallback));
     pen.setWidth(std::max(1, Pen.Width()));
     switch (Pen.Style()) {
-    case psDash: pen.setStyle(Qt::DashLine); break;
-    case psDot: pen.setStyle(Qt::DotLine); break;
-    case psDashDot: pen.setStyle(Qt::DashDotLine); break;
-    case psDashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
-    default: pen.setStyle(Qt::SolidLine); break;
+    case psDash:
+        pen.setStyle(Qt::DashLine);
+        break;
+    case psDot:
+        pen.setStyle(Qt::DotLine);
+        break;
+    case psDashDot:
+        pen.setStyle(Qt::DashDotLine);
+        break;
+    case psDashDotDot:
+        pen.setStyle(Qt::DashDotDotLine);
+        break;
+    default:
+        pen.setStyle(Qt::SolidLine);
+        break;
     }
     return pen;
 }
@@ -54,14 +64,22 @@ QBrush ChartQBrush(const TChartBrush& Brush, TColor Fallback, const QRectF& Area
         return GradientBrush(*Brush.Gradient(), Area);
     const QColor color = ChartColor(Brush.Color(), Fallback);
     switch (Brush.Style()) {
-    case bsClear: return QBrush(Qt::NoBrush);
-    case bsHorizontal: return QBrush(color, Qt::HorPattern);
-    case bsVertical: return QBrush(color, Qt::VerPattern);
-    case bsFDiagonal: return QBrush(color, Qt::FDiagPattern);
-    case bsBDiagonal: return QBrush(color, Qt::BDiagPattern);
-    case bsCross: return QBrush(color, Qt::CrossPattern);
-    case bsDiagCross: return QBrush(color, Qt::DiagCrossPattern);
-    default: return QBrush(color);
+    case bsClear:
+        return QBrush(Qt::NoBrush);
+    case bsHorizontal:
+        return QBrush(color, Qt::HorPattern);
+    case bsVertical:
+        return QBrush(color, Qt::VerPattern);
+    case bsFDiagonal:
+        return QBrush(color, Qt::FDiagPattern);
+    case bsBDiagonal:
+        return QBrush(color, Qt::BDiagPattern);
+    case bsCross:
+        return QBrush(color, Qt::CrossPattern);
+    case bsDiagCross:
+        return QBrush(color, Qt::DiagCrossPattern);
+    default:
+        return QBrush(color);
     }
 }
 
@@ -88,13 +106,34 @@ QBrush GradientBrush(const TChartGradient& Gradient, const QRectF& Area)
     }
     QPointF from, to;
     switch (Gradient.Direction()) {
-    case gdTopBottom: from = Area.topLeft(); to = Area.bottomLeft(); break;
-    case gdBottomTop: from = Area.bottomLeft(); to = Area.topLeft(); break;
-    case gdLeftRight: from = Area.topLeft(); to = Area.topRight(); break;
-    case gdRightLeft: from = Area.topRight(); to = Area.topLeft(); break;
-    case gdFromTopLeft: from = Area.topLeft(); to = Area.bottomRight(); break;
-    case gdFromBottomLeft: from = Area.bottomLeft(); to = Area.topRight(); break;
-    default: from = Area.topLeft(); to = Area.bottomLeft(); break;
+    case gdTopBottom:
+        from = Area.topLeft();
+        to = Area.bottomLeft();
+        break;
+    case gdBottomTop:
+        from = Area.bottomLeft();
+        to = Area.topLeft();
+        break;
+    case gdLeftRight:
+        from = Area.topLeft();
+        to = Area.topRight();
+        break;
+    case gdRightLeft:
+        from = Area.topRight();
+        to = Area.topLeft();
+        break;
+    case gdFromTopLeft:
+        from = Area.topLeft();
+        to = Area.bottomRight();
+        break;
+    case gdFromBottomLeft:
+        from = Area.bottomLeft();
+        to = Area.topRight();
+        break;
+    default:
+        from = Area.topLeft();
+        to = Area.bottomLeft();
+        break;
     }
     QLinearGradient g(from, to);
     stops(g);
@@ -116,9 +155,13 @@ void FillGradient(QPainter& Painter, const QPolygonF& Area, const TChartGradient
 QColor ShadeFace(const QColor& Color, TFaceShade Shade)
 {
     switch (Shade) {
-    case fsTop: return Color.lighter(120);
-    case fsSide: return Color.darker(130);
-    case fsBottom: return Color.darker(150);
-    default: return Color;
+    case fsTop:
+        return Color.lighter(120);
+    case fsSide:
+        return Color.darker(130);
+    case fsBottom:
+        return Color.darker(150);
+    default:
+        return Color;
     }
 }

@@ -40,4 +40,3 @@ void FillGradient(QPainter& Painter, const QPolygonF& Area, const TChartGradient
 // the sides darker, so that a box reads as solid without a light model.
 enum TFaceShade { fsFront, fsTop, fsSide, fsBottom };
 QColor ShadeFace(const QColor& Color, TFaceShade Shade);
-

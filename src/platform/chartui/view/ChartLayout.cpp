@@ -30,10 +30,14 @@ bool HasAnyLabel(const TChartSeries& Series)
 bool UsesAxis(const TChartSeries& Series, TAxisSlot Slot)
 {
     switch (Slot) {
-    case axLeft: return Series.VertAxis() == aLeftAxis || Series.VertAxis() == aBothVertAxis;
-    case axRight: return Series.VertAxis() == aRightAxis || Series.VertAxis() == aBothVertAxis;
-    case axTop: return Series.HorizAxis() == aTopAxis || Series.HorizAxis() == aBothHorizAxis;
-    default: return Series.HorizAxis() == aBottomAxis || Series.HorizAxis() == aBothHorizAxis;
+    case axLeft:
+        return Series.VertAxis() == aLeftAxis || Series.VertAxis() == aBothVertAxis;
+    case axRight:
+        return Series.VertAxis() == aRightAxis || Series.VertAxis() == aBothVertAxis;
+    case axTop:
+        return Series.HorizAxis() == aTopAxis || Series.HorizAxis() == aBothHorizAxis;
+    default:
+        return Series.HorizAxis() == aBottomAxis || Series.HorizAxis() == aBothHorizAxis;
     }
 }
 
@@ -52,8 +56,8 @@ struct TLegendMeasure {
     int LineHeight = 0;
     int SymbolWidth = 16;
     int SymbolHeight = 0;
-    int ItemChrome = 0;      // symbol, gaps and frame around the text
-    int NarrowestText = 0;   // the least room a text keeps: "W..."
+    int ItemChrome = 0;     // symbol, gaps and frame around the text
+    int NarrowestText = 0;  // the least room a text keeps: "W..."
 };
 
 // One layout in the making: each step reads what the steps before it placed.
@@ -247,8 +251,7 @@ QRect TChartLayoutPlanner::PlaceLegendBox(QRect Area, TLegendAlignment Alignment
     return Area;
 }
 
-void TChartLayoutPlanner::PlaceLegendItems(const TLegendMeasure& Measure, bool Horizontal, int TextWidth,
-                                           int ItemWidth)
+void TChartLayoutPlanner::PlaceLegendItems(const TLegendMeasure& Measure, bool Horizontal, int TextWidth, int ItemWidth)
 {
     const QRect& box = FLayout.Legend.Box;
     std::vector<TLegendItem>& items = FLayout.Legend.Items;
@@ -583,8 +586,8 @@ void TChartLayoutPlanner::PlanMarksArea()
     }
     const TProjection3D& proj = FLayout.Projection;
     QRectF box = QRectF(proj.BoxOutline(front, 0, FLayout.Depth).boundingRect()).intersected(QRectF(FLayout.Bounds));
-    const double axisX =
-        std::max(proj.Project(front.left(), front.top(), 0).x(), proj.Project(front.left(), front.bottom(), 0).x());
+    const double axisX = std::max(proj.Project(front.left(), front.top(), 0).x(),
+                                  proj.Project(front.left(), front.bottom(), 0).x());
     box.setLeft(std::min(std::max(box.left(), axisX), box.right()));
     FLayout.MarksArea = box;
 }
@@ -663,10 +666,14 @@ const TValueMapping* TChartLayout::MappingOf(const TCustomAxisPanel& Chart, cons
 const TValueMapping& TChartLayout::MappingOf(TAxisSlot Slot) const
 {
     switch (Slot) {
-    case axLeft: return LeftMap;
-    case axRight: return RightMap;
-    case axTop: return TopMap;
-    default: return BottomMap;
+    case axLeft:
+        return LeftMap;
+    case axRight:
+        return RightMap;
+    case axTop:
+        return TopMap;
+    default:
+        return BottomMap;
     }
 }
 

@@ -68,7 +68,7 @@ struct TLegendItem {
 struct TLegendLayout {
     bool Visible = false;  // false when hidden or when no series shows in it
     QRect Box;
-    int Shadow = 0;        // pixels of shadow below and right of the box
+    int Shadow = 0;  // pixels of shadow below and right of the box
     std::vector<TLegendItem> Items;
 };
 
@@ -87,7 +87,7 @@ struct TAxisLayout {
     double DataMin = 0, DataMax = 0;
     double Minimum = 0, Maximum = 1, Step = 1;
     const TChartSeries* LabelSource = nullptr;  // category labels come from its points
-    int LabelExtent = 0;     // pixels the labels and the title take beside the axis
+    int LabelExtent = 0;                        // pixels the labels and the title take beside the axis
     // The points of LabelSource whose labels a shown category axis draws: every stride-th
     // one in view. Empty for a value axis.
     std::vector<int> CategoryIndexes;
@@ -99,21 +99,21 @@ struct TAxisLayout {
 QString AxisTickText(double Value);
 
 // Fixed distances of the layout, in pixels, that the painting shares.
-inline constexpr int kChartOuterMargin = 6;   // between the chart's edge and anything drawn
-inline constexpr int kAxisTickLength = 4;     // outer ticks
+inline constexpr int kChartOuterMargin = 6;  // between the chart's edge and anything drawn
+inline constexpr int kAxisTickLength = 4;    // outer ticks
 inline constexpr int kAxisInnerTickLength = 3;
-inline constexpr int kAxisLabelGap = 3;       // between a tick and its label
-inline constexpr int kPlotPadding = 10;       // on a side without an axis' labels
+inline constexpr int kAxisLabelGap = 3;  // between a tick and its label
+inline constexpr int kPlotPadding = 10;  // on a side without an axis' labels
 
 struct TChartLayout {
-    QRect Bounds;          // the chart's rectangle on the device
-    QRect PlotRect;        // the front plane: the axes' extent
+    QRect Bounds;    // the chart's rectangle on the device
+    QRect PlotRect;  // the front plane: the axes' extent
     bool Is3D = false;
-    double Depth = 0;      // pixels of depth in 3D, 0 when flat
+    double Depth = 0;  // pixels of depth in 3D, 0 when flat
     TProjection3D Projection;
     // By axis: left, right (vertical, StartPixel at the bottom), top, bottom (horizontal).
     TValueMapping LeftMap, RightMap, TopMap, BottomMap;
-    bool Valid = false;    // false until laid out (a view's before its first drawing)
+    bool Valid = false;  // false until laid out (a view's before its first drawing)
     // Where marks may go: the plot, in 3D the whole projected box; never over the axes'
     // labels or the titles.
     QRectF MarksArea;

@@ -14,13 +14,15 @@
 #include <cmath>
 
 namespace {
-QColor FontColor(const TFont& Font) { return ChartColor(Font.Color(), clBlack); }
+QColor FontColor(const TFont& Font)
+{
+    return ChartColor(Font.Color(), clBlack);
+}
 }  // namespace
 
 TChartPainter::TChartPainter(TCustomChart& Chart, QPainter& Painter, const QRect& Bounds)
     : FChart(Chart), FPainter(Painter), FBounds(Bounds), FMetrics(Painter.device())
-{
-}
+{}
 
 TChartLayout TChartPainter::Paint()
 {
@@ -202,7 +204,10 @@ void TChartPainter::PaintAxis(TAxisSlot Slot)
     const QRect& p = FLayout.PlotRect;
     // The right and top axes sit on the back of the box in 3D, the others on its front.
     const double z = FLayout.Is3D && plan.OtherSide ? FLayout.Depth : 0;
-    const double edge = Slot == axLeft ? p.left() : Slot == axRight ? p.right() + 1 : Slot == axTop ? p.top() : p.bottom() + 1;
+    const double edge = Slot == axLeft    ? p.left()
+                        : Slot == axRight ? p.right() + 1
+                        : Slot == axTop   ? p.top()
+                                          : p.bottom() + 1;
     PaintAxisLine(plan, edge, z);
     if (!plan.Used)
         return;
@@ -229,7 +234,8 @@ void TChartPainter::PaintValueTicks(const TAxisLayout& Plan, const TValueMapping
     const QFontMetrics metrics = FMetrics.Metrics(*Plan.Axis->LabelsFormat()->Font());
     for (double v : Plan.TickValues()) {
         const double pos = Map.CalcPosF(v);
-        if (Plan.Vertical ? (pos < p.top() - 0.5 || pos > p.bottom() + 1.5) : (pos < p.left() - 0.5 || pos > p.right() + 1.5))
+        if (Plan.Vertical ? (pos < p.top() - 0.5 || pos > p.bottom() + 1.5)
+                          : (pos < p.left() - 0.5 || pos > p.right() + 1.5))
             continue;
         PaintTickMarks(Plan, pos, Edge, Z);
         if (Plan.Axis->Labels())
@@ -277,8 +283,8 @@ void TChartPainter::PaintTickLabel(const TAxisLayout& Plan, const QFontMetrics& 
     } else {
         const QPointF at = FLayout.Projection.Project(Pos, Edge, Z);
         const double top = Plan.OtherSide ? at.y() - outer - Metrics.height() : at.y() + outer;
-        DrawText(font, QRectF(at.x() - width / 2.0, top, width + 1, Metrics.height()), Qt::AlignHCenter | Qt::AlignVCenter,
-                 text);
+        DrawText(font, QRectF(at.x() - width / 2.0, top, width + 1, Metrics.height()),
+                 Qt::AlignHCenter | Qt::AlignVCenter, text);
     }
 }
 
@@ -294,7 +300,8 @@ void TChartPainter::PaintAxisTitle(const TAxisLayout& Plan)
     TryFinally(
         [&] {
             if (Plan.Vertical) {
-                const double x = Plan.OtherSide ? p.right() + Plan.LabelExtent - h / 2 : p.left() - Plan.LabelExtent + h / 2;
+                const double x = Plan.OtherSide ? p.right() + Plan.LabelExtent - h / 2
+                                                : p.left() - Plan.LabelExtent + h / 2;
                 FPainter.translate(x, p.center().y());
                 FPainter.rotate(Plan.OtherSide ? 90 : -90);
                 DrawText(font, QRectF(-p.height() / 2.0, -h / 2, p.height(), h), Qt::AlignCenter, title);
@@ -335,7 +342,8 @@ void TChartPainter::PaintCategoryLabels(const TAxisLayout& Plan, const TValueMap
         const double left = at.x() - width / 2.0;
         if (left < lastRight + 4)
             continue;
-        const double top = other ? at.y() - kAxisTickLength - kAxisLabelGap - metrics.height() : at.y() + kAxisTickLength + kAxisLabelGap;
+        const double top = other ? at.y() - kAxisTickLength - kAxisLabelGap - metrics.height()
+                                 : at.y() + kAxisTickLength + kAxisLabelGap;
         FPainter.setPen(textPen);
         FPainter.drawText(QRectF(left, top, width + 1, metrics.height()), Qt::AlignCenter, text);
         lastRight = left + width;

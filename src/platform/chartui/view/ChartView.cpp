@@ -166,7 +166,9 @@ QRect TChartView::DragRect() const
 void TChartView::RepaintOverlay()
 {
     if (FWidget)
-        FWidget->UpdateOverlay(FDrag == dkZoom ? Qt::CrossCursor : FDrag == dkScroll ? Qt::ClosedHandCursor : Qt::ArrowCursor);
+        FWidget->UpdateOverlay(FDrag == dkZoom     ? Qt::CrossCursor
+                               : FDrag == dkScroll ? Qt::ClosedHandCursor
+                                                   : Qt::ArrowCursor);
 }
 
 // ---- zoom and scroll ----

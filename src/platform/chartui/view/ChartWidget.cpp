@@ -42,10 +42,17 @@ TShiftState ShiftOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons)
 bool ButtonOf(Qt::MouseButton Button, TMouseButton& Result)
 {
     switch (Button) {
-    case Qt::LeftButton: Result = mbLeft; return true;
-    case Qt::RightButton: Result = mbRight; return true;
-    case Qt::MiddleButton: Result = mbMiddle; return true;
-    default: return false;
+    case Qt::LeftButton:
+        Result = mbLeft;
+        return true;
+    case Qt::RightButton:
+        Result = mbRight;
+        return true;
+    case Qt::MiddleButton:
+        Result = mbMiddle;
+        return true;
+    default:
+        return false;
     }
 }
 }  // namespace

@@ -5,7 +5,10 @@
 #include <numbers>
 
 namespace {
-double Radians(double Degrees) { return Degrees * std::numbers::pi / 180.0; }
+double Radians(double Degrees)
+{
+    return Degrees * std::numbers::pi / 180.0;
+}
 
 double Cross(const QPointF& O, const QPointF& A, const QPointF& B)
 {
@@ -85,7 +88,8 @@ void TProjection3D::FitInto(const QRectF& Area)
         return;
     FFitScale = std::min({1.0, Area.width() / box.width(), Area.height() / box.height()});
     // Centre the shrunk picture in the area.
-    const QPointF boxCentreShrunk = QPointF(FCentre.X, FCentre.Y) + (box.center() - QPointF(FCentre.X, FCentre.Y)) * FFitScale;
+    const QPointF boxCentreShrunk = QPointF(FCentre.X, FCentre.Y) +
+                                    (box.center() - QPointF(FCentre.X, FCentre.Y)) * FFitScale;
     FFitShift = Area.center() - boxCentreShrunk;
 }
 
@@ -146,9 +150,8 @@ QPolygon TProjection3D::BoxOutline(const QRectF& Front, double Z0, double Z1) co
 QPolygonF ConvexHull(const QPointF* Points, int Count)
 {
     std::vector<QPointF> pts(Points, Points + std::max(0, Count));
-    std::sort(pts.begin(), pts.end(), [](const QPointF& a, const QPointF& b) {
-        return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
-    });
+    std::sort(pts.begin(), pts.end(),
+              [](const QPointF& a, const QPointF& b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
     pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
     if (pts.size() < 3)
         return QPolygonF(QList<QPointF>(pts.begin(), pts.end()));

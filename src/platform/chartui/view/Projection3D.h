@@ -18,14 +18,14 @@ struct TPoint3D {
 // The view settings the projection needs, copied out of the chart's 3D options so that
 // the math stands alone (and tests can drive it without a chart).
 struct TViewSettings3D {
-    double Rotation = 345;     // degrees around the vertical axis; 360 (or 0) faces front
-    double Elevation = 345;    // degrees around the horizontal axis; 360 (or 0) faces front
-    double Zoom = 100;         // percent, about the middle of the scene
-    double HorizOffset = 0;    // pixels, after zooming
+    double Rotation = 345;   // degrees around the vertical axis; 360 (or 0) faces front
+    double Elevation = 345;  // degrees around the horizontal axis; 360 (or 0) faces front
+    double Zoom = 100;       // percent, about the middle of the scene
+    double HorizOffset = 0;  // pixels, after zooming
     double VertOffset = 0;
-    double Perspective = 15;   // percent; 0 is a parallel projection
-    bool Orthogonal = true;    // oblique projection: the back is shifted up and to the right
-    double OrthoAngle = 45;    // degrees of that shift
+    double Perspective = 15;  // percent; 0 is a parallel projection
+    bool Orthogonal = true;   // oblique projection: the back is shifted up and to the right
+    double OrthoAngle = 45;   // degrees of that shift
 };
 
 // Projects the scene onto the screen. The scene is the box over the front rectangle with

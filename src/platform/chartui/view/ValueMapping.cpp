@@ -24,8 +24,7 @@ int TValueMapping::LengthPixels() const
 double TValueMapping::CalcPosF(double Value) const
 {
     // A degenerate axis puts every value in its middle rather than dividing by zero.
-    const double pos = FScale == 0 ? (FStartPixel + FEndPixel) / 2.0
-                                   : FStartPixel + (Value - FMinimum) * FScale;
+    const double pos = FScale == 0 ? (FStartPixel + FEndPixel) / 2.0 : FStartPixel + (Value - FMinimum) * FScale;
     if (!std::isfinite(pos))
         return pos > 0 ? kPixelLimit : -kPixelLimit;
     return std::clamp(pos, -kPixelLimit, kPixelLimit);

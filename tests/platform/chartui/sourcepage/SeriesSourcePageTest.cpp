@@ -147,11 +147,16 @@ auto FedBy(TChartSeries** Feeder)
     return [Feeder](TChartSeries* S) { return S->DataSource() == *Feeder; };
 }
 
-bool NeverFeeds(TChartSeries*) { return false; }
+bool NeverFeeds(TChartSeries*)
+{
+    return false;
+}
 
 TEST_F(SeriesSourcePageTest, ListsTheClassesTheSeriesChartCanTakeByTheirDescriptions)
 {
-    Catalog.Classes = {{.Description = "Alpha"}, {.Description = "Rejecting", .Available = false}, {.Description = "Gamma"}};
+    Catalog.Classes = {{.Description = "Alpha"},
+                       {.Description = "Rejecting", .Available = false},
+                       {.Description = "Gamma"}};
     MakePage();
     EXPECT_EQ(Listed(), QStringList({"Alpha", "Gamma"}));
     EXPECT_EQ(Page->CatalogIndexAt(0), 0);
@@ -211,9 +216,9 @@ TEST_F(SeriesSourcePageTest, ButtonsFollowHasNewOfTheSelectedClass)
         std::vector<bool> Enabled;
     };
     const std::vector<TCase> cases = {
-        {0, {true, true, true}, {true, true, true}},      // the series' own class
+        {0, {true, true, true}, {true, true, true}},  // the series' own class
         {1, {false, false, false}, {false, false, false}},
-        {2, {true, true, true}, {true, false, false}},    // not the series' class: only New
+        {2, {true, true, true}, {true, false, false}},  // not the series' class: only New
         {-1, {false, false, false}, {false, false, false}},
     };
     for (const TCase& c : cases) {

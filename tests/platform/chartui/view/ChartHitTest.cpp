@@ -324,7 +324,7 @@ TEST_P(BarHitTest3D, AnswersInsideTheProjectedBox)
         EXPECT_EQ(s->Clicked(centre.x(), centre.y()), j) << "middle of box " << j;
         // The middle of the top face, which only the 3D outline covers.
         const QPointF top = f.Chart->LastLayout().Projection.Project(s->CalcXPos(j) + s->BarWidth() / 2.0,
-                                                                      s->CalcYPos(j), depth / 2);
+                                                                     s->CalcYPos(j), depth / 2);
         EXPECT_EQ(s->Clicked(int(std::round(top.x())), int(std::round(top.y())) + 1), j) << "top face of box " << j;
         EXPECT_NE(s->Clicked(bounds.left() - 2, centre.y()), j);
         EXPECT_EQ(s->Clicked(centre.x(), bounds.top() - 2), -1);
@@ -391,7 +391,8 @@ TEST_P(BarHitTest3D, CornersOfTheBoundsOutsideTheOutlineAreNoHit)
         const QRect b = outline.boundingRect();
         for (const QPoint corner : {b.topLeft(), b.topRight(), b.bottomLeft(), b.bottomRight()}) {
             // Two pixels towards the middle, still outside the slanted edges of the box.
-            const QPoint probe = corner + QPoint(corner.x() < b.center().x() ? 2 : -2, corner.y() < b.center().y() ? 2 : -2);
+            const QPoint probe = corner +
+                                 QPoint(corner.x() < b.center().x() ? 2 : -2, corner.y() < b.center().y() ? 2 : -2);
             if (outline.containsPoint(probe, Qt::OddEvenFill))
                 continue;
             ++probed;

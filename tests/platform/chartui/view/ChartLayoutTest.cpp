@@ -146,8 +146,8 @@ TEST(ChartLayoutPlan, TickStepsAreTheSmallestNiceStepThatFitsTheRange)
         bool automatic;
     };
     const Range ranges[] = {
-        {0, 100, false}, {0, 1, false},   {-50, 50, false}, {0, 1e6, false},    {0.001, 0.002, false},
-        {3, 42, true},   {-7, 7, true},   {1e5, 1e5, true}, {-3e4, -1e4, true},
+        {0, 100, false}, {0, 1, false}, {-50, 50, false}, {0, 1e6, false},    {0.001, 0.002, false},
+        {3, 42, true},   {-7, 7, true}, {1e5, 1e5, true}, {-3e4, -1e4, true},
     };
     const TDeviceMetrics metrics;
     for (const Range& r : ranges) {
@@ -165,8 +165,9 @@ TEST(ChartLayoutPlan, TickStepsAreTheSmallestNiceStepThatFitsTheRange)
         const std::string what = std::to_string(r.minimum) + ".." + std::to_string(r.maximum);
         ASSERT_TRUE(IsNiceStep(axis.Step)) << what << ": step " << axis.Step;
         // The labels are two lines apart at least, and a finer nice step would crowd them.
-        const int maxTicks = std::max(2, layout.PlotRect.height() /
-                                              std::max(1, int(metrics.LineHeight(*axis.Axis->LabelsFormat()->Font()) * 2)));
+        const int maxTicks = std::max(2,
+                                      layout.PlotRect.height() /
+                                          std::max(1, int(metrics.LineHeight(*axis.Axis->LabelsFormat()->Font()) * 2)));
         const double range = axis.Maximum - axis.Minimum;
         EXPECT_LE(range / axis.Step, maxTicks + 1e-9) << what;
         EXPECT_GT(range / NextSmallerNiceStep(axis.Step), maxTicks - 1e-9) << what;

@@ -55,10 +55,8 @@ TEST(ChartMarks, EmptyTextAndNullPointsDrawNoMark)
         const char* why;
     };
     const Case cases[] = {
-        {0, true, "plain value"},
-        {1, false, "handler blanked the text \"0\""},
-        {2, true, "plain value"},
-        {3, false, "null point"},
+        {0, true, "plain value"}, {1, false, "handler blanked the text \"0\""},
+        {2, true, "plain value"}, {3, false, "null point"},
         {4, true, "plain value"},
     };
     for (const Case& c : cases)
@@ -116,8 +114,10 @@ TEST(ChartMarks, StayInsideThePlotAndClearOfEachOther)
         const char* what;
         bool view3D;
         bool zoomed;
-    } cases[] = {
-        {"flat", false, false}, {"3D", true, false}, {"flat, zoomed", false, true}, {"3D, zoomed", true, true}};
+    } cases[] = {{"flat", false, false},
+                 {"3D", true, false},
+                 {"flat, zoomed", false, true},
+                 {"3D, zoomed", true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TChartViewFixture f(500, 350);
@@ -128,7 +128,9 @@ TEST(ChartMarks, StayInsideThePlotAndClearOfEachOther)
                 values.push_back(20 + ((i * 5 + j * 3) % 7) * 12);
             TBarSeries* s = f.AddBars(values);
             s->Marks()->SetStyle(smsValue);
-            s->OnGetMarkText = [](TChartSeries*, int index, QString& text) { text = QStringLiteral("mark %1").arg(index); };
+            s->OnGetMarkText = [](TChartSeries*, int index, QString& text) {
+                text = QStringLiteral("mark %1").arg(index);
+            };
         }
         if (c.zoomed)
             f.Chart->LeftAxis()->SetMinMax(30, 60);  // the taller bars run off the top
@@ -136,8 +138,8 @@ TEST(ChartMarks, StayInsideThePlotAndClearOfEachOther)
         const TChartLayout& layout = f.Chart->LastLayout();
         ASSERT_FALSE(layout.Marks.empty());
         if (!c.view3D) {
-            EXPECT_EQ(layout.MarksArea, QRectF(layout.PlotRect.left(), layout.PlotRect.top(), layout.PlotRect.width() + 1,
-                                               layout.PlotRect.height() + 1));
+            EXPECT_EQ(layout.MarksArea, QRectF(layout.PlotRect.left(), layout.PlotRect.top(),
+                                               layout.PlotRect.width() + 1, layout.PlotRect.height() + 1));
         }
         EXPECT_GE(layout.MarksArea.left(), layout.PlotRect.left()) << "clear of the value axis labels";
         EXPECT_GE(layout.MarksArea.top(), layout.Bounds.top() + 20) << "clear of the title";

@@ -211,9 +211,11 @@ TEST_F(ChartMouse, DoubleClickComesAfterTheListenersAndTheChartsOwnPressWork)
         Send(widget, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
     }
     const std::string x = std::to_string(at.x()), y = std::to_string(at.y());
-    const std::vector<std::string> expected = {
-        "listener down none", "listener up " + x, "listener down none", "dblclick " + x + "," + y + " " + x,
-        "listener up " + x,   "listener down none", "listener up none", "listener down none", "listener up none"};
+    const std::vector<std::string> expected = {"listener down none", "listener up " + x,
+                                               "listener down none", "dblclick " + x + "," + y + " " + x,
+                                               "listener up " + x,   "listener down none",
+                                               "listener up none",   "listener down none",
+                                               "listener up none"};
     EXPECT_EQ(log, expected);
     EXPECT_FALSE(f.Chart->Zoomed());
     f.Chart->RemoveListener(&listener);

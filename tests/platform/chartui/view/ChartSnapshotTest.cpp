@@ -22,8 +22,8 @@ QString OutputFolder()
 
 void FillShippingChart(TChartViewFixture& f)
 {
-    const QStringList dates = {"02/12/1994", "05/12/1994", "09/12/1994", "14/12/1994", "19/12/1994",
-                               "23/12/1994", "28/12/1994", "03/01/1995"};
+    const QStringList dates = {"02/12/1994", "05/12/1994", "09/12/1994", "14/12/1994",
+                               "19/12/1994", "23/12/1994", "28/12/1994", "03/01/1995"};
     const std::vector<std::vector<double>> values = {
         {1250.5, 2300, 0, 1780.25, 3020, 2450, 1999.9, 2875},
         {980, 1540, 2210, 0, 1320.4, 2760, 3150, 2040},
@@ -86,7 +86,8 @@ TEST(ChartSnapshot, ManyDatesThinTheirLabels)
         series->Marks()->SetStyle(smsValue);
         series->SetAutoBarSize(true);
         for (int j = 0; j < 150; ++j)
-            series->Add(1000 + 900 * std::sin(j * 0.15 + s * 1.3) + 300 * s, QDate(1994, 12, 2).addDays(j).toString("dd/MM/yyyy"));
+            series->Add(1000 + 900 * std::sin(j * 0.15 + s * 1.3) + 300 * s,
+                        QDate(1994, 12, 2).addDays(j).toString("dd/MM/yyyy"));
     }
     const QImage image = f.Render();
     ASSERT_TRUE(image.save(OutputFolder() + "/chart-design-dense.png"));

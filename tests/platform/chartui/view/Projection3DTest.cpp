@@ -54,8 +54,9 @@ TEST(Projection3D, ZoomAndOffsetsMoveThePictureAboutItsMiddle)
     const QPointF centre = kFront.center();
     // The box centre sits at depth 20, so the front middle is shifted by half the depth.
     const QPointF corner = p.Project(kFront.left(), kFront.top(), 0);
-    ExpectNear(corner, {centre.x() + (kFront.left() - centre.x()) * 2 + 10,
-                        centre.y() + (kFront.top() - centre.y()) * 2 - 5}, 1e-9, "zoomed corner");
+    ExpectNear(corner,
+               {centre.x() + (kFront.left() - centre.x()) * 2 + 10, centre.y() + (kFront.top() - centre.y()) * 2 - 5},
+               1e-9, "zoomed corner");
 }
 
 TEST(Projection3D, PerspectiveShrinksTheBack)

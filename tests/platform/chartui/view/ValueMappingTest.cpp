@@ -65,9 +65,8 @@ TEST(AxisSteps, AreOneTwoOrFiveTimesAPowerOfTen)
         double step;
     };
     const Case cases[] = {
-        {100, 10, 10}, {100, 5, 20}, {100, 4, 50}, {100, 3, 50}, {100, 2, 50}, {100, 1, 100},
-        {1, 10, 0.1},  {0.3, 10, 0.05}, {7, 10, 1}, {12345, 8, 2000}, {1e6, 6, 200000},
-        {0, 10, 1},    {-5, 10, 1},     {10, 0, 1},
+        {100, 10, 10},   {100, 5, 20}, {100, 4, 50},     {100, 3, 50},     {100, 2, 50}, {100, 1, 100}, {1, 10, 0.1},
+        {0.3, 10, 0.05}, {7, 10, 1},   {12345, 8, 2000}, {1e6, 6, 200000}, {0, 10, 1},   {-5, 10, 1},   {10, 0, 1},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(NiceAxisStep(c.range, c.maxTicks), c.step) << c.range << " / " << c.maxTicks;
@@ -97,13 +96,8 @@ TEST(AxisLimits, EncloseTheDataOnWholeSteps)
         double min, max;
     };
     const Case cases[] = {
-        {0, 95, 10, 0, 100},
-        {0, 100, 10, 0, 100},
-        {3, 97, 5, 0, 100},
-        {-12, 37, 10, -20, 40},
-        {0, 0, 10, -1, 1},
-        {50, 50, 10, 25, 75},
-        {0, 1234567, 8, 0, 1400000},
+        {0, 95, 10, 0, 100}, {0, 100, 10, 0, 100}, {3, 97, 5, 0, 100},          {-12, 37, 10, -20, 40},
+        {0, 0, 10, -1, 1},   {50, 50, 10, 25, 75}, {0, 1234567, 8, 0, 1400000},
     };
     for (const Case& c : cases) {
         const TAxisLimits l = NiceAxisLimits(c.lo, c.hi, c.maxTicks);
@@ -123,13 +117,12 @@ TEST(LabelThinning, ShowsEveryLabelOnlyWhenTheyFit)
         int stride;
     };
     const Case cases[] = {
-        {50, 40, 4, 10, 1},   // room to spare
-        {44, 40, 4, 10, 1},   // exactly fits
-        {43, 40, 4, 10, 2},   // one pixel short
-        {10, 40, 4, 100, 5},  // 44 / 10 -> every fifth
-        {0.5, 40, 4, 100000, 88},
-        {0, 40, 4, 7, 7},     // no spacing: only one label
-        {1, 400, 4, 3, 3},    // never beyond the count
+        {50, 40, 4, 10, 1},                          // room to spare
+        {44, 40, 4, 10, 1},                          // exactly fits
+        {43, 40, 4, 10, 2},                          // one pixel short
+        {10, 40, 4, 100, 5},                         // 44 / 10 -> every fifth
+        {0.5, 40, 4, 100000, 88}, {0, 40, 4, 7, 7},  // no spacing: only one label
+        {1, 400, 4, 3, 3},                           // never beyond the count
     };
     for (const Case& c : cases)
         EXPECT_EQ(LabelStride(c.spacing, c.width, c.gap, c.count), c.stride) << c.spacing << "/" << c.width;

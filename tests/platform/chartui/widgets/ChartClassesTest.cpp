@@ -16,20 +16,21 @@ TEST(ChartWidgetClasses, AStoredDesignMakesTheToolbarAndTheGridBound)
     for (const char* name : {"TChartCommander", "TChartGrid", "TChart", "TBarSeries"})
         EXPECT_NE(GetClass(name), nullptr) << name;
 
-    const QString design = "object Chart1: TChart\n"
-                           "  object ChartCommander1: TChartCommander\n"
-                           "    Width = 1174\n"
-                           "    Height = 33\n"
-                           "    Panel = Chart1\n"
-                           "    Align = alTop\n"
-                           "    ParentShowHint = False\n"
-                           "  end\n"
-                           "  object ChartGrid1: TChartGrid\n"
-                           "    Options = [goVertLine, goHorzLine, goEditing]\n"
-                           "    ShowXValues = cgsYes\n"
-                           "    Chart = Chart1\n"
-                           "  end\n"
-                           "end\n";
+    const QString design =
+        "object Chart1: TChart\n"
+        "  object ChartCommander1: TChartCommander\n"
+        "    Width = 1174\n"
+        "    Height = 33\n"
+        "    Panel = Chart1\n"
+        "    Align = alTop\n"
+        "    ParentShowHint = False\n"
+        "  end\n"
+        "  object ChartGrid1: TChartGrid\n"
+        "    Options = [goVertLine, goHorzLine, goEditing]\n"
+        "    ShowXValues = cgsYes\n"
+        "    Chart = Chart1\n"
+        "  end\n"
+        "end\n";
     TComponent* root = CreateComponentFromText(design, nullptr);
     ASSERT_NE(root, nullptr);
     auto* commander = dynamic_cast<TChartCommander*>(root->FindComponent("ChartCommander1"));

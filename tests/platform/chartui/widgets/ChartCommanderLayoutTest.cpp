@@ -16,18 +16,12 @@ TEST(ChartCommanderLayout, ThirteenControlsInOrderWithHintsGroupsAndPlaces)
     // A 33 pixel high toolbar: buttons 25 square at top 4 advancing by 29, separators
     // 2 wide at top 2 as tall as the toolbar less 4 advancing by 6.
     const Expected expected[] = {
-        {tcbNormal, "Normal", 1, QRect(4, 4, 25, 25)},
-        {tcbSeparator, "", 0, QRect(33, 2, 2, 29)},
-        {tcbRotate, "Rotate", 1, QRect(39, 4, 25, 25)},
-        {tcbMove, "Move", 1, QRect(68, 4, 25, 25)},
-        {tcbZoom, "Zoom", 1, QRect(97, 4, 25, 25)},
-        {tcbDepth, "Depth", 1, QRect(126, 4, 25, 25)},
-        {tcb3D, "3D", 2, QRect(155, 4, 25, 25)},
-        {tcbSeparator, "", 0, QRect(184, 2, 2, 29)},
-        {tcbEdit, "Edit", 0, QRect(190, 4, 25, 25)},
-        {tcbPrintPreview, "Print", 0, QRect(219, 4, 25, 25)},
-        {tcbCopy, "Copy", 0, QRect(248, 4, 25, 25)},
-        {tcbSave, "Save", 0, QRect(277, 4, 25, 25)},
+        {tcbNormal, "Normal", 1, QRect(4, 4, 25, 25)},  {tcbSeparator, "", 0, QRect(33, 2, 2, 29)},
+        {tcbRotate, "Rotate", 1, QRect(39, 4, 25, 25)}, {tcbMove, "Move", 1, QRect(68, 4, 25, 25)},
+        {tcbZoom, "Zoom", 1, QRect(97, 4, 25, 25)},     {tcbDepth, "Depth", 1, QRect(126, 4, 25, 25)},
+        {tcb3D, "3D", 2, QRect(155, 4, 25, 25)},        {tcbSeparator, "", 0, QRect(184, 2, 2, 29)},
+        {tcbEdit, "Edit", 0, QRect(190, 4, 25, 25)},    {tcbPrintPreview, "Print", 0, QRect(219, 4, 25, 25)},
+        {tcbCopy, "Copy", 0, QRect(248, 4, 25, 25)},    {tcbSave, "Save", 0, QRect(277, 4, 25, 25)},
     };
     const auto items = ChartCommanderLayout(1174, 33);
     ASSERT_EQ(items.size(), std::size(expected) + 1);
@@ -102,8 +96,14 @@ TEST(ChartCommanderDrag, StepsChangeOnlyTheirOwnValuesWithinLimits)
         return v;
     };
     const Case cases[] = {
-        {cdRotate, 20, -10, with([](auto& v) { v.Rotation = 10; v.Elevation = 355; })},
-        {cdMove, 4, -6, with([](auto& v) { v.HorizOffset = 1; v.VertOffset = 1; })},
+        {cdRotate, 20, -10, with([](auto& v) {
+             v.Rotation = 10;
+             v.Elevation = 355;
+         })},
+        {cdMove, 4, -6, with([](auto& v) {
+             v.HorizOffset = 1;
+             v.VertOffset = 1;
+         })},
         {cdZoom, 99, -25, with([](auto& v) { v.Zoom = 125; })},
         {cdZoom, 0, 500, with([](auto& v) { v.Zoom = ChartCommanderLimits::MinZoom; })},
         {cdZoom, 0, -5000, with([](auto& v) { v.Zoom = ChartCommanderLimits::MaxZoom; })},

@@ -20,8 +20,8 @@
 
 namespace {
 
-const TChartCommanderControl Buttons[] = {tcbNormal, tcbRotate,       tcbMove, tcbZoom, tcbDepth,
-                                          tcb3D,     tcbEdit,         tcbPrintPreview, tcbCopy, tcbSave};
+const TChartCommanderControl Buttons[] = {tcbNormal, tcbRotate, tcbMove,         tcbZoom, tcbDepth,
+                                          tcb3D,     tcbEdit,   tcbPrintPreview, tcbCopy, tcbSave};
 
 // A window with Chart1 and the toolbar bound to it, and dialogs that only count.
 class ChartCommanderFixture : public ::testing::Test {
@@ -92,8 +92,10 @@ TEST_F(ChartCommanderFixture, BuildsItsControlsWithHintsAndNormalDown)
     // tip that says what it does and the key that does it too.
     TChartCommanderWidget* widget = Commander->Widget();
     ASSERT_NE(widget, nullptr);
-    const std::map<TChartCommanderControl, QString> keys = {
-        {tcbEdit, "Ctrl+E"}, {tcbPrintPreview, "Ctrl+P"}, {tcbCopy, "Ctrl+C"}, {tcbSave, "Ctrl+S"}};
+    const std::map<TChartCommanderControl, QString> keys = {{tcbEdit, "Ctrl+E"},
+                                                            {tcbPrintPreview, "Ctrl+P"},
+                                                            {tcbCopy, "Ctrl+C"},
+                                                            {tcbSave, "Ctrl+S"}};
     for (int i = 0; i < Commander->ItemCount(); ++i) {
         const TChartCommanderItem& item = Commander->Item(i);
         EXPECT_EQ(widget->ItemWidget(i)->geometry(), item.Bounds) << i;
@@ -206,25 +208,84 @@ TEST_F(ChartCommanderFixture, DragsChangeTheRight3DValueWithTheModesLabel)
     };
     // Each case starts from rotation 345, elevation 345, zoom 100, offsets 0, depth 15.
     const std::vector<Case> cases = {
-        {tcbRotate, mbLeft, 0, {10, -5}, [](auto& o, int) { EXPECT_EQ(o.Rotation(), 355); EXPECT_EQ(o.Elevation(), 340); },
+        {tcbRotate,
+         mbLeft,
+         0,
+         {10, -5},
+         [](auto& o, int) {
+             EXPECT_EQ(o.Rotation(), 355);
+             EXPECT_EQ(o.Elevation(), 340);
+         },
          QString::fromUtf8("Rotation: 355\u00B0 Elevation: 340\u00B0")},
-        {tcbRotate, mbLeft, ssShift, {4, 3}, [](auto& o, int) { EXPECT_EQ(o.HorizOffset(), 4); EXPECT_EQ(o.Rotation(), 345); },
+        {tcbRotate,
+         mbLeft,
+         ssShift,
+         {4, 3},
+         [](auto& o, int) {
+             EXPECT_EQ(o.HorizOffset(), 4);
+             EXPECT_EQ(o.Rotation(), 345);
+         },
          QString::fromUtf8("Rotation: 345\u00B0 Elevation: 345\u00B0")},
-        {tcbRotate, mbLeft, ssCtrl, {0, -20}, [](auto& o, int) { EXPECT_EQ(o.Zoom(), 120); }, QString::fromUtf8("Rotation: 345\u00B0 Elevation: 345\u00B0")},
-        {tcbRotate, mbRight, 0, {-6, 2}, [](auto& o, int) { EXPECT_EQ(o.HorizOffset(), -6); EXPECT_EQ(o.VertOffset(), 2); },
+        {tcbRotate,
+         mbLeft,
+         ssCtrl,
+         {0, -20},
+         [](auto& o, int) { EXPECT_EQ(o.Zoom(), 120); },
          QString::fromUtf8("Rotation: 345\u00B0 Elevation: 345\u00B0")},
-        {tcbMove, mbLeft, 0, {7, 8}, [](auto& o, int) { EXPECT_EQ(o.HorizOffset(), 7); EXPECT_EQ(o.VertOffset(), 8); },
+        {tcbRotate,
+         mbRight,
+         0,
+         {-6, 2},
+         [](auto& o, int) {
+             EXPECT_EQ(o.HorizOffset(), -6);
+             EXPECT_EQ(o.VertOffset(), 2);
+         },
+         QString::fromUtf8("Rotation: 345\u00B0 Elevation: 345\u00B0")},
+        {tcbMove,
+         mbLeft,
+         0,
+         {7, 8},
+         [](auto& o, int) {
+             EXPECT_EQ(o.HorizOffset(), 7);
+             EXPECT_EQ(o.VertOffset(), 8);
+         },
          "Horiz.Offset: 7 Vert.Offset: 8"},
-        {tcbMove, mbLeft, ssShift, {20, 0}, [](auto& o, int) { EXPECT_EQ(o.Rotation(), 5); }, "Horiz.Offset: 0 Vert.Offset: 0"},
-        {tcbMove, mbLeft, ssCtrl, {0, 30}, [](auto& o, int) { EXPECT_EQ(o.Zoom(), 70); }, "Horiz.Offset: 0 Vert.Offset: 0"},
+        {tcbMove,
+         mbLeft,
+         ssShift,
+         {20, 0},
+         [](auto& o, int) { EXPECT_EQ(o.Rotation(), 5); },
+         "Horiz.Offset: 0 Vert.Offset: 0"},
+        {tcbMove,
+         mbLeft,
+         ssCtrl,
+         {0, 30},
+         [](auto& o, int) { EXPECT_EQ(o.Zoom(), 70); },
+         "Horiz.Offset: 0 Vert.Offset: 0"},
         {tcbZoom, mbLeft, 0, {0, -10}, [](auto& o, int) { EXPECT_EQ(o.Zoom(), 110); }, "Zoom: 110 %"},
-        {tcbZoom, mbLeft, ssShift, {3, 3}, [](auto& o, int) { EXPECT_EQ(o.HorizOffset(), 3); EXPECT_EQ(o.Zoom(), 100); }, "Zoom: 100 %"},
+        {tcbZoom,
+         mbLeft,
+         ssShift,
+         {3, 3},
+         [](auto& o, int) {
+             EXPECT_EQ(o.HorizOffset(), 3);
+             EXPECT_EQ(o.Zoom(), 100);
+         },
+         "Zoom: 100 %"},
         {tcbZoom, mbLeft, ssCtrl, {-45, 0}, [](auto& o, int) { EXPECT_EQ(o.Rotation(), 300); }, "Zoom: 100 %"},
         {tcbZoom, mbRight, 0, {1, 1}, [](auto& o, int) { EXPECT_EQ(o.VertOffset(), 1); }, "Zoom: 100 %"},
         {tcbDepth, mbLeft, 0, {0, -10}, [](auto&, int d) { EXPECT_EQ(d, 25); }, "3D: 25 %"},
         {tcbDepth, mbLeft, ssShift, {0, -5}, [](auto&, int d) { EXPECT_EQ(d, 20); }, "3D: 20 %"},
         {tcbDepth, mbLeft, ssCtrl, {0, 5}, [](auto&, int d) { EXPECT_EQ(d, 10); }, "3D: 10 %"},
-        {tcbDepth, mbRight, 0, {2, 0}, [](auto& o, int d) { EXPECT_EQ(o.HorizOffset(), 2); EXPECT_EQ(d, 15); }, "3D: 15 %"},
+        {tcbDepth,
+         mbRight,
+         0,
+         {2, 0},
+         [](auto& o, int d) {
+             EXPECT_EQ(o.HorizOffset(), 2);
+             EXPECT_EQ(d, 15);
+         },
+         "3D: 15 %"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label.toStdString());
@@ -263,7 +324,8 @@ TEST_F(ChartCommanderFixture, RealMouseEventsOnTheChartWidgetDragThe3DView)
          QString::fromUtf8("Rotation: 355\u00B0 Elevation: 350\u00B0")},
         {tcbRotate, Qt::LeftButton, Qt::ShiftModifier, [&] { EXPECT_EQ(o.HorizOffset(), 10); },
          QString::fromUtf8("Rotation: 345\u00B0 Elevation: 345\u00B0")},
-        {tcbMove, Qt::LeftButton, Qt::ControlModifier, [&] { EXPECT_EQ(o.Zoom(), 95); }, "Horiz.Offset: 0 Vert.Offset: 0"},
+        {tcbMove, Qt::LeftButton, Qt::ControlModifier, [&] { EXPECT_EQ(o.Zoom(), 95); },
+         "Horiz.Offset: 0 Vert.Offset: 0"},
         {tcbZoom, Qt::RightButton, Qt::NoModifier, [&] { EXPECT_EQ(o.VertOffset(), 5); }, "Zoom: 100 %"},
         {tcbDepth, Qt::LeftButton, Qt::NoModifier, [&] { EXPECT_EQ(Chart->Chart3DPercent(), 10); }, "3D: 10 %"},
     };

@@ -189,16 +189,38 @@ TEST_F(ChartGridFixture, EditsStoreIntoThePointsAndIgnoreWhatIsNoNumber)
         std::function<void()> Check;
     };
     const std::vector<Case> cases = {
-        {"a number", 2, 3, "42.5", true, [&] { EXPECT_EQ(a->YValue(1), 42.5); EXPECT_FALSE(a->IsNull(1)); }},
-        {"an empty text makes it null", 2, 4, "  ", true, [&] { EXPECT_TRUE(a->IsNull(2)); EXPECT_EQ(a->YValue(2), 3); }},
-        {"a number into a null point", 2, 4, "7", true, [&] { EXPECT_FALSE(a->IsNull(2)); EXPECT_EQ(a->YValue(2), 7); }},
-        {"not a number", 2, 2, "abc", false, [&] { EXPECT_EQ(a->YValue(0), 1); EXPECT_FALSE(a->IsNull(0)); }},
+        {"a number", 2, 3, "42.5", true,
+         [&] {
+             EXPECT_EQ(a->YValue(1), 42.5);
+             EXPECT_FALSE(a->IsNull(1));
+         }},
+        {"an empty text makes it null", 2, 4, "  ", true,
+         [&] {
+             EXPECT_TRUE(a->IsNull(2));
+             EXPECT_EQ(a->YValue(2), 3);
+         }},
+        {"a number into a null point", 2, 4, "7", true,
+         [&] {
+             EXPECT_FALSE(a->IsNull(2));
+             EXPECT_EQ(a->YValue(2), 7);
+         }},
+        {"not a number", 2, 2, "abc", false,
+         [&] {
+             EXPECT_EQ(a->YValue(0), 1);
+             EXPECT_FALSE(a->IsNull(0));
+         }},
         {"the same number", 2, 2, "1", false, [&] { EXPECT_EQ(a->YValue(0), 1); }},
         {"past the series' end", 3, 3, "5", false, [&] { EXPECT_EQ(b->Count(), 1); }},
         {"a label for every series", 1, 2, "first", true,
-         [&] { EXPECT_EQ(a->Labels()[0], "first"); EXPECT_EQ(b->Labels()[0], "first"); }},
+         [&] {
+             EXPECT_EQ(a->Labels()[0], "first");
+             EXPECT_EQ(b->Labels()[0], "first");
+         }},
         {"a label where one series ends", 1, 3, "second", true,
-         [&] { EXPECT_EQ(a->Labels()[1], "second"); EXPECT_EQ(b->Count(), 1); }},
+         [&] {
+             EXPECT_EQ(a->Labels()[1], "second");
+             EXPECT_EQ(b->Count(), 1);
+         }},
         {"the index column", 0, 2, "9", false, [&] { EXPECT_EQ(Grid->Cells(0, 2), "0"); }},
         {"a header row", 2, 1, "9", false, [&] { EXPECT_EQ(Grid->Cells(2, 1), "Bar"); }},
     };
@@ -271,10 +293,10 @@ TEST(ChartGridOptions, DefaultsAndPublishedSettings)
 {
     TComponent* owner = new TComponent(nullptr);
     auto* grid = new TChartGrid(owner);
-    const TGridOptions expected = GridOptionBit(goVertLine) | GridOptionBit(goHorzLine) |
-                                  GridOptionBit(goRangeSelect) | GridOptionBit(goDrawFocusSelected) |
-                                  GridOptionBit(goRowSizing) | GridOptionBit(goColSizing) | GridOptionBit(goEditing) |
-                                  GridOptionBit(goTabs) | GridOptionBit(goThumbTracking);
+    const TGridOptions expected = GridOptionBit(goVertLine) | GridOptionBit(goHorzLine) | GridOptionBit(goRangeSelect) |
+                                  GridOptionBit(goDrawFocusSelected) | GridOptionBit(goRowSizing) |
+                                  GridOptionBit(goColSizing) | GridOptionBit(goEditing) | GridOptionBit(goTabs) |
+                                  GridOptionBit(goThumbTracking);
     EXPECT_EQ(grid->Options(), expected);
     EXPECT_TRUE(grid->ShowLabels());
     EXPECT_FALSE(grid->ShowColors());
@@ -457,7 +479,8 @@ TEST_F(ChartGridFixture, OnlyTheColumnsInViewAreFittedUntilTheyComeIntoView)
 
     // A column asked for its width is fitted first.
     const QFontMetrics metrics(view->horizontalHeader()->font());
-    EXPECT_GT(Grid->ColWidths(2 + Series / 2), metrics.horizontalAdvance("A title of series 100 wider than the default"));
+    EXPECT_GT(Grid->ColWidths(2 + Series / 2),
+              metrics.horizontalAdvance("A title of series 100 wider than the default"));
     view->hide();
 }
 

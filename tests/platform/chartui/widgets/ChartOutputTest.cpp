@@ -14,8 +14,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLineEdit>
@@ -203,8 +203,8 @@ TEST_F(ChartOutputFixture, EveryExportWritesAFileItsReaderAccepts)
              EXPECT_EQ(lines[2], "1,1/3/1995,,7.25,1E15");
              EXPECT_EQ(lines[3], "2,line break,250.25,,");
          }},
-        {"chart.cchart",
-         [](const QByteArray& Bytes, const QString&) { EXPECT_TRUE(Bytes.startsWith("object ChartFile: TChartFile")); }},
+        {"chart.cchart", [](const QByteArray& Bytes,
+                            const QString&) { EXPECT_TRUE(Bytes.startsWith("object ChartFile: TChartFile")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -229,7 +229,8 @@ TEST_F(ChartOutputFixture, CopyLeavesABitmapAtTheScreensDensityAndTheDrawingAsSv
     CopyPanelToClipboard(*Chart);
     // The run with QT_SCALE_FACTOR=2 sees a density of 2 here.
     const qreal ratio = PanelPixelRatio(*Chart);
-    EXPECT_EQ(ratio, qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0);
+    EXPECT_EQ(ratio,
+              qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0);
     const QImage image = QGuiApplication::clipboard()->image();
     EXPECT_EQ(image.size(), (QSizeF(400, 260) * ratio).toSize());
     EXPECT_EQ(image, RenderPanel(*Chart, QSize(), ratio).convertToFormat(QImage::Format_RGB32));
@@ -273,14 +274,9 @@ TEST_F(ChartOutputFixture, CsvWritesNumbersWithAtMostFifteenDigits)
         const char* Text;
     };
     const TCase cases[] = {
-        {sum, "379111.2"},
-        {0.1 + 0.2, "0.3"},
-        {1.0 / 3.0, "0.333333333333333"},
-        {-2.5, "-2.5"},
-        {1e15, "1E15"},
-        {123456789012345678.0, "1.23456789012346E17"},
-        {1.5e-7, "1.5E-7"},
-        {0, "0"},
+        {sum, "379111.2"},  {0.1 + 0.2, "0.3"}, {1.0 / 3.0, "0.333333333333333"},
+        {-2.5, "-2.5"},     {1e15, "1E15"},     {123456789012345678.0, "1.23456789012346E17"},
+        {1.5e-7, "1.5E-7"}, {0, "0"},
     };
     auto* series = AddBars("Sums", {});
     for (const TCase& c : cases)
