@@ -11,7 +11,9 @@
 #include "platform/data/SqliteEngine.h"
 #include "sources/LoadProgress.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -41,6 +43,19 @@ int ThreadsOfProcess()
 {
     return static_cast<int>(
         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The threads of the process once those that have ended are gone: a joined thread's entry
+// under /proc can outlive the join by a moment, while the kernel releases it.
+int ThreadsOfProcessSettledAt(int Expected)
+{
+    QDeadlineTimer deadline(5000);
+    int threads = ThreadsOfProcess();
+    while (threads != Expected && !deadline.hasExpired()) {
+        QThread::msleep(10);
+        threads = ThreadsOfProcess();
+    }
+    return threads;
 }
 
 class CrossTabParallel : public TCrossTabFixture {
@@ -318,7 +333,7 @@ TEST_F(CrossTabParallel, CancellingStopsEveryThreadAndLeavesNothingOpen)
     // 207 slices; the fold reports first at record 4096 (slice 43), and the threads read
     // at most two slices each ahead of the fold.
     EXPECT_LE(slices.load(), 43 + 2 * 4 + 4);
-    EXPECT_EQ(ThreadsOfProcess(), threadsBefore);
+    EXPECT_EQ(ThreadsOfProcessSettledAt(threadsBefore), threadsBefore);
     EXPECT_EQ(OtherProgram(QStringLiteral("BEGIN EXCLUSIVE; COMMIT")), QString());
 }
 
