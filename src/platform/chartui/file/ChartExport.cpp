@@ -9,6 +9,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/OutputFile.h"
+#include "platform/core/TryFinally.h"
 #include "platform/forms/ProgramSettings.h"
 #include "platform/forms/WidgetPeer.h"
 
@@ -100,10 +101,13 @@ void DrawPanel(TCustomAxisPanel& Panel, QPainter& Painter, const QRect& Rect)
     // A widget paints at its own size; scale that into the rectangle.
     const QSize own = widget->size().isEmpty() ? Rect.size() : widget->size();
     Painter.save();
-    Painter.translate(Rect.topLeft());
-    Painter.scale(double(Rect.width()) / own.width(), double(Rect.height()) / own.height());
-    widget->render(&Painter, QPoint(), QRegion(), QWidget::DrawChildren);
-    Painter.restore();
+    TryFinally(
+        [&] {
+            Painter.translate(Rect.topLeft());
+            Painter.scale(double(Rect.width()) / own.width(), double(Rect.height()) / own.height());
+            widget->render(&Painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        },
+        [&] { Painter.restore(); });
 }
 
 qreal PanelPixelRatio(const TCustomAxisPanel& Panel)

@@ -1,6 +1,7 @@
 #include "platform/chartui/grid/ChartGridView.h"
 
 #include "platform/chartui/grid/ChartGridModel.h"
+#include "platform/core/TryFinally.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -98,13 +99,17 @@ void TChartGridHeaderView::paintSection(QPainter* Painter, const QRect& Rect, in
     if (!model())
         return;
     Painter->save();
-    Painter->setClipRect(Rect);
-    const int rowHeight = FTwoRows ? Rect.height() / 2 : Rect.height();
-    PaintTitleRow(Painter, QRect(Rect.left(), Rect.top(), Rect.width(), rowHeight), LogicalIndex);
-    if (FTwoRows)
-        PaintCaptionRow(Painter, QRect(Rect.left(), Rect.top() + rowHeight, Rect.width(), Rect.height() - rowHeight),
-                        LogicalIndex);
-    Painter->restore();
+    TryFinally(
+        [&] {
+            Painter->setClipRect(Rect);
+            const int rowHeight = FTwoRows ? Rect.height() / 2 : Rect.height();
+            PaintTitleRow(Painter, QRect(Rect.left(), Rect.top(), Rect.width(), rowHeight), LogicalIndex);
+            if (FTwoRows)
+                PaintCaptionRow(Painter,
+                                QRect(Rect.left(), Rect.top() + rowHeight, Rect.width(), Rect.height() - rowHeight),
+                                LogicalIndex);
+        },
+        [&] { Painter->restore(); });
 }
 
 void TChartGridDelegate::SetLines(bool Vertical, bool Horizontal)
@@ -119,13 +124,16 @@ void TChartGridDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Op
     if (!FVertical && !FHorizontal)
         return;
     Painter->save();
-    Painter->setPen(Option.palette.color(QPalette::Mid));
-    const QRect& r = Option.rect;
-    if (FVertical)
-        Painter->drawLine(r.topRight(), r.bottomRight());
-    if (FHorizontal)
-        Painter->drawLine(r.bottomLeft(), r.bottomRight());
-    Painter->restore();
+    TryFinally(
+        [&] {
+            Painter->setPen(Option.palette.color(QPalette::Mid));
+            const QRect& r = Option.rect;
+            if (FVertical)
+                Painter->drawLine(r.topRight(), r.bottomRight());
+            if (FHorizontal)
+                Painter->drawLine(r.bottomLeft(), r.bottomRight());
+        },
+        [&] { Painter->restore(); });
 }
 
 TChartGridView::TChartGridView(QWidget* Parent)
