@@ -33,13 +33,33 @@ constexpr int kSeries = 5;
 constexpr int kPoints = 20000;
 const QSize kSize(800, 500);
 
-struct TBenchChart {
-    TBenchChart(bool View3D)
+// A chart off screen with the image it is drawn into; the benchmarks add its series.
+struct TPaintedChart {
+    explicit TPaintedChart(bool View3D)
     {
         Owner = new TComponent(nullptr);
         Chart = new TChart(Owner);
         Chart->SetBounds(0, 0, kSize.width(), kSize.height());
         Chart->SetView3D(View3D);
+        Image = QImage(kSize, QImage::Format_ARGB32_Premultiplied);
+    }
+    ~TPaintedChart() { Owner->Free(); }
+    TPaintedChart(const TPaintedChart&) = delete;
+    TPaintedChart& operator=(const TPaintedChart&) = delete;
+    void Paint()
+    {
+        QPainter painter(&Image);
+        Chart->Draw(painter, QRect(QPoint(0, 0), kSize));
+    }
+    TComponent* Owner;
+    TChart* Chart;
+    QImage Image;
+};
+
+// A few long series of named bars with value marks.
+struct TBenchChart : TPaintedChart {
+    explicit TBenchChart(bool View3D) : TPaintedChart(View3D)
+    {
         for (int s = 0; s < kSeries; ++s) {
             auto* series = static_cast<TBarSeries*>(Chart->AddSeries(TBarSeries::StaticClass()));
             series->SetTitle(QString("Series %1").arg(s));
@@ -50,17 +70,7 @@ struct TBenchChart {
                 series->Add(100 + 80 * std::sin(j * 0.013 + s), QString("L%1").arg(j));
             series->EndUpdate();
         }
-        Image = QImage(kSize, QImage::Format_ARGB32_Premultiplied);
     }
-    ~TBenchChart() { Owner->Free(); }
-    void Paint()
-    {
-        QPainter painter(&Image);
-        Chart->Draw(painter, QRect(QPoint(0, 0), kSize));
-    }
-    TComponent* Owner;
-    TChart* Chart;
-    QImage Image;
 };
 
 void BM_Paint(benchmark::State& state)
@@ -185,13 +195,9 @@ int PointsForSeries(int Series)
     return Series >= 16000 ? 20 : 100;
 }
 
-struct TManySeriesChart {
-    explicit TManySeriesChart(int SeriesCount)
+struct TManySeriesChart : TPaintedChart {
+    explicit TManySeriesChart(int SeriesCount) : TPaintedChart(false)
     {
-        Owner = new TComponent(nullptr);
-        Chart = new TChart(Owner);
-        Chart->SetBounds(0, 0, kSize.width(), kSize.height());
-        Chart->SetView3D(false);
         const int points = PointsForSeries(SeriesCount);
         for (int s = 0; s < SeriesCount; ++s) {
             // Unnamed, as the cross-tab makes its group series (a name is looked up among
@@ -206,17 +212,7 @@ struct TManySeriesChart {
                 series->Add(100 + 80 * std::sin(j * 0.013 + s), QString("1/%1/1995").arg(j + 1));
             series->EndUpdate();
         }
-        Image = QImage(kSize, QImage::Format_ARGB32_Premultiplied);
     }
-    ~TManySeriesChart() { Owner->Free(); }
-    void Paint()
-    {
-        QPainter painter(&Image);
-        Chart->Draw(painter, QRect(QPoint(0, 0), kSize));
-    }
-    TComponent* Owner;
-    TChart* Chart;
-    QImage Image;
 };
 
 void BM_PaintManySeries(benchmark::State& state)

@@ -262,6 +262,12 @@ void BM_RecordsModelOpen(benchmark::State& state)
     }
 }
 
+// Every walk is timed in milliseconds over at least two seconds.
+void Timed(benchmark::internal::Benchmark* Bench)
+{
+    Bench->Unit(benchmark::kMillisecond)->MinTime(2);
+}
+
 void Register()
 {
     std::vector<long> sizes = {1000000};
@@ -269,43 +275,18 @@ void Register()
         sizes.push_back(10000000);
     for (long rows : sizes) {
         OrdersFile(rows);
-        benchmark::RegisterBenchmark("SqliteStep/same query", BM_SqliteStepSameQuery)
-            ->Arg(rows)
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(2);
-        benchmark::RegisterBenchmark("SqliteStep/three columns", BM_SqliteStepThreeColumns)
-            ->Arg(rows)
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(2);
-        benchmark::RegisterBenchmark("TableWalk", BM_TableWalk)->Arg(rows)->Unit(benchmark::kMillisecond)->MinTime(2);
-        benchmark::RegisterBenchmark("SqliteStep/same query, filtered", BM_SqliteStepFiltered)
-            ->Arg(rows)
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(2);
-        benchmark::RegisterBenchmark("TableWalk/filtered", BM_TableWalkFiltered)
-            ->Arg(rows)
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(2);
-        benchmark::RegisterBenchmark("TableScan/three fields", BM_TableScan)
-            ->Arg(rows)
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(2);
-        benchmark::RegisterBenchmark("SqliteStep/three columns, filtered", BM_SqliteStepThreeColumnsFiltered)
-            ->Arg(rows)
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(2);
-        benchmark::RegisterBenchmark("TableScan/three fields, filtered", BM_TableScanFiltered)
-            ->Arg(rows)
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(2);
-        benchmark::RegisterBenchmark("RecordsModel/open, first screen", BM_RecordsModelOpen)
-            ->Args({rows, 0})
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(2);
-        benchmark::RegisterBenchmark("RecordsModel/open, screen in the middle", BM_RecordsModelOpen)
-            ->Args({rows, 1})
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(2);
+        Timed(benchmark::RegisterBenchmark("SqliteStep/same query", BM_SqliteStepSameQuery)->Arg(rows));
+        Timed(benchmark::RegisterBenchmark("SqliteStep/three columns", BM_SqliteStepThreeColumns)->Arg(rows));
+        Timed(benchmark::RegisterBenchmark("TableWalk", BM_TableWalk)->Arg(rows));
+        Timed(benchmark::RegisterBenchmark("SqliteStep/same query, filtered", BM_SqliteStepFiltered)->Arg(rows));
+        Timed(benchmark::RegisterBenchmark("TableWalk/filtered", BM_TableWalkFiltered)->Arg(rows));
+        Timed(benchmark::RegisterBenchmark("TableScan/three fields", BM_TableScan)->Arg(rows));
+        Timed(benchmark::RegisterBenchmark("SqliteStep/three columns, filtered", BM_SqliteStepThreeColumnsFiltered)
+                  ->Arg(rows));
+        Timed(benchmark::RegisterBenchmark("TableScan/three fields, filtered", BM_TableScanFiltered)->Arg(rows));
+        Timed(benchmark::RegisterBenchmark("RecordsModel/open, first screen", BM_RecordsModelOpen)->Args({rows, 0}));
+        Timed(benchmark::RegisterBenchmark("RecordsModel/open, screen in the middle", BM_RecordsModelOpen)
+                  ->Args({rows, 1}));
     }
 }
 
