@@ -1,11 +1,14 @@
 #include "sources/CrossTabPushdown_p.h"
 
 #include "platform/chart/ChartSeries.h"
+#include "platform/chart/SeriesDetailBase.h"
+#include "platform/chart/SeriesList.h"
 #include "platform/data/AggregateRows.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "sources/CrossTabSource.h"
 #include "sources/CrossTabTextIndex.h"
+#include "sources/CrossTabWalkMemory_p.h"
 
 #include <QHash>
 
@@ -95,7 +98,7 @@ void Combine(TGroupFormula Formula, double& Total, double Value)
 }  // namespace
 
 bool TCrossTabPushdown::Load(TDBCrossTabSource& Source, TField* GroupField, TField* LabelField, TField* ValueField,
-                             TChartSeries* SingleGroup)
+                             TChartSeries* SingleGroup, TCrossTabWalkMemory* Memory)
 {
     TDataSet* dataSet = Source.DataSet();
     if (!dataSet || !dataSet->InheritsFrom(TTable::StaticClass()))
@@ -161,6 +164,15 @@ bool TCrossTabPushdown::Load(TDBCrossTabSource& Source, TField* GroupField, TFie
         const int index = LabelField ? series->Labels().IndexOfLabel(cell.Label, caseSensitive)
                                      : (series->Count() > 0 ? 0 : -1);
         Source.AccumulateValue(series, index, cell.Value, cell.Label);
+    }
+    if (Memory && Source.UseDetail) {
+        for (const TCellTotal& cell : cells)
+            Memory->FirstRecords.push_back(
+                {SingleGroup ? QString() : groups.FirstText(cell.Group), cell.Label, cell.Value});
+        for (TChartSeries* series : Source.Series()->Detail())
+            Memory->Values.push_back(series->MandatoryValueList()->Values());
+        Memory->FromAggregate = true;
+        Memory->Complete = true;
     }
     return true;
 }

@@ -3,6 +3,7 @@
 class TChartSeries;
 class TDBCrossTabSource;
 class TField;
+struct TCrossTabWalkMemory;
 
 // A cross-tab load that has the database engine aggregate: one statement groups the
 // records by group and label text and gives each cell its formula and the place of its
@@ -15,6 +16,7 @@ public:
     // Called by the walk once its fields are looked up and, without a group field, its
     // single group series made. Builds the load and answers true; answers false, having
     // changed nothing, when the records must be walked. Raises what the engine raises.
+    // Keeps what it built in Memory, when that is given, as a walk keeps what it read.
     static bool Load(TDBCrossTabSource& Source, TField* GroupField, TField* LabelField, TField* ValueField,
-                     TChartSeries* SingleGroup);
+                     TChartSeries* SingleGroup, TCrossTabWalkMemory* Memory);
 };

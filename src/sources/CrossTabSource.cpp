@@ -497,13 +497,8 @@ void TDBCrossTabSource::WalkRecords()
     }
     TField* valueField = FDataSet->FieldByName(ValueField());
 
-    FLastLoadAggregated = EngineAggregates &&
-                          TCrossTabPushdown::Load(*this, groupField, labelField, valueField, singleGroup);
-    if (FLastLoadAggregated)
-        return;
-
-    // The content's version is taken before a record is read, so a change made while the
-    // walk runs makes the next load walk again.
+    // The content's version is taken before a record is read (or the engine aggregates),
+    // so a change made while the load runs makes the next load read again.
     TCrossTabWalkMemory::TKey key{FDataSet,
                                   FDataSet->Filter(),
                                   FDataSet->Filtered(),
@@ -518,14 +513,27 @@ void TDBCrossTabSource::WalkRecords()
     if (UseDetail && FLastWalk && FLastWalk->Key.SameAs(key)) {
         const std::shared_ptr<const TCrossTabWalkMemory> memory = FLastWalk;
         ReplayWalk(*memory, singleGroup, labelField != nullptr);
+        FLastLoadAggregated = memory->FromAggregate;
         return;
     }
     FLastWalk.reset();
-    std::shared_ptr<TCrossTabWalkMemory> memory;
-    if (UseDetail && key.Version.Known) {
-        memory = std::make_shared<TCrossTabWalkMemory>();
-        memory->Key = key;
+    const auto newMemory = [&] {
+        std::shared_ptr<TCrossTabWalkMemory> made;
+        if (UseDetail && key.Version.Known) {
+            made = std::make_shared<TCrossTabWalkMemory>();
+            made->Key = key;
+        }
+        return made;
+    };
+    std::shared_ptr<TCrossTabWalkMemory> memory = newMemory();
+    FLastLoadAggregated = EngineAggregates &&
+                          TCrossTabPushdown::Load(*this, groupField, labelField, valueField, singleGroup, memory.get());
+    if (FLastLoadAggregated) {
+        if (memory && memory->Complete)
+            FLastWalk = std::move(memory);
+        return;
     }
+    memory = newMemory();
     ++FRecordWalks;
     ScanRecords(groupField, labelField, valueField, singleGroup, memory.get());
     if (memory && memory->Complete)

@@ -50,4 +50,6 @@ struct TCrossTabWalkMemory {
     std::vector<std::vector<double>> Values;
     // The walk ran to its end with the group series to itself: only then is it a result.
     bool Complete = false;
+    // Built from the engine's aggregate rather than a walk over the records.
+    bool FromAggregate = false;
 };

@@ -10,6 +10,7 @@
 #include "platform/data/DBError.h"
 #include "series/SeriesDetail.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <map>
@@ -148,7 +149,12 @@ TEST_F(PostgresFault, ServerStoppedInTheMiddleOfAWalk)
 TEST_F(PostgresFault, ServerStoppedInTheMiddleOfACrossTabLoad)
 {
     MakePipeline();
+    // The records are walked, so that the server dies while they stream (an aggregate is
+    // read whole before the first group series is made, and nothing is asked after it).
+    Source->EngineAggregates = false;
     Table->Open();
+    // The event loop runs: the opening's snapshot ends, and the load stands alone.
+    QCoreApplication::processEvents();
     Parent->SetDataSource(Source);  // inactive: bound, nothing loaded
     // The table holds nothing open between loads, so the server dies under the walk
     // itself: when the walk has made its third group series.
@@ -246,6 +252,8 @@ TEST_F(PostgresFault, ABackendEndedBetweenStatementsReportsTheServersWords)
 {
     MakePipeline();
     OpenAndAttach();
+    // The window is up: the event loop has run.
+    QCoreApplication::processEvents();
     ASSERT_EQ(LoadedTotals(), ExpectedTotals());
     ASSERT_TRUE(
         Server->Psql(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
@@ -271,6 +279,9 @@ TEST_F(PostgresFault, AfterStartUpNothingHoldsTheTable)
 {
     MakePipeline();
     OpenAndAttach();
+    // The start-up's two loads shared one snapshot, which ends as the window comes up and
+    // the event loop runs.
+    QCoreApplication::processEvents();
     ASSERT_EQ(LoadedTotals(), ExpectedTotals());
     QString error;
     EXPECT_TRUE(

@@ -337,8 +337,8 @@ TEST_F(CrossTabParallel, CancellingStopsEveryThreadAndLeavesNothingOpen)
     EXPECT_EQ(OtherProgram(QStringLiteral("BEGIN EXCLUSIVE; COMMIT")), QString());
 }
 
-// A filtered table that opens on a large file looks for its first record in slices read in
-// parallel: the same record, or none, as the search on one thread finds.
+// A filtered table on a large file looks for its first record (when something asks for it)
+// in slices read in parallel: the same record, or none, as the search on one thread finds.
 TEST_F(CrossTabParallel, AFilteredTableFindsTheFirstRecordItFindsOnOneThread)
 {
     std::vector<TOrderRow> rows = OrderRows(11, 3000);
@@ -361,8 +361,10 @@ TEST_F(CrossTabParallel, AFilteredTableFindsTheFirstRecordItFindsOnOneThread)
             Table->SetFilter(QString::fromLatin1(c.Filter));
             Table->SetFiltered(true);
             Table->Open();
-            EXPECT_EQ(slices.load() > 0, many);
+            // The opening itself reads no record: the first is looked for when asked for.
+            EXPECT_EQ(slices.load(), 0);
             EXPECT_EQ(Table->IsEmpty(), c.FirstOrder == 0);
+            EXPECT_EQ(slices.load() > 0, many);
             if (c.FirstOrder > 0) {
                 EXPECT_EQ(Table->FieldByName(QStringLiteral("OrderNo"))->AsInteger(), c.FirstOrder);
             }

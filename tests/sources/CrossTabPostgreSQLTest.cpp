@@ -431,6 +431,10 @@ TEST_F(CrossTabEngineAggregate, ALostConnectionFailsTheLoadAndTheNextLoadAggrega
     LoadBoth(config);
     ASSERT_TRUE(Roads[0]->LastLoadAggregated());
     Roads[0]->SetActive(false);
+    // Later: the event loop has run and the opening's snapshot is over; the table's last
+    // statement names it again.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ServerDataSet->RecordCount(), 100);
 
     // The table's backend is the one whose last statement named the test's table.
     auto ended = Server->Query(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "

@@ -101,10 +101,16 @@ void TDataSet::DoOpen()
     TryOrUndo(
         [&] {
             CreateFields(InternalOpen());
-            ApplyMove(InternalFirst(), deDataSetChange);
+            if (InternalFirstOnDemand()) {
+                ApplyMove(false, deDataSetChange);
+                FFirstUnread = true;
+            } else {
+                ApplyMove(InternalFirst(), deDataSetChange);
+            }
         },
         [&] {
             FOpening = false;
+            FFirstUnread = false;
             DestroyFields();
             InternalClose();
         });
@@ -115,6 +121,7 @@ void TDataSet::DoOpen()
 
 void TDataSet::DoClose()
 {
+    FFirstUnread = false;
     EndEditBuffer();
     InternalClose();
     DestroyFields();
@@ -147,8 +154,22 @@ void TDataSet::DestroyFields()
         (*it)->Free();
 }
 
+void TDataSet::ReadFirstNow()
+{
+    if (!FFirstUnread || !Active())
+        return;
+    const bool has = InternalFirst();
+    FFirstUnread = false;
+    FHasRecord = has;
+    FEmpty = !has;
+    FEof = !has;
+    FBof = true;
+    ++FRecordStamp;
+}
+
 void TDataSet::ApplyMove(bool HasRecord, TDataEvent Event)
 {
+    FFirstUnread = false;
     FHasRecord = HasRecord;
     FEmpty = !HasRecord;
     FEof = !HasRecord;
@@ -246,6 +267,7 @@ void TDataSet::Next()
 {
     CheckActive();
     CheckBrowseMode();
+    ReadUnreadFirst();
     if (FEof)
         return;
     if (InternalNext()) {
@@ -266,6 +288,11 @@ int TDataSet::RecordCount()
 
 TBookmark TDataSet::GetBookmark() const
 {
+    if (Active() && FFirstUnread) {
+        TBookmark first;
+        first.UnreadFirst = true;
+        return first;
+    }
     if (!Active() || !FHasRecord)
         return {};
     return InternalBookmark();
@@ -277,6 +304,14 @@ void TDataSet::GotoBookmark(const TBookmark& Bookmark)
     if (Bookmark.IsEmpty())
         return;
     CheckBrowseMode();
+    if (Bookmark.UnreadFirst) {
+        // The first record again, which nobody has read: it stays unread.
+        FFirstUnread = true;
+        FBof = true;
+        ++FRecordStamp;
+        DataEvent(deDataSetChange);
+        return;
+    }
     if (!InternalGotoBookmark(Bookmark, true)) {
         // A record known only by its position cannot be told from another one: when
         // that position holds no record any more there is nothing to report.
@@ -293,6 +328,7 @@ void TDataSet::FreeBookmark(TBookmark& Bookmark)
 {
     Bookmark.Key.clear();
     Bookmark.Position = -1;
+    Bookmark.UnreadFirst = false;
 }
 
 void TDataSet::DisableControls()
@@ -381,6 +417,7 @@ void TDataSet::Edit()
     CheckActive();
     if (Editing())
         return;
+    ReadUnreadFirst();
     if (FEmpty) {
         Insert();
         return;

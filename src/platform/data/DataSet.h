@@ -44,7 +44,10 @@ using TFilterOptions = unsigned;
 struct TBookmark {
     QVariantList Key;
     qint64 Position = -1;
-    bool IsEmpty() const { return Key.isEmpty() && Position < 0; }
+    // Taken while the data set's first record had not been read yet: going back to it
+    // leaves it unread again.
+    bool UnreadFirst = false;
+    bool IsEmpty() const { return Key.isEmpty() && Position < 0 && !UnreadFirst; }
 };
 
 // A cursor over records, in a repeatable order, with fields for the current record.
@@ -71,10 +74,19 @@ public:
     void First();
     void Next();
     // True once Next has run past the last record, and on an empty data set. The fields
-    // still show the last record then.
-    bool Eof() const { return FEof; }
+    // still show the last record then. A data set that opened without reading its first
+    // record reads it here (and in every other question about the current record).
+    bool Eof() const
+    {
+        ReadUnreadFirst();
+        return FEof;
+    }
     bool Bof() const { return FBof; }
-    bool IsEmpty() const { return FEmpty; }
+    bool IsEmpty() const
+    {
+        ReadUnreadFirst();
+        return FEmpty;
+    }
     // The number of records that pass the filter.
     int RecordCount();
 
@@ -158,6 +170,10 @@ protected:
     virtual std::vector<TColumn> InternalOpen() = 0;
     virtual void InternalClose() = 0;
     virtual bool InternalFirst() = 0;
+    // Whether the opening may leave the first record unread until something asks for it
+    // (a record on a server costs a statement, and a filtered one a search): InternalFirst
+    // then runs at the first question about the current record, if ever.
+    virtual bool InternalFirstOnDemand() const { return false; }
     virtual bool InternalNext() = 0;
     virtual TBookmark InternalBookmark() const = 0;
     // Seeks the record of the bookmark (by its key, else by its position). Exact: false
@@ -217,7 +233,19 @@ private:
 
     // Cell access as a field sees it: from the edit buffer while editing.
     quint64 RecordStamp() const { return FRecordStamp; }
-    bool HasRecord() const { return FHasRecord || FState == dsInsert; }
+    bool HasRecord() const
+    {
+        ReadUnreadFirst();
+        return FHasRecord || FState == dsInsert;
+    }
+    // Reads the first record the opening left unread; a failure leaves it unread, so the
+    // next question tries again.
+    void ReadUnreadFirst() const
+    {
+        if (FFirstUnread)
+            const_cast<TDataSet*>(this)->ReadFirstNow();
+    }
+    void ReadFirstNow();
     TCellKind FieldCellKind(int Index);
     qint64 FieldCellInt64(int Index);
     double FieldCellDouble(int Index);
@@ -231,6 +259,7 @@ private:
     bool FBof = true;
     bool FEmpty = true;
     bool FHasRecord = false;
+    bool FFirstUnread = false;  // open, on the first record, which nobody has read yet
     quint64 FRecordStamp = 1;
     int FDisableCount = 0;
     bool FEventWhileDisabled = false;

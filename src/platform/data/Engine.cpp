@@ -5,6 +5,8 @@
 #include "PgEngine.h"
 #include "SqliteEngine.h"
 
+#include <atomic>
+
 std::unique_ptr<TEngineConnection> ConnectDatabase(const TDatabaseAlias& Alias)
 {
     switch (Alias.Driver) {
@@ -16,6 +18,43 @@ std::unique_ptr<TEngineConnection> ConnectDatabase(const TDatabaseAlias& Alias)
         break;
     }
     return ConnectSqlite(Alias);
+}
+
+namespace {
+
+std::atomic<qint64> StatementsSent{0};
+
+}  // namespace
+
+qint64 ServerStatementsSent()
+{
+    return StatementsSent.load();
+}
+
+void CountServerStatement()
+{
+    ++StatementsSent;
+}
+
+TEngineCatalogue TEngineConnection::Catalogue(const QString& Name, bool HoldSnapshot)
+{
+    (void)HoldSnapshot;
+    TEngineCatalogue found;
+    const QStringList tables = Tables();
+    if (tables.contains(Name))
+        found.Table = Name;
+    for (qsizetype i = 0; found.Table.isEmpty() && i < tables.size(); ++i)
+        if (tables[i].compare(Name, Qt::CaseInsensitive) == 0)
+            found.Table = tables[i];
+    if (found.Table.isEmpty())
+        return found;
+    found.Columns = Columns(found.Table);
+    bool keyed = false;
+    for (const TEngineColumn& c : found.Columns)
+        keyed = keyed || c.KeyPosition > 0;
+    if (!keyed)
+        found.RowidSql = RowidSql(found.Table);
+    return found;
 }
 
 namespace {

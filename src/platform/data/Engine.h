@@ -51,6 +51,13 @@ std::unique_ptr<TEngineCursor> NullRow(int ColumnCount);
 
 class TEngineConnection;
 
+// What the opening of a table learns from the catalogue.
+struct TEngineCatalogue {
+    QString Table;  // the name as the catalogue spells it; empty: there is no such table
+    std::vector<TEngineColumn> Columns;
+    QString RowidSql;  // see TEngineConnection::RowidSql
+};
+
 // Connections beside a table's own that all read the database as it stood at one moment,
 // each in a read transaction of its own, so that a walk split over threads reads one
 // consistent table; the table's own connection is inside that view too until the view
@@ -71,6 +78,14 @@ public:
     // The engine's own row key to order and seek by where a table has no primary key;
     // empty when the table has none.
     virtual QString RowidSql(const QString& Table) = 0;
+    // The table named Name (exactly, else the first whose name differs only in case) with
+    // its columns and row key. A server answers in one round trip; the default asks the
+    // three questions above in turn. HoldSnapshot: the reads from here until EndSnapshot
+    // see the database as it stood at this look-up, where the engine can promise that
+    // cheaply (ContentVersion then vouches for it).
+    virtual TEngineCatalogue Catalogue(const QString& Name, bool HoldSnapshot);
+    // Ends what HoldSnapshot began (a transaction, say); nothing is held afterwards.
+    virtual void EndSnapshot() {}
 
     // A column as the select list reads it (the plain quoted name, or a conversion the
     // cursor reads faster).
@@ -126,6 +141,11 @@ public:
         return false;
     }
 };
+
+// Statements and requests sent to database servers by this process so far, for the tests
+// and benchmarks that count the round trips of a start-up.
+qint64 ServerStatementsSent();
+void CountServerStatement();
 
 // Connects to the database an alias names. Context lines name the alias.
 std::unique_ptr<TEngineConnection> ConnectDatabase(const TDatabaseAlias& Alias);

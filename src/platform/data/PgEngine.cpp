@@ -366,6 +366,85 @@ public:
         return {};
     }
 
+    TEngineCatalogue Catalogue(const QString& Name, bool HoldSnapshot) override
+    {
+        // One round trip: the snapshot's start and the look-up go as one simple query, the
+        // name in it as hex digits, which no quoting rule can read as anything but a text.
+        QByteArray sql = HoldSnapshot ? QByteArrayLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY; ")
+                                      : QByteArray();
+        sql +=
+            "SELECT c.relname, c.relkind::text, a.attname, "
+            "CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE t.oid END::int, "
+            "COALESCE((SELECT array_position(i.indkey::int2[], a.attnum) - array_lower(i.indkey::int2[], 1) + 1 "
+            "FROM pg_catalog.pg_index i WHERE i.indrelid = c.oid AND i.indisprimary), 0), c.oid::bigint "
+            "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+            "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+            "LEFT JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
+            "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND pg_catalog.pg_table_is_visible(c.oid) "
+            "AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
+            "AND lower(c.relname) = lower(convert_from(decode('";
+        sql += Name.toUtf8().toHex();
+        sql += "', 'hex'), 'UTF8')) ORDER BY c.relname, a.attnum";
+        const TResult rows = RunSimple(sql, HoldSnapshot);
+
+        TEngineCatalogue found;
+        const int count = rows ? PQntuples(rows.get()) : 0;
+        auto text = [&](int Row, int Column) { return QString::fromUtf8(PQgetvalue(rows.get(), Row, Column)); };
+        for (int r = 0; r < count && found.Table.isEmpty(); ++r)
+            if (text(r, 0) == Name)
+                found.Table = Name;
+        for (int r = 0; r < count && found.Table.isEmpty(); ++r)
+            if (text(r, 0).compare(Name, Qt::CaseInsensitive) == 0)
+                found.Table = text(r, 0);
+        if (found.Table.isEmpty())
+            return found;
+        QString kind;
+        bool keyed = false;
+        for (int r = 0; r < count; ++r) {
+            if (text(r, 0) != found.Table)
+                continue;
+            kind = text(r, 1);
+            FRelation = std::strtoll(PQgetvalue(rows.get(), r, 5), nullptr, 10);
+            if (PQgetisnull(rows.get(), r, 2))
+                continue;  // a relation without columns
+            TEngineColumn c;
+            c.Name = text(r, 2);
+            const auto type = static_cast<Oid>(std::strtoll(PQgetvalue(rows.get(), r, 3), nullptr, 10));
+            c.Type = FieldTypeOf(type);
+            c.KeyPosition = static_cast<int>(std::strtoll(PQgetvalue(rows.get(), r, 4), nullptr, 10));
+            c.NumberFromText = type == Float4Oid;
+            keyed = keyed || c.KeyPosition > 0;
+            found.Columns.push_back(c);
+        }
+        // A plain table's row address orders and finds its rows; views, partitioned and
+        // foreign tables have none that is unique.
+        if (!keyed && (kind == u"r" || kind == u"m"))
+            found.RowidSql = QStringLiteral("ctid");
+        FRelationKind = kind;
+        return found;
+    }
+
+    void EndSnapshot() override
+    {
+        if (!FSnapshot)
+            return;
+        FSnapshot = false;
+        if (FConn && PQstatus(FConn) == CONNECTION_OK)
+            Execute(QStringLiteral("COMMIT"), {});
+    }
+
+    bool ContentVersion(qint64& Handle, qint64& Changes, qint64& Others) override
+    {
+        // Inside the snapshot every read sees one state of the database; outside it a
+        // server cannot tell cheaply and for sure that nothing was committed.
+        if (!FSnapshot)
+            return false;
+        Handle = FSnapshotSerial;
+        Changes = 0;
+        Others = 0;
+        return true;
+    }
+
     QString QuoteIdentifier(const QString& Name) const override
     {
         QString quoted = Name;
@@ -486,10 +565,45 @@ public:
             text = Trimmed(PQresultErrorMessage(Result));
         if (text.isEmpty() || PQstatus(FConn) == CONNECTION_BAD)
             LostConnection(text);
-        throw EDBEngineError(EngineErrorLines(text, CodeOf(Result)), CodeOf(Result));
+        const QStringList lines = EngineErrorLines(text, CodeOf(Result));
+        const int code = CodeOf(Result);
+        // A failed statement aborts the snapshot's transaction, which would refuse every
+        // later one: it ends here, and the reads after it stand alone.
+        if (FSnapshot) {
+            FSnapshot = false;
+            try {
+                Execute(QStringLiteral("ROLLBACK"), {});
+            } catch (const Exception&) {
+            }
+        }
+        throw EDBEngineError(lines, code);
     }
 
 private:
+    // A query of several statements without parameters, in one round trip; the last
+    // result that carries rows. A snapshot begun by it counts from the first of them.
+    TResult RunSimple(const QByteArray& Sql, bool BeginsSnapshot)
+    {
+        Prepare();
+        if (!PQsendQuery(FConn, Sql.constData()))
+            LostConnection();
+        TResult rows, error;
+        while (TResult result = Await()) {
+            const ExecStatusType status = PQresultStatus(result.get());
+            if (status == PGRES_FATAL_ERROR && !error)
+                error = std::move(result);
+            else if (status == PGRES_TUPLES_OK)
+                rows = std::move(result);
+            else if (status == PGRES_COMMAND_OK && BeginsSnapshot && !error) {
+                FSnapshot = true;
+                FSnapshotSerial = ++SnapshotSerials;
+            }
+        }
+        if (error)
+            FailWith(error.get());
+        return rows;
+    }
+
     void Finish()
     {
         while (FConn && Await()) {
@@ -545,7 +659,9 @@ private:
             LostConnection();
     }
 
-    void Send(const QString& Sql, const QVariantList& Params, bool OneRowAtATime)
+    // Readies the connection for a statement: a stream still running is given up, a lost
+    // connection made again.
+    void Prepare()
     {
         if (FStreaming)
             FStreaming->GiveUp(
@@ -555,6 +671,12 @@ private:
             Drop();
             Connect();
         }
+        CountServerStatement();
+    }
+
+    void Send(const QString& Sql, const QVariantList& Params, bool OneRowAtATime)
+    {
+        Prepare();
         const QByteArray sql = NumberedMarks(Sql);
         std::vector<QByteArray> texts;
         std::vector<const char*> values;
@@ -621,6 +743,8 @@ private:
         // Gone first, so the stream given up finds nothing to read off (a second wait).
         PGconn* conn = FConn;
         FConn = nullptr;
+        // The server ends a transaction whose connection goes.
+        FSnapshot = false;
         if (FStreaming)
             FStreaming->GiveUp(EngineErrorLines(
                 QStringLiteral("The connection to the database server was closed before the query ended"), 0,
@@ -633,6 +757,11 @@ private:
     QStringList FContext;
     PGconn* FConn = nullptr;
     TPgCursor* FStreaming = nullptr;  // the statement whose rows are still coming
+    bool FSnapshot = false;           // inside the read-only transaction the catalogue began
+    qint64 FSnapshotSerial = 0;
+    static inline qint64 SnapshotSerials = 0;
+    qint64 FRelation = 0;  // the table's object id, for the signals of its changes
+    QString FRelationKind;
 };
 
 TPgCursor::TPgCursor(TPgConnection& Connection, TResult First) : FConnection(&Connection), FPending(std::move(First)) {}

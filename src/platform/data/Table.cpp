@@ -81,22 +81,21 @@ std::vector<TDataSet::TColumn> TTable::InternalOpen()
         const TDatabaseAlias alias = ResolveAlias(FDatabaseName);
         std::unique_ptr<TEngineConnection> connection = ConnectDatabase(alias);
 
-        // The name goes to the engine only as one of its own tables, quoted.
-        const QStringList tables = connection->Tables();
-        QString actual;
-        if (tables.contains(FTableName))
-            actual = FTableName;
-        for (qsizetype i = 0; actual.isEmpty() && i < tables.size(); ++i)
-            if (tables[i].compare(FTableName, Qt::CaseInsensitive) == 0)
-                actual = tables[i];
-        if (actual.isEmpty())
+        // The name goes to the engine only as one of its own tables, quoted. While the
+        // program's own code runs on (the start-up's two loads, say) every read sees the
+        // database as it stood here, where the engine can promise that; the first pause of
+        // the event loop lets go of it.
+        const bool holdSnapshot = QCoreApplication::instance() != nullptr;
+        TEngineCatalogue catalogue = connection->Catalogue(FTableName, holdSnapshot);
+        if (catalogue.Table.isEmpty())
             throw EDBEngineError(EngineErrorLines(QStringLiteral("Table does not exist."), 0,
                                                   {QStringLiteral("Table: ") + FTableName,
                                                    QStringLiteral("Alias: ") + alias.Name}),
                                  0);
+        const QString actual = catalogue.Table;
 
-        const std::vector<TEngineColumn> engineColumns = connection->Columns(actual);
-        FEngineColumns = engineColumns;
+        FEngineColumns = catalogue.Columns;
+        const std::vector<TEngineColumn>& engineColumns = FEngineColumns;
         std::vector<TColumn> columns;
         std::vector<std::pair<int, int>> keys;  // (key position, column index)
         FTypes.clear();
@@ -119,7 +118,7 @@ std::vector<TDataSet::TColumn> TTable::InternalOpen()
         if (FKeyColumns.empty()) {
             // A view (or the like) has nothing to seek by: its records come in the
             // engine's order and are found again by their position.
-            FRowidSql = connection->RowidSql(actual);
+            FRowidSql = catalogue.RowidSql;
             if (FRowidSql.isEmpty())
                 FKeyed = false;
             else
@@ -129,6 +128,8 @@ std::vector<TDataSet::TColumn> TTable::InternalOpen()
                                             FTypes[static_cast<size_t>(FKeyColumns.front())] == ftInteger);
         FQuotedTable = connection->QuoteIdentifier(actual);
         FConnection = std::move(connection);
+        if (holdSnapshot)
+            EndSnapshotWhenIdle();
         static quint64 openings = 0;
         FOpening = ++openings;
         FHaveRecord = false;
@@ -142,6 +143,26 @@ std::vector<TDataSet::TColumn> TTable::InternalOpen()
             [&] { FConnection.reset(); });
         return columns;
     });
+}
+
+void TTable::EndSnapshotWhenIdle()
+{
+    if (!FIdleContext)
+        FIdleContext = std::make_unique<QObject>();
+    QTimer::singleShot(0, FIdleContext.get(), [this] { EndSnapshot(); });
+}
+
+void TTable::EndSnapshot()
+{
+    if (!FConnection)
+        return;
+    // Called from the event loop, where nothing may escape: a connection that fails here
+    // is gone, and the next statement connects afresh, holding nothing either way.
+    try {
+        Park();
+        FConnection->EndSnapshot();
+    } catch (...) {
+    }
 }
 
 void TTable::InternalClose()
@@ -642,6 +663,8 @@ QVariantList TTable::InternalPost(bool Inserting, const std::vector<QVariant>& V
         Park();
         FFirstIsFresh = false;
         FKnownFirst = {};
+        // A write goes outside the start-up's snapshot, which would otherwise hold it back.
+        FConnection->EndSnapshot();
         FConnection->PrepareForWriting();
         QVariantList key = CurrentKey();
         QStringList names, marks;

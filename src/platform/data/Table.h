@@ -68,6 +68,9 @@ protected:
     std::vector<TColumn> InternalOpen() override;
     void InternalClose() override;
     bool InternalFirst() override;
+    // The opening asks the engine for no record: on a large filtered table finding the
+    // first one costs as much as reading the table, and the cross-tab never reads it.
+    bool InternalFirstOnDemand() const override { return true; }
     bool InternalNext() override;
     TBookmark InternalBookmark() const override;
     bool InternalGotoBookmark(const TBookmark& Bookmark, bool Exact) override;
@@ -126,6 +129,10 @@ private:
     // the table is not sliced.
     std::unique_ptr<TSlicedScan> Slices(const std::vector<int>& Columns, const QString& Tail,
                                         const TComponent* Context);
+    // The snapshot the opening asked for ends when the event loop runs again (or before a
+    // write): nothing is held once the window is up.
+    void EndSnapshotWhenIdle();
+    void EndSnapshot();
     // The current record copied and the running statement finished.
     void Park();
     void ParkWhenIdle();

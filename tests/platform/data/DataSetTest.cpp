@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <QCoreApplication>
 #include <QStringList>
 
 using ::testing::ElementsAre;
@@ -232,6 +233,8 @@ TEST_P(DataSetTest, ABookmarkOfAGoneRecordFailsAndTheCursorStays)
     Walk();
     Db->Execute(QStringLiteral("DELETE FROM %T WHERE ") +
                 (GetParam() == TTestEngine::SQLite ? "OrderNo" : "\"OrderNo\"") + QStringLiteral(" = 1002"));
+    // The user comes back later: the event loop has run, and the opening's snapshot is over.
+    QCoreApplication::processEvents();
     try {
         Table->GotoBookmark(gone);
         FAIL() << "no error";

@@ -32,9 +32,12 @@ protected:
 
     // What another program tries while the table rests: on SQLite a write committed within
     // a short busy timeout, on PostgreSQL the strongest lock within a one-second lock
-    // timeout. Empty when it went through, else the engine's complaint.
+    // timeout. Empty when it went through, else the engine's complaint. The table rests
+    // once the event loop has run: what the opening holds for the loads that follow it at
+    // once (a server's snapshot) goes then.
     QString OtherProgramGetsThrough()
     {
+        QCoreApplication::processEvents();
         if (GetParam() == TTestEngine::SQLite) {
             sqlite3* db = nullptr;
             const QByteArray file = QDir(Db->Folder()).filePath(QStringLiteral("test.db")).toUtf8();
