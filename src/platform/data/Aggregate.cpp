@@ -2,7 +2,7 @@
 
 QString GroupedAggregateSql(const TAggregateStatement& Statement, const TAggregateExpressions& Expressions)
 {
-    if (Statement.KeyColumns.size() != 1 || Statement.Table.isEmpty())
+    if ((Statement.KeyColumns.size() != 1 && Statement.OrderExpressions.isEmpty()) || Statement.Table.isEmpty())
         return {};
     if (Statement.Function != afCount && Statement.ValueColumn.isEmpty())
         return {};
@@ -19,5 +19,8 @@ QString GroupedAggregateSql(const TAggregateStatement& Statement, const TAggrega
         sql += QStringLiteral(" HAVING count(*) > 0");
     else
         sql += QStringLiteral(" GROUP BY ") + Statement.GroupColumns.join(QStringLiteral(", "));
+    if (!Statement.OrderExpressions.isEmpty())
+        return sql + QStringLiteral(" ORDER BY min(tuple(") + Statement.OrderExpressions.join(QStringLiteral(", ")) +
+               QStringLiteral("))");
     return sql + QStringLiteral(" ORDER BY min(") + Statement.KeyColumns.front() + u')';
 }

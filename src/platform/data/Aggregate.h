@@ -35,6 +35,10 @@ struct TAggregateStatement {
     // The columns the table orders its records by; the rows come in the order of each
     // group's first record by that order.
     QStringList KeyColumns;
+    // Instead of the key: the expressions of the table's total order (see
+    // TEngineCatalogue::OrderSql); the rows come in the order of each group's first record
+    // by them.
+    QStringList OrderExpressions;
     QString Condition;  // empty without a filter
 };
 

@@ -18,6 +18,10 @@ namespace {
 
 constexpr int DefaultHttpPort = 8123;
 const char* const RowFormat = "\nFORMAT TabSeparatedWithNamesAndTypes";
+// A fingerprint of a set of parts that no insert, merge or mutation leaves as it was: a sum
+// (not an exclusive or, which two shards' equally named parts would cancel) of each part's
+// hash.
+const char* const PartsHash = "toInt64(sum(cityHash64(database, table, name, rows, modification_time)))";
 
 QString Unwrapped(QString type)
 {
@@ -161,8 +165,6 @@ public:
         FEndpoint.Password = alias.Password;
         FEndpoint.AliasName = alias.Name;
         FEndpoint.TimeoutSeconds = alias.Timeout;
-        // Connecting is asking: a wrong password or database shows here, not at the first read.
-        Query(QStringLiteral("SELECT 1"), {})->Step();
     }
 
     QStringList Tables() override
@@ -191,18 +193,112 @@ public:
             c.NumberFromText = type.contains(QLatin1String("Float32"));
             columns.push_back(c);
         }
-        const QStringList key = SortingKey(Table);
-        for (qsizetype k = 0; k < key.size(); ++k) {
-            auto it = std::find_if(columns.begin(), columns.end(),
-                                   [&](const TEngineColumn& c) { return c.Name == key[k]; });
-            if (it == columns.end())
-                break;  // an expression: only the plain columns before it can be sought by
-            it->KeyPosition = static_cast<int>(k) + 1;
-        }
         return columns;
     }
 
     QString RowidSql(const QString&) override { return {}; }
+
+    TEngineCatalogue Catalogue(const QString& Name, bool HoldSnapshot) override
+    {
+        (void)HoldSnapshot;  // the active parts vouch for an unchanged table instead
+        // One request: the tables of that name (ignoring case), their columns and, for a
+        // MergeTree table, its active parts. Being the first request, it also tells a wrong
+        // password or database.
+        auto rows = Query(
+            QStringLiteral(
+                "SELECT 0 AS kind, name, engine, engine_full, sorting_key, toUInt64(0), toInt64(0) FROM system.tables "
+                "WHERE database = currentDatabase() AND lowerUTF8(name) = lowerUTF8(?) "
+                "UNION ALL SELECT 1, table, name, type, '', toUInt64(0), toInt64(0) FROM system.columns "
+                "WHERE database = currentDatabase() AND lowerUTF8(table) = lowerUTF8(?) "
+                "UNION ALL SELECT 2, table, '', '', '', count(), %1 FROM system.parts "
+                "WHERE active AND database = currentDatabase() AND lowerUTF8(table) = lowerUTF8(?) GROUP BY table")
+                .arg(QLatin1String(PartsHash)),
+            {Name, Name, Name});
+        struct TTableRow {
+            QString Name, Engine, Full, SortingKey;
+        };
+        std::vector<TTableRow> tables;
+        std::vector<std::pair<QString, TEngineColumn>> columns;
+        std::vector<std::pair<QString, TPartsVersion>> parts;
+        while (rows->Step()) {
+            const QString table = QString::fromUtf8(rows->Utf8(1));
+            const auto text = [&](int Column) { return QString::fromUtf8(rows->Utf8(Column)); };
+            switch (rows->Int64(0)) {
+            case 0:
+                tables.push_back({table, text(2), text(3), text(4)});
+                break;
+            case 1: {
+                TEngineColumn c;
+                c.Name = text(2);
+                c.Type = ClickHouseFieldType(text(3));
+                // A Float32 reads as the shortest text of it, not as its value widened.
+                c.NumberFromText = text(3).contains(QLatin1String("Float32"));
+                c.Nullable = text(3).contains(QLatin1String("Nullable("));
+                columns.emplace_back(table, c);
+                break;
+            }
+            default:
+                parts.emplace_back(table, TPartsVersion{true, rows->Int64(5), rows->Int64(6)});
+                break;
+            }
+        }
+        rows.reset();
+
+        TEngineCatalogue found;
+        const TTableRow* table = nullptr;
+        for (const TTableRow& t : tables)
+            if (!table && t.Name == Name)
+                table = &t;
+        std::sort(tables.begin(), tables.end(), [](const TTableRow& a, const TTableRow& b) { return a.Name < b.Name; });
+        for (const TTableRow& t : tables)
+            if (!table && t.Name.compare(Name, Qt::CaseInsensitive) == 0)
+                table = &t;
+        if (!table)
+            return found;
+        found.Table = table->Name;
+        for (const auto& [owner, column] : columns)
+            if (owner == found.Table)
+                found.Columns.push_back(column);
+
+        FParts = {};
+        FPrefetched = {};
+        QString sortingKey = table->SortingKey;
+        if (table->Engine == u"Distributed") {
+            sortingKey = DistributedKey(table->Full);
+        } else if (table->Engine.contains(QLatin1String("MergeTree"))) {
+            FParts.Sql = QStringLiteral(
+                             "SELECT count(), %1 FROM system.parts "
+                             "WHERE active AND database = currentDatabase() AND table = ?")
+                             .arg(QLatin1String(PartsHash));
+            FParts.Params = {found.Table};
+            FPrefetched = {true, 0, 0};
+            for (const auto& [owner, version] : parts)
+                if (owner == found.Table)
+                    FPrefetched = version;
+        }
+        found.OrderSql = TotalOrder(SortingKeyColumns(sortingKey), found.Columns);
+        return found;
+    }
+
+    bool ContentVersion(qint64& Handle, qint64& Changes, qint64& Others) override
+    {
+        // The table's active parts: any insert, merge or mutation replaces some of them by
+        // parts of new names, so the same parts mean the same records.
+        if (FParts.Sql.isEmpty())
+            return false;
+        TPartsVersion version = FPrefetched;
+        FPrefetched = {};
+        if (!version.Known) {
+            auto rows = Query(FParts.Sql, FParts.Params);
+            version = {true, 0, 0};
+            if (rows->Step())
+                version = {true, rows->Int64(0), rows->Int64(1)};
+        }
+        Handle = version.Count;
+        Changes = FWrites;
+        Others = version.Hash;
+        return true;
+    }
 
     QString QuoteIdentifier(const QString& Name) const override { return FDialect.QuoteIdentifier(Name); }
     QString ComparableSql(const QString& QuotedColumn, TFieldType Type) const override
@@ -220,10 +316,13 @@ public:
 
     std::unique_ptr<TEngineCursor> Query(const QString& Sql, const QVariantList& Params) override
     {
+        CountServerStatement();
         return std::make_unique<TClickHouseCursor>(FEndpoint, BindClickHouseLiterals(Sql, Params));
     }
     qint64 Execute(const QString& Sql, const QVariantList& Params) override
     {
+        CountServerStatement();
+        ++FWrites;
         TClickHouseResponse response(FEndpoint, BindClickHouseLiterals(Sql, Params).toUtf8());
         response.ReadRest(std::numeric_limits<qsizetype>::max() / 2);
         return 0;
@@ -236,43 +335,69 @@ public:
     bool ConcurrentStatements() const override { return true; }
 
 private:
-    // The plain column names of a table's sorting key, in order; for a Distributed table,
-    // those of the table it spreads over.
-    QStringList SortingKey(const QString& Table)
+    struct TPartsVersion {
+        bool Known = false;
+        qint64 Count = 0;
+        qint64 Hash = 0;
+    };
+    // The question whose answer is the table's version, and the answer the catalogue
+    // brought along (taken before any load, it stands for "before" the first one).
+    struct TPartsQuery {
+        QString Sql;
+        QVariantList Params;
+    };
+
+    // The sorting key of the local table a Distributed table spreads over, asked of its
+    // shards themselves: each reads its local table in the database the Distributed table
+    // names, or where that is empty in its own default one, which is the database the
+    // shard's connection starts in. The same request brings the local tables' parts.
+    // Shards that disagree on the key give none.
+    QString DistributedKey(const QString& EngineFull)
     {
-        auto rows = Query(QStringLiteral("SELECT engine, engine_full, sorting_key FROM system.tables "
-                                         "WHERE database = currentDatabase() AND name = ?"),
-                          {Table});
+        // Distributed(cluster, database, table[, sharding key])
+        static const QRegularExpression args(QStringLiteral("^Distributed\\(([^,]+),([^,]*),([^,)]+)"));
+        const auto match = args.match(EngineFull);
+        if (!match.hasMatch())
+            return {};
+        auto unquote = [](QString s) {
+            s = s.trimmed();
+            if (s.size() >= 2 && (s.front() == u'\'' || s.front() == u'`' || s.front() == u'"'))
+                s = s.mid(1, s.size() - 2);
+            // engine_full escapes the quotes of an empty text ('' as \'\')
+            if (s == QLatin1String("\\'\\'") || s == QLatin1String("\\'"))
+                s.clear();
+            return s;
+        };
+        const QString cluster = unquote(match.captured(1));
+        const QString database = unquote(match.captured(2));
+        const QString local = unquote(match.captured(3));
+        const QString where = database.isEmpty() ? QStringLiteral("database = currentDatabase() AND ")
+                                                 : QStringLiteral("database = ? AND ");
+        QVariantList one{cluster};
+        if (!database.isEmpty())
+            one << database;
+        one << local;
+        FParts.Sql = QStringLiteral("SELECT count(), %1 FROM cluster(?, system.parts) WHERE active AND %2table = ?")
+                         .arg(QLatin1String(PartsHash), where);
+        FParts.Params = one;
+        auto rows = Query(QStringLiteral(
+                              "SELECT (SELECT any(sorting_key) FROM cluster(?, system.tables) WHERE %1name = ?), "
+                              "(SELECT uniqExact(sorting_key) FROM cluster(?, system.tables) WHERE %1name = ?), "
+                              "(SELECT count() FROM cluster(?, system.parts) WHERE active AND %1table = ?), "
+                              "(SELECT %2 FROM cluster(?, system.parts) WHERE active AND %1table = ?)")
+                              .arg(where, QLatin1String(PartsHash)),
+                          one + one + one + one);
         if (!rows->Step())
             return {};
-        const QString engine = QString::fromUtf8(rows->Utf8(0));
-        const QString full = QString::fromUtf8(rows->Utf8(1));
-        QString sortingKey = QString::fromUtf8(rows->Utf8(2));
-        rows.reset();
-        if (engine == u"Distributed") {
-            // Distributed(cluster, database, table[, sharding key])
-            static const QRegularExpression args(QStringLiteral("^Distributed\\(([^,]+),([^,]*),([^,)]+)"));
-            const auto match = args.match(full);
-            if (!match.hasMatch())
-                return {};
-            auto unquote = [](QString s) {
-                s = s.trimmed();
-                if (s.size() >= 2 && (s.front() == u'\'' || s.front() == u'`' || s.front() == u'"'))
-                    s = s.mid(1, s.size() - 2);
-                return s;
-            };
-            const QString database = unquote(match.captured(2));
-            const QString local = unquote(match.captured(3));
-            auto localRows = Query(
-                database.isEmpty()
-                    ? QStringLiteral(
-                          "SELECT sorting_key FROM system.tables WHERE database = currentDatabase() AND name = ?")
-                    : QStringLiteral("SELECT sorting_key FROM system.tables WHERE database = ? AND name = ?"),
-                database.isEmpty() ? QVariantList{local} : QVariantList{database, local});
-            sortingKey = localRows->Step() ? QString::fromUtf8(localRows->Utf8(0)) : QString();
-        }
+        FPrefetched = {true, rows->Int64(2), rows->Int64(3)};
+        return rows->Int64(1) == 1 ? QString::fromUtf8(rows->Utf8(0)) : QString();
+    }
+
+    // The plain column names of a sorting key, in order, up to the first expression.
+    static QStringList SortingKeyColumns(const QString& SortingKey)
+    {
         QStringList key;
-        for (QString part : sortingKey.split(u',', Qt::SkipEmptyParts)) {
+        for (QString part : SortingKey.split(u',', Qt::SkipEmptyParts)) {
             part = part.trimmed();
             if (part.size() >= 2 && part.front() == u'`' && part.back() == u'`')
                 part = part.mid(1, part.size() - 2);
@@ -281,6 +406,39 @@ private:
         return key;
     }
 
+    // A sorting key is no unique key, and a table may have none: the records are ordered
+    // by the key's plain columns, then by every other column, so that only records equal in
+    // every column stand in an order of the server's choosing (and those give the same
+    // chart in any order). A null sorts after every value, as the server's ORDER BY puts
+    // it, and the aggregate computes the same order through min() over these expressions.
+    QStringList TotalOrder(const QStringList& Key, std::vector<TEngineColumn>& Columns) const
+    {
+        std::vector<const TEngineColumn*> order;
+        for (qsizetype k = 0; k < Key.size(); ++k) {
+            auto it = std::find_if(Columns.begin(), Columns.end(),
+                                   [&](const TEngineColumn& c) { return c.Name == Key[k]; });
+            if (it == Columns.end())
+                break;  // an expression: only the plain columns before it order
+            it->KeyPosition = static_cast<int>(k) + 1;
+            order.push_back(&*it);
+        }
+        for (const TEngineColumn& c : Columns)
+            if (c.KeyPosition == 0)
+                order.push_back(&c);
+        QStringList sql;
+        for (const TEngineColumn* c : order) {
+            const QString quoted = FDialect.QuoteIdentifier(c->Name);
+            if (c->Nullable)
+                sql << QStringLiteral("isNull(%1)").arg(quoted) << QStringLiteral("assumeNotNull(%1)").arg(quoted);
+            else
+                sql << quoted;
+        }
+        return sql;
+    }
+
+    TPartsQuery FParts;
+    TPartsVersion FPrefetched;
+    qint64 FWrites = 0;
     TClickHouseDialect FDialect;
     TClickHouseEndpoint FEndpoint;
 };

@@ -26,6 +26,7 @@ struct TEngineColumn {
     // A number the driver reads from the engine's shortest text of it, which is not the
     // stored value widened to a double (PostgreSQL's real: 2.1, not 2.0999999046).
     bool NumberFromText = false;
+    bool Nullable = false;  // the column may hold NULL (where the engine says so)
 };
 
 class TEngineCursor {
@@ -56,6 +57,10 @@ struct TEngineCatalogue {
     QString Table;  // the name as the catalogue spells it; empty: there is no such table
     std::vector<TEngineColumn> Columns;
     QString RowidSql;  // see TEngineConnection::RowidSql
+    // Where the engine's key does not order the records totally (a sorting key with ties,
+    // or none): the expressions of one order that does, the key's first, then every other
+    // column. The table then reads and finds its records in that order, by position.
+    QStringList OrderSql;
 };
 
 // Connections beside a table's own that all read the database as it stood at one moment,

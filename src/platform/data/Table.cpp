@@ -115,7 +115,13 @@ std::vector<TDataSet::TColumn> TTable::InternalOpen()
             FKeyColumns.push_back(k.second);
         FRowidSql.clear();
         FKeyed = true;
-        if (FKeyColumns.empty()) {
+        FOrderSql = catalogue.OrderSql;
+        if (!FOrderSql.isEmpty()) {
+            // A key with ties finds no record for sure: the records are read in the engine's
+            // total order and found again by their position in it.
+            FKeyColumns.clear();
+            FKeyed = false;
+        } else if (FKeyColumns.empty()) {
             // A view (or the like) has nothing to seek by: its records come in the
             // engine's order and are found again by their position.
             FRowidSql = catalogue.RowidSql;
@@ -266,6 +272,8 @@ QString TTable::KeySql(size_t K) const
 
 QString TTable::OrderBySql() const
 {
+    if (!FOrderSql.isEmpty())
+        return QStringLiteral(" ORDER BY ") + FOrderSql.join(QStringLiteral(", "));
     if (!FKeyed)
         return {};
     QStringList order;

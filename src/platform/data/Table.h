@@ -156,6 +156,7 @@ private:
     std::vector<TFieldType> FTypes;
     std::vector<TEngineColumn> FEngineColumns;
     std::vector<int> FKeyColumns;  // select-list positions of the key, in key order
+    QStringList FOrderSql;         // the engine's total order where its key is none (by position)
     QString FRowidSql;             // the engine's row key, selected as the last column, when the
                                    // table has no primary key
     quint64 FOpening = 0;          // which opening this is, for DataVersion

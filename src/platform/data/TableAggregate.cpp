@@ -62,7 +62,9 @@ TAggregateRowsPtr TTable::Aggregate(const QStringList& GroupFields, TAggregateFu
         }
         // Groups are ordered by the smallest key of their records, so only a table read in
         // the order of its own key columns gives the engine an order to put them in.
-        if (FKeyed && FRowidSql.isEmpty())
+        if (!FOrderSql.isEmpty())
+            statement.OrderExpressions = FOrderSql;
+        else if (FKeyed && FRowidSql.isEmpty())
             for (int k : FKeyColumns)
                 statement.KeyColumns << FQuotedColumns[k];
         if (FCompiledFilter)

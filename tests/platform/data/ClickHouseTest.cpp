@@ -195,7 +195,10 @@ TEST_F(ClickHouseTable, ReadsADistributedTableInKeyOrderWithItsTypes)
     EXPECT_TRUE(Table->Eof());
 }
 
-TEST_F(ClickHouseTable, ATableWithoutASortingKeyWalksInTheEnginesOrder)
+// Without a sorting key the records come in one order that the server computes the same
+// way every time (by every column, in the table's column order), not in the order of its
+// choosing, so a second start and the aggregate see them alike.
+TEST_F(ClickHouseTable, ATableWithoutASortingKeyWalksInOneOrderByEveryColumn)
 {
     const QString name = Server->MakeLocalTable(QStringLiteral("OrderNo Int64, ShipVIA String"),
                                                 QStringLiteral("ENGINE = Log"));
@@ -203,14 +206,14 @@ TEST_F(ClickHouseTable, ATableWithoutASortingKeyWalksInTheEnginesOrder)
                                  .arg(Server->Shard(0).QuoteIdentifier(name)),
                              {});
     OpenTable(name);
-    EXPECT_EQ(Keys(), (std::vector<qint64>{3, 1, 2}));
+    EXPECT_EQ(Keys(), (std::vector<qint64>{1, 2, 3}));
     // A record found again by its place, as a bookmark does for a view.
     Table->First();
     Table->Next();
     const TBookmark mark = Table->GetBookmark();
     Table->Next();
     Table->GotoBookmark(mark);
-    EXPECT_EQ(Table->FieldByName(QStringLiteral("ShipVIA"))->AsString(), QStringLiteral("a"));
+    EXPECT_EQ(Table->FieldByName(QStringLiteral("ShipVIA"))->AsString(), QStringLiteral("b"));
 }
 
 TEST_F(ClickHouseTable, FiltersFindExactlyTheRecordsTheyName)
