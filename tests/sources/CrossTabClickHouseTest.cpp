@@ -9,7 +9,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <random>
 
 namespace {
@@ -28,6 +30,11 @@ protected:
     }
     void TearDown() override
     {
+        for (const QString& table : OneServerTables)
+            try {
+                Server->Shard(0).Execute(QStringLiteral("DROP TABLE IF EXISTS ") + table, {});
+            } catch (...) {
+            }
         // The server first: it puts back the fixture's aliases variable, which the
         // fixture then restores in turn.
         Server.reset();
@@ -48,7 +55,48 @@ protected:
         return name;
     }
 
+    // A table of this test over the cluster of two shards on the first server, each in a
+    // database of its own: the Distributed table names no database, so each shard reads the
+    // local table in its own default one. Rows are dealt to the shards in turn.
+    QString MakeOneServerTable(const QString& Columns, const QString& OrderBy, const std::vector<QVariantList>& Rows)
+    {
+        TEngineConnection& first = Server->Shard(0);
+        const QString name = Server->MakeLocalTable(Columns, QStringLiteral("ENGINE = Memory"));
+        first.Execute(QStringLiteral("DROP TABLE ") + first.QuoteIdentifier(name), {});
+        const QString local = name + QStringLiteral("_local");
+        const QStringList databases = {QStringLiteral("crosschart_s1"), QStringLiteral("crosschart_s2")};
+        for (const QString& database : databases) {
+            const QString quoted = first.QuoteIdentifier(database) + u'.' + first.QuoteIdentifier(local);
+            first.Execute(
+                QStringLiteral("CREATE TABLE %1 (%2) ENGINE = MergeTree ORDER BY %3").arg(quoted, Columns, OrderBy),
+                {});
+            OneServerTables << quoted;
+        }
+        first.Execute(QStringLiteral("CREATE TABLE %1 (%2) ENGINE = Distributed(%3, '', %4)")
+                          .arg(first.QuoteIdentifier(name), Columns,
+                               qEnvironmentVariable("CROSSCHART_CH_ONE_SERVER_CLUSTER"), first.QuoteIdentifier(local)),
+                      {});
+        for (int shard = 0; shard < 2; ++shard) {
+            QStringList tuples;
+            QVariantList params;
+            for (size_t i = static_cast<size_t>(shard); i < Rows.size(); i += 2) {
+                QStringList marks;
+                for (const QVariant& value : Rows[i]) {
+                    marks << QStringLiteral("?");
+                    params << value;
+                }
+                tuples << u'(' + marks.join(QStringLiteral(", ")) + u')';
+            }
+            first.Execute(QStringLiteral("INSERT INTO %1 VALUES %2")
+                              .arg(OneServerTables[shard - 2 + OneServerTables.size()],
+                                   tuples.join(QStringLiteral(", "))),
+                          params);
+        }
+        return name;
+    }
+
     std::unique_ptr<TClickHouseServer> Server;
+    QStringList OneServerTables;
 };
 
 TEST_F(CrossTabClickHouse, GivesTheSameSeriesAsSQLite)
@@ -130,6 +178,106 @@ TEST_F(CrossTabClickHouse, AValueThatIsNoAmountFailsAsTheWalkFails)
         EXPECT_TRUE(messages[0].contains(QStringLiteral("is not a valid floating point value")))
             << messages[0].toStdString();
     }
+}
+
+// A Distributed table that names no database, a sorting key with ties and no sorting key
+// at all: the records come in one order (the key's columns, then every other column), the
+// aggregate computes that order, so walk and aggregate build the same series in the same
+// order as SQLite does over the same rows in that order, and the shards still aggregate.
+TEST_F(CrossTabClickHouse, TablesWhoseKeyLeavesTiesGiveOneChartThatTheShardsAggregate)
+{
+    const QString columns = QStringLiteral("OrderNo Int64, ShipVIA String, SaleDate DateTime, AmountPaid Float64");
+    std::vector<TServerRow> rows = RandomServerRows(900);
+    std::vector<QVariantList> values;
+    for (const TServerRow& r : rows)
+        values.push_back(
+            {QVariant::fromValue<qlonglong>(r.OrderNo), r.ShipVIA, QDateTime(r.SaleDate, QTime(0, 0)), r.AmountPaid});
+    std::vector<TServerRow> bySaleDate = rows;
+    std::stable_sort(bySaleDate.begin(), bySaleDate.end(),
+                     [](const TServerRow& a, const TServerRow& b) { return a.SaleDate < b.SaleDate; });
+    const struct {
+        const char* Form;
+        std::function<QString()> Make;
+        const std::vector<TServerRow>& InOrder;
+    } cases[] = {
+        {"a Distributed table naming no database",
+         [&] { return MakeOneServerTable(columns, QStringLiteral("OrderNo"), values); }, rows},
+        {"a sorting key with ties",
+         [&] {
+             const QString name = Server->MakeDistributedTable(columns, QStringLiteral("SaleDate"));
+             Server->Insert(name, values);
+             return name;
+         },
+         bySaleDate},
+        {"no sorting key",
+         [&] {
+             const QString name = Server->MakeLocalTable(columns, QStringLiteral("ENGINE = Log"));
+             std::vector<QVariantList> shuffled = values;
+             std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+             QStringList tuples;
+             QVariantList params;
+             for (const QVariantList& row : shuffled) {
+                 tuples << QStringLiteral("(?, ?, ?, ?)");
+                 params += row;
+             }
+             Server->Shard(0).Execute(QStringLiteral("INSERT INTO %1 VALUES %2")
+                                          .arg(Server->Shard(0).QuoteIdentifier(name), tuples.join(u',')),
+                                      params);
+             return name;
+         },
+         rows},
+    };
+    const QString alias = QString::fromLatin1(TClickHouseServer::Alias);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Form);
+        const QString table = c.Make();
+        if (Table)
+            Table->Close();
+        MakeTable(LocalRows(c.InOrder), TValueColumn::Number, QStringLiteral("DATETIME"));
+        Attach({}, TAttach::Inactive);
+        const TServerCrossTab aggregated = MakeServerCrossTab(Form, alias, table);
+        ExpectSameUnderEveryFormula(*Source, *Parent, aggregated);
+        EXPECT_TRUE(aggregated.Source->LastLoadAggregated());
+        const TServerCrossTab walked = MakeServerCrossTab(Form, alias, table);
+        walked.Source->EngineAggregates = false;
+        ExpectSameUnderEveryFormula(*walked.Source, *walked.Parent, aggregated);
+        EXPECT_FALSE(walked.Source->LastLoadAggregated());
+    }
+}
+
+// A start-up asks the catalogue (a Distributed table: its shards too), aggregates once and
+// asks for the active parts at the second load, which finds them as they were and rebuilds
+// the first. An insert between the loads makes the second aggregate again, and the
+// follower sees an insert once the window is up.
+TEST_F(CrossTabClickHouse, AStartUpSendsFourRequestsAndAnInsertIsSeen)
+{
+    const std::vector<TServerRow> rows = RandomServerRows(500);
+    const QString table = MakeServerTable(rows);
+    const QString alias = QString::fromLatin1(TClickHouseServer::Alias);
+    const TStartedCrossTab started = StartLikeTheWindow(Form, alias, table);
+    EXPECT_TRUE(started.Source->LastLoadAggregated());
+    EXPECT_EQ(started.Statements, 4);
+    const std::vector<TSeriesPicture> before = Picture(*started.Parent);
+
+    const auto insert = [&](int OrderNo) {
+        Server->Insert(table, {{QVariant::fromValue<qlonglong>(OrderNo), QStringLiteral("Zeppelin"),
+                                QDateTime(QDate(1994, 12, 24), QTime(0, 0)), 5.0}});
+    };
+    // Between two loads: the second reads the new parts.
+    insert(100000);
+    started.Source->Refresh();
+    const std::vector<TSeriesPicture> after = Picture(*started.Parent);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.back().Title, QStringLiteral("Zeppelin"));
+
+    // Nothing changed: no news, and the next load asks for the parts alone.
+    ASSERT_TRUE(started.Table->CanSeeChanges());
+    EXPECT_FALSE(WithinMs(1500, [&] { return started.Table->ChangedElsewhere(); }));
+    const qint64 sent = ServerStatementsSent();
+    started.Source->Refresh();
+    EXPECT_EQ(ServerStatementsSent() - sent, 1);
+    insert(100001);
+    EXPECT_TRUE(WithinMs(5000, [&] { return started.Table->ChangedElsewhere(); }));
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ protected:
 
     void TearDown() override
     {
+        // The event loop runs, as it would once the window is up: the snapshot a table's
+        // opening began ends, and the table can be dropped at once.
+        QCoreApplication::processEvents();
         if (Server) {
             try {
                 Server->Execute(QStringLiteral("DROP TABLE IF EXISTS ") + Server->QuoteIdentifier(ServerTable), {});
@@ -87,6 +90,92 @@ TEST_F(CrossTabPostgreSQL, GivesTheSameSeriesAsSQLite)
 }
 
 // ---------------------------------------------------------------- the engine's aggregate
+
+// What another session does: a connection of its own that ends with the statement, so the
+// server has its statistics at once (a session that stays reports them up to seconds late).
+void AnotherSession(const QString& Sql)
+{
+    std::unique_ptr<TEngineConnection> other = ConnectDatabase(ResolveAlias(QStringLiteral("CROSSTABPG")));
+    other->Execute(Sql, {});
+}
+
+// The start-up sends the catalogue (which begins a read-only snapshot), the aggregate once
+// (the attach's second load finds the snapshot unchanged and rebuilds the first) and, once
+// the event loop runs, the snapshot's end; afterwards the table is free for anyone.
+TEST_F(CrossTabPostgreSQL, AStartUpSendsThreeStatementsAndHoldsNothingOnceTheWindowIsUp)
+{
+    const std::vector<TServerRow> rows = RandomServerRows(600);
+    MakeServerTable(rows);
+    const TStartedCrossTab started = StartLikeTheWindow(Form, QStringLiteral("CROSSTABPG"), ServerTable);
+    EXPECT_TRUE(started.Source->LastLoadAggregated());
+    EXPECT_EQ(started.Statements, 2);
+    const qint64 before = ServerStatementsSent();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ServerStatementsSent() - before, 1);
+
+    // The chart is the one a walk builds, and nothing is held: the strongest lock is had
+    // at once.
+    MakeTable(LocalRows(rows), TValueColumn::Number, QStringLiteral("DATETIME"));
+    Attach();
+    EXPECT_EQ(Picture(*started.Parent).size(), Picture(*Parent).size());
+    Server->Execute(QStringLiteral("SET lock_timeout = '1s'"), {});
+    Server->Execute(QStringLiteral("BEGIN"), {});
+    EXPECT_NO_THROW(Server->Execute(QStringLiteral("LOCK TABLE ") + Server->QuoteIdentifier(ServerTable) +
+                                        QStringLiteral(" IN ACCESS EXCLUSIVE MODE"),
+                                    {}));
+    Server->Execute(QStringLiteral("COMMIT"), {});
+}
+
+// A commit that lands between the two loads is not in their snapshot: the second load
+// shows what the first did, and the follower sees the commit once the window is up.
+// Commits to other tables are no news; a NOTIFY on the alias' channel is.
+TEST_F(CrossTabPostgreSQL, TheFollowerSeesCommitsToTheTableAndNotificationsOnly)
+{
+    MakeServerTable(RandomServerRows(300));
+    const QString channel = QStringLiteral("crosschart_test_%1").arg(QCoreApplication::applicationPid());
+    QFile aliases(AliasesFile);
+    ASSERT_TRUE(aliases.open(QIODevice::Append | QIODevice::Text));
+    aliases.write(QStringLiteral("[CROSSTABPGNOTIFY]\ndriver=postgresql\nhost=%1\nport=%2\ndatabase=%3\nuser=%4\n"
+                                 "notify=%5\n")
+                      .arg(qEnvironmentVariable("CROSSCHART_PG_HOST"), qEnvironmentVariable("CROSSCHART_PG_PORT"),
+                           qEnvironmentVariable("CROSSCHART_PG_DB"), qEnvironmentVariable("CROSSCHART_PG_USER"),
+                           channel)
+                      .toUtf8());
+    aliases.close();
+    const QString other = ServerTable + QStringLiteral("_other");
+    Server->Execute(QStringLiteral("CREATE TABLE ") + Server->QuoteIdentifier(other) + QStringLiteral(" (x integer)"),
+                    {});
+    struct TDropOther {
+        TEngineConnection& Server;
+        QString Name;
+        ~TDropOther() { Server.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + Server.QuoteIdentifier(Name), {}); }
+    } dropOther{*Server, other};
+
+    const TServerCrossTab made = MakeServerCrossTab(Form, QStringLiteral("CROSSTABPGNOTIFY"), ServerTable);
+    auto* table = static_cast<TTable*>(made.Source->DataSet());
+    made.Source->SetActive(true);
+    const std::vector<TSeriesPicture> first = Picture(*made.Parent);
+    AnotherSession(QStringLiteral("INSERT INTO ") + Server->QuoteIdentifier(ServerTable) +
+                   QStringLiteral(" VALUES (100000, 'Zeppelin', '1994-12-24', 1)"));
+    made.Source->Refresh();
+    const std::vector<TSeriesPicture> second = Picture(*made.Parent);
+    ASSERT_EQ(second.size(), first.size());
+    EXPECT_EQ(second.back().Title, first.back().Title);
+
+    ASSERT_TRUE(table->CanSeeChanges());
+    EXPECT_TRUE(WithinMs(10000, [&] { return table->ChangedElsewhere(); })) << "the commit between the loads";
+    EXPECT_FALSE(table->ChangedElsewhere());
+
+    AnotherSession(QStringLiteral("INSERT INTO ") + Server->QuoteIdentifier(other) + QStringLiteral(" VALUES (1)"));
+    EXPECT_FALSE(WithinMs(2500, [&] { return table->ChangedElsewhere(); })) << "a commit to another table";
+
+    AnotherSession(QStringLiteral("NOTIFY ") + Server->QuoteIdentifier(channel));
+    EXPECT_TRUE(WithinMs(5000, [&] { return table->ChangedElsewhere(); })) << "a notification";
+
+    AnotherSession(QStringLiteral("DELETE FROM ") + Server->QuoteIdentifier(ServerTable) +
+                   QStringLiteral(" WHERE \"OrderNo\" = 100000"));
+    EXPECT_TRUE(WithinMs(10000, [&] { return table->ChangedElsewhere(); })) << "a delete";
+}
 
 // Both roads over the same server tables: each load once built from the engine's aggregate
 // and once by walking the records, which is the definition the aggregate must meet.

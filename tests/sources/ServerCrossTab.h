@@ -5,7 +5,12 @@
 // server's cross-tab with SQLite's under every formula and case rule.
 #include "CrossTabFixture.h"
 
+#include "platform/data/Engine.h"
+
+#include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <random>
 
@@ -123,4 +128,48 @@ inline void ExpectSameUnderEveryFormula(TDBCrossTabSource& LocalSource, TChartSe
                 return;
         }
     }
+}
+
+// The start-up as the main window makes it: the table opened, the source made active, then
+// attached to its parent series, which loads it twice in a row; the event loop has not run
+// yet. Statements counts what was sent to servers meanwhile.
+struct TStartedCrossTab : TServerCrossTab {
+    TTable* Table = nullptr;
+    qint64 Statements = 0;
+};
+
+inline TStartedCrossTab StartLikeTheWindow(TComponent* Form, const QString& Alias, const QString& Table)
+{
+    const qint64 before = ServerStatementsSent();
+    TStartedCrossTab made;
+    made.Table = new TTable(Form);
+    made.Table->SetDatabaseName(Alias);
+    made.Table->SetTableName(Table);
+    made.Source = new TDBCrossTabSource(Form);
+    made.Source->SetGroupField(QStringLiteral("ShipVIA"));
+    made.Source->SetLabelField(QStringLiteral("SaleDate"));
+    made.Source->SetValueField(QStringLiteral("AmountPaid"));
+    made.Source->SetDataSet(made.Table);
+    made.Table->Open();
+    made.Source->SetActive(true);
+    auto* chart = new TCustomChart(Form);
+    made.Parent = chart->AddSeries(TBarSeries::StaticClass());
+    made.Parent->SetDataSource(made.Source);
+    made.Statements = ServerStatementsSent() - before;
+    return made;
+}
+
+// Runs the event loop until Done answers true or Bound milliseconds have passed; whether
+// it did.
+inline bool WithinMs(int Bound, const std::function<bool()>& Done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < Bound) {
+        QCoreApplication::processEvents();
+        if (Done())
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
 }

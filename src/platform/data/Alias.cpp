@@ -132,6 +132,7 @@ TDatabaseAlias FromSection(const QString& Name, const TSection& Section, const Q
         if (!ok || alias.Timeout <= 0 || alias.Timeout > 86400)
             throw EDatabaseError(QStringLiteral("Alias %1: '%2' is not a valid timeout in seconds").arg(Name, timeout));
     }
+    alias.Notify = Value(Section, QStringLiteral("notify"));
     alias.User = Value(Section, QStringLiteral("user"));
     alias.Password = Value(Section, QStringLiteral("password"));
     const QString passwordFile = RelativeTo(FileName, Value(Section, QStringLiteral("password_file")));

@@ -34,6 +34,9 @@ struct TDatabaseAlias {
     QString User;
     QString Password;  // never shown, logged or put into a message
     int Timeout = 30;  // seconds that any wait for a server may last (key "timeout")
+    // A PostgreSQL channel the program listens on, for writers that NOTIFY it of their
+    // commits (key "notify"); empty: none.
+    QString Notify;
 };
 
 // Raises EDatabaseError for an unknown alias, an unreadable aliases file, an unknown

@@ -262,6 +262,7 @@ public:
 
         FParts = {};
         FPrefetched = {};
+        FFollowed = {};
         QString sortingKey = table->SortingKey;
         if (table->Engine == u"Distributed") {
             sortingKey = DistributedKey(table->Full);
@@ -277,7 +278,22 @@ public:
                     FPrefetched = version;
         }
         found.OrderSql = TotalOrder(SortingKeyColumns(sortingKey), found.Columns);
+        FFollowed = FPrefetched;
         return found;
+    }
+
+    bool FollowsTable() const override { return !FParts.Sql.isEmpty(); }
+
+    bool TableChanged() override
+    {
+        // The parts as the catalogue found them, or as the last look that saw a change did.
+        if (FParts.Sql.isEmpty())
+            return false;
+        const TPartsVersion now = AskParts();
+        const bool changed = FFollowed.Known && (now.Count != FFollowed.Count || now.Hash != FFollowed.Hash);
+        if (changed || !FFollowed.Known)
+            FFollowed = now;
+        return changed;
     }
 
     bool ContentVersion(qint64& Handle, qint64& Changes, qint64& Others) override
@@ -288,12 +304,11 @@ public:
             return false;
         TPartsVersion version = FPrefetched;
         FPrefetched = {};
-        if (!version.Known) {
-            auto rows = Query(FParts.Sql, FParts.Params);
-            version = {true, 0, 0};
-            if (rows->Step())
-                version = {true, rows->Int64(0), rows->Int64(1)};
-        }
+        if (!version.Known)
+            version = AskParts();
+        // A load that reads from here shows the table at least as it stood now: the follower
+        // has no news of what came before.
+        FFollowed = version;
         Handle = version.Count;
         Changes = FWrites;
         Others = version.Hash;
@@ -436,8 +451,18 @@ private:
         return sql;
     }
 
+    TPartsVersion AskParts()
+    {
+        auto rows = Query(FParts.Sql, FParts.Params);
+        TPartsVersion version{true, 0, 0};
+        if (rows->Step())
+            version = {true, rows->Int64(0), rows->Int64(1)};
+        return version;
+    }
+
     TPartsQuery FParts;
     TPartsVersion FPrefetched;
+    TPartsVersion FFollowed;  // what the follower compares with
     qint64 FWrites = 0;
     TClickHouseDialect FDialect;
     TClickHouseEndpoint FEndpoint;

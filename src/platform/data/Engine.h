@@ -91,6 +91,12 @@ public:
     virtual TEngineCatalogue Catalogue(const QString& Name, bool HoldSnapshot);
     // Ends what HoldSnapshot began (a transaction, say); nothing is held afterwards.
     virtual void EndSnapshot() {}
+    // Whether TableChanged can tell of other sessions' commits to the table the catalogue
+    // found, by signals the program only reads.
+    virtual bool FollowsTable() const { return false; }
+    // One look at those signals (a small statement at most): true when another session may
+    // have changed the table since the catalogue or since the last look that said so.
+    virtual bool TableChanged() { return false; }
 
     // A column as the select list reads it (the plain quoted name, or a conversion the
     // cursor reads faster).

@@ -97,6 +97,22 @@ int CodeOf(const PGresult* Result)
     return numeric ? code : 0;
 }
 
+// The signals of another session's commit to a table, for the object id Oid (an SQL
+// expression): the server's WAL position (any commit anywhere moves it), then the table's
+// counts of rows inserted, updated and deleted with the files it is kept in (a truncation
+// or rewrite gives new ones), over its partitions for a partitioned table. Both only read
+// what the server keeps anyway.
+QByteArray ChangeSignalsSql(const QByteArray& Oid)
+{
+    return "CASE WHEN pg_catalog.pg_is_in_recovery() THEN pg_catalog.pg_last_wal_replay_lsn() "
+           "ELSE pg_catalog.pg_current_wal_lsn() END::text, "
+           "(SELECT COALESCE(sum(pg_catalog.pg_stat_get_tuples_inserted(p.r) + pg_catalog.pg_stat_get_tuples_updated(p.r) "
+           "+ pg_catalog.pg_stat_get_tuples_deleted(p.r)), 0)::text || '/' || "
+           "COALESCE(string_agg(COALESCE(pg_catalog.pg_relation_filenode(p.r), 0)::text, ',' ORDER BY p.r), '') "
+           "FROM (SELECT " +
+           Oid + " AS r UNION SELECT relid::oid FROM pg_catalog.pg_partition_tree(" + Oid + ") WHERE isleaf) AS p)";
+}
+
 // The "?" marks of the program's SQL as libpq's numbered ones, outside quoted texts and
 // names.
 QByteArray NumberedMarks(const QString& Sql)
@@ -372,12 +388,16 @@ public:
         // name in it as hex digits, which no quoting rule can read as anything but a text.
         QByteArray sql = HoldSnapshot ? QByteArrayLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY; ")
                                       : QByteArray();
+        // A writer's NOTIFY on the alias' channel reaches the program from the commit on.
+        if (!FAlias.Notify.isEmpty())
+            sql += "LISTEN " + QuoteIdentifier(FAlias.Notify).toUtf8() + "; ";
         sql +=
             "SELECT c.relname, c.relkind::text, a.attname, "
             "CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE t.oid END::int, "
             "COALESCE((SELECT array_position(i.indkey::int2[], a.attnum) - array_lower(i.indkey::int2[], 1) + 1 "
-            "FROM pg_catalog.pg_index i WHERE i.indrelid = c.oid AND i.indisprimary), 0), c.oid::bigint "
-            "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+            "FROM pg_catalog.pg_index i WHERE i.indrelid = c.oid AND i.indisprimary), 0), c.oid::bigint, " +
+            ChangeSignalsSql("c.oid") +
+            " FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
             "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
             "LEFT JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
             "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND pg_catalog.pg_table_is_visible(c.oid) "
@@ -386,6 +406,7 @@ public:
         sql += Name.toUtf8().toHex();
         sql += "', 'hex'), 'UTF8')) ORDER BY c.relname, a.attnum";
         const TResult rows = RunSimple(sql, HoldSnapshot);
+        FListening = !FAlias.Notify.isEmpty();
 
         TEngineCatalogue found;
         const int count = rows ? PQntuples(rows.get()) : 0;
@@ -405,6 +426,7 @@ public:
                 continue;
             kind = text(r, 1);
             FRelation = std::strtoll(PQgetvalue(rows.get(), r, 5), nullptr, 10);
+            FSignals = {text(r, 6), text(r, 7)};
             if (PQgetisnull(rows.get(), r, 2))
                 continue;  // a relation without columns
             TEngineColumn c;
@@ -431,6 +453,44 @@ public:
         FSnapshot = false;
         if (FConn && PQstatus(FConn) == CONNECTION_OK)
             Execute(QStringLiteral("COMMIT"), {});
+    }
+
+    bool FollowsTable() const override { return FRelation != 0; }
+
+    bool TableChanged() override
+    {
+        if (!FRelation)
+            return false;
+        bool notified = false;
+        if (!FAlias.Notify.isEmpty()) {
+            if (!FListening || !FConn || PQstatus(FConn) != CONNECTION_OK) {
+                // A new connection listens again; what was sent meanwhile is lost, so the
+                // signals below decide.
+                Execute(QStringLiteral("LISTEN ") + QuoteIdentifier(FAlias.Notify), {});
+                FListening = true;
+            } else if (!FStreaming) {
+                if (!PQconsumeInput(FConn))
+                    LostConnection();
+                while (PGnotify* note = PQnotifies(FConn)) {
+                    notified = true;
+                    PQfreemem(note);
+                }
+            }
+        }
+        // The object id goes in twice: the signals name it twice.
+        auto rows = Query(QString::fromUtf8("SELECT " + ChangeSignalsSql("CAST(? AS oid)")), {FRelation, FRelation});
+        TSignals now;
+        if (rows->Step())
+            now = {rows->Value(0).toString(), rows->Value(1).toString()};
+        rows.reset();
+        // A table's own counters say whether a commit was to it; a backend reports them a
+        // moment after its commit, so they are compared with those of the last reload, not
+        // of the last look. A view has none of its own: any commit counts.
+        const bool plain = FRelationKind != u"v" && FRelationKind != u"f";
+        const bool changed = notified || (now.Wal != FSignals.Wal && (!plain || now.Counters != FSignals.Counters));
+        if (changed)
+            FSignals = now;
+        return changed;
     }
 
     bool ContentVersion(qint64& Handle, qint64& Changes, qint64& Others) override
@@ -743,8 +803,9 @@ private:
         // Gone first, so the stream given up finds nothing to read off (a second wait).
         PGconn* conn = FConn;
         FConn = nullptr;
-        // The server ends a transaction whose connection goes.
+        // The server ends a transaction whose connection goes, and forgets what it listened to.
         FSnapshot = false;
+        FListening = false;
         if (FStreaming)
             FStreaming->GiveUp(EngineErrorLines(
                 QStringLiteral("The connection to the database server was closed before the query ended"), 0,
@@ -762,6 +823,12 @@ private:
     static inline qint64 SnapshotSerials = 0;
     qint64 FRelation = 0;  // the table's object id, for the signals of its changes
     QString FRelationKind;
+    struct TSignals {
+        QString Wal;
+        QString Counters;
+    };
+    TSignals FSignals;        // as the catalogue (or the last look that saw a change) found them
+    bool FListening = false;  // this connection has run LISTEN on the alias' channel
 };
 
 TPgCursor::TPgCursor(TPgConnection& Connection, TResult First) : FConnection(&Connection), FPending(std::move(First)) {}

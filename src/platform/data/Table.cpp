@@ -184,18 +184,26 @@ void TTable::InternalClose()
     FKeyUsable = false;
     FPosition = -1;
     FDataVersion = -1;
+    FLastServerLook.invalidate();
     FCurrentKey.clear();
 }
 
 bool TTable::CanSeeChanges()
 {
-    return Active() && FConnection && FConnection->DataVersion() >= 0;
+    return Active() && FConnection && (FConnection->DataVersion() >= 0 || FConnection->FollowsTable());
 }
 
 bool TTable::ChangedElsewhere()
 {
     if (!Active() || !FConnection)
         return false;
+    if (FConnection->DataVersion() < 0) {
+        // A server is asked at most once a second, however often the follower looks.
+        if (!FConnection->FollowsTable() || (FLastServerLook.isValid() && FLastServerLook.elapsed() < 1000))
+            return false;
+        FLastServerLook.start();
+        return Named(this, [&] { return FConnection->TableChanged(); });
+    }
     const qint64 version = Named(this, [&] { return FConnection->DataVersion(); });
     if (version < 0)
         return false;

@@ -4,6 +4,7 @@
 #include "platform/data/AggregateRows.h"
 #include "platform/data/DataSet.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <memory>
@@ -50,11 +51,13 @@ public:
     // Raises "Field '%s' not found".
     TAggregateRowsPtr Aggregate(const QStringList& GroupFields, TAggregateFunction Function, const QString& ValueField);
 
-    // Whether the engine tells cheaply and exactly when another program commits to the
-    // database (SQLite does; a server does not).
+    // Whether the engine tells cheaply when another program commits: SQLite exactly, a
+    // server by signals it only reads (PostgreSQL's WAL position and the table's counters,
+    // ClickHouse's active parts of the table).
     bool CanSeeChanges();
-    // Whether another connection committed to the database since the table opened or
-    // since the last call; false while closed and where the engine cannot tell.
+    // Whether another connection committed to the database (on a server: to the table) since
+    // the table opened or since the last call that said so; false while closed and where
+    // the engine cannot tell. A server is asked at most once a second.
     bool ChangedElsewhere();
     // Whether a statement of the table is running now (a walk that has not ended).
     bool Streaming() const { return FStream != nullptr; }
@@ -183,6 +186,7 @@ private:
     qint64 FPosition = -1;        // the current record's place in the order; -1 unknown
     qint64 FStreamPosition = -1;  // the place of the stream's next record
     qint64 FDataVersion = -1;
+    QElapsedTimer FLastServerLook;  // when a server was last asked whether the table changed
     QVariantList FCurrentKey;
     qint64 FCurrentIntKey = 0;
     bool FIntKey = false;  // the key is one integer column: kept without QVariant

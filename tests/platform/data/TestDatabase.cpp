@@ -61,6 +61,8 @@ TTestDatabase::TTestDatabase(TTestEngine Engine) : FEngine(Engine)
 TTestDatabase::~TTestDatabase()
 {
     if (FEngine == TTestEngine::PostgreSQL && FConnection) {
+        // A table still open ends its opening's snapshot when the event loop runs.
+        QCoreApplication::processEvents();
         try {
             Execute(QStringLiteral("DROP TABLE IF EXISTS %T"));
         } catch (...) {
