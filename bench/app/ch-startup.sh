@@ -35,14 +35,14 @@ INI
 aggregate="SELECT ShipVIA, toString(SaleDate), sum(AmountPaid) FROM orders WHERE SaleDate > toDateTime('1994-12-01 00:00:00') \
 GROUP BY ShipVIA, SaleDate ORDER BY min(OrderNo) FORMAT TabSeparated"
 
-printf '| orders | start to first window | peak memory (client) | clickhouse-client aggregate | ratio |\n'
-printf '|---|---|---|---|---|\n'
+printf '| orders | start to first window | peak memory (client) | clickhouse-client aggregate | ratio | requests at start-up |\n'
+printf '|---|---|---|---|---|---|\n'
 for rows in "${rows_list[@]}"; do
   load_clickhouse_orders "$build" --rows "$rows" --dates 3300 --seed 7
   # One untimed round, so both find the table in the servers' caches.
   _crosschart_ch_query "$_crosschart_ch_tcp1" --query "$aggregate" >/dev/null
   time_window "$dir" "$dir/aliases.ini"
   time_command _crosschart_ch_query "$_crosschart_ch_tcp1" --query "$aggregate"
-  printf '| %s | %.3f s | %.1f MB | %.3f s | %.2fx |\n' "$rows" "$WINDOW" "$(calc "$MEMORY / 1024")" \
-    "$COMMAND_TIME" "$(calc "$WINDOW / $COMMAND_TIME")"
+  printf '| %s | %.3f s | %.1f MB | %.3f s | %.2fx | %s |\n' "$rows" "$WINDOW" "$(calc "$MEMORY / 1024")" \
+    "$COMMAND_TIME" "$(calc "$WINDOW / $COMMAND_TIME")" "$STATEMENTS"
 done

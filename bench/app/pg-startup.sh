@@ -59,8 +59,8 @@ group_by='SELECT "ShipVIA", "SaleDate", sum("AmountPaid") FROM orders WHERE "Sal
 # shellcheck source=bench/app/startup-common.sh
 source "$here/bench-startup-common.sh"
 
-printf '| orders | start to first window | peak memory (client) | psql GROUP BY (process) | server GROUP BY (\\timing) | ratio window / psql | server time in the window: aggregates / table statements |\n'
-printf '|---|---|---|---|---|---|---|\n'
+printf '| orders | start to first window | peak memory (client) | psql GROUP BY (process) | server GROUP BY (\\timing) | ratio window / psql | server time in the window: aggregates / table statements | statements at start-up |\n'
+printf '|---|---|---|---|---|---|---|---|\n'
 for rows in "${rows_list[@]}"; do
   "$here/crosschart-sampledb" --rows "$rows" --dates 3300 --seed 7 --pg-sql - |
     PGOPTIONS="-c client_min_messages=warning" psql_ -d "$db" >/dev/null
@@ -93,6 +93,6 @@ for rows in "${rows_list[@]}"; do
     /duration: [0-9.]+ ms/ { flush(); match($0, /duration: [0-9.]+/); pending = substr($0, RSTART + 10, RLENGTH - 10) + 0 }
     /GROUP BY/ { grouped = 1 }
     END { flush(); printf "%.0f ms / %.0f ms", agg, other }')
-  printf '| %s | %.3f s | %.1f MB | %.3f s | %.1f ms | %.2fx | %s |\n' "$rows" "$window" "$(calc "$memory / 1024")" \
-    "$proc" "$server" "$(calc "$window / $proc")" "$split"
+  printf '| %s | %.3f s | %.1f MB | %.3f s | %.1f ms | %.2fx | %s | %s |\n' "$rows" "$window" "$(calc "$memory / 1024")" \
+    "$proc" "$server" "$(calc "$window / $proc")" "$split" "$STATEMENTS"
 done

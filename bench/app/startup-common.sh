@@ -4,7 +4,8 @@
 #   calc EXPR       EXPR worked out by awk, six decimals
 #   run_window DIR ALIASES
 #                   runs the snapshot tool (the program's own window, painted once) with
-#                   SALESDEMO as ALIASES names it; its peak resident size (kB) in DIR/rss
+#                   SALESDEMO as ALIASES names it; its peak resident size (kB) in DIR/rss,
+#                   the statements (or requests) it sent to the server in STATEMENTS
 #   time_window DIR ALIASES
 #                   run_window three times; sets WINDOW (best wall time, seconds) and
 #                   MEMORY (largest peak resident size, kB)
@@ -16,8 +17,10 @@ calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
 run_window() {
   local dir=$1 aliases=$2
   CROSSCHART_ALIASES="$aliases" QT_QPA_PLATFORM=offscreen LC_ALL=en_GB.UTF-8 \
-    /usr/bin/time -f '%M' -o "$dir/rss" "$here/crosschart-snapshot" --png "$dir/window.png" >/dev/null 2>"$dir/snapshot.err" ||
+    /usr/bin/time -f '%M' -o "$dir/rss" "$here/crosschart-snapshot" --timings --png "$dir/window.png" >/dev/null \
+    2>"$dir/snapshot.err" ||
     { cat "$dir/snapshot.err" >&2; exit 1; }
+  STATEMENTS=$(sed -n 's/^statements sent to database servers: //p' "$dir/snapshot.err")
 }
 
 time_window() {

@@ -5,6 +5,7 @@
 #include "SnapshotOutput.h"
 
 #include "platform/core/Exception.h"
+#include "platform/data/Engine.h"
 #include "platform/forms/QtApplication.h"
 
 #include <QTemporaryDir>
@@ -38,9 +39,13 @@ int main(int argc, char** argv)
         const TSnapshotResult Result = RunSnapshot(Options);
         if (!Options.PngFile.isEmpty())
             WritePngFile(Result.Picture, Options.PngFile);
-        if (Options.Timings)
+        if (Options.Timings) {
             for (const QString& Line : Result.Timings)
                 std::fprintf(stderr, "%s\n", qPrintable(Line));
+            // Each one round trip to a server: what the start-up benchmarks count.
+            std::fprintf(stderr, "statements sent to database servers: %lld\n",
+                         static_cast<long long>(ServerStatementsSent()));
+        }
         if (Options.Json)
             WriteStandardOutput(SnapshotToJson(Result.Report) + u'\n');
     } catch (const Exception& Error) {

@@ -2,6 +2,10 @@
 
 #include "Publish.h"
 
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+
 #include <cmath>
 
 CC_DEFINE_CLASS_PROPS(TFont, TPersistent)
@@ -74,6 +78,26 @@ void TFont::Assign(const TPersistent& Source)
         return;
     }
     TPersistent::Assign(Source);
+}
+
+const QString& InstalledFontFamily(const QString& Name)
+{
+    // Designs name faces of another desktop (Tahoma, Verdana) that are seldom installed
+    // here; asked every time, the font matcher would search its fallbacks again for every
+    // size and style. Each name is looked up once, to itself where installed, else to the
+    // first known sans face that is.
+    static QHash<QString, QString> resolved;
+    const auto found = resolved.constFind(Name);
+    if (found != resolved.constEnd())
+        return found.value();
+    QString family = Name;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && !QFontDatabase::hasFamily(Name))
+        for (const char* fallback : {"DejaVu Sans", "Liberation Sans", "Arial", "Helvetica"})
+            if (QFontDatabase::hasFamily(QLatin1String(fallback))) {
+                family = QLatin1String(fallback);
+                break;
+            }
+    return *resolved.insert(Name, family);
 }
 
 QFont TFont::ToQFont() const

@@ -52,3 +52,7 @@ private:
     TFontStyles FStyle = 0;
     int FCharset = DEFAULT_CHARSET;
 };
+
+// The installed family that stands for a design's font name: the name itself where it is
+// installed, else the first known sans face that is (resolved once per name).
+const QString& InstalledFontFamily(const QString& Name);

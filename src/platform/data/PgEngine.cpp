@@ -17,8 +17,8 @@
 #include <cstring>
 #include <memory>
 
-#include <libpq-fe.h>
 #include <poll.h>
+#include "PgClientCalls_p.h"
 
 // PostgreSQL through libpq itself, so that no wait for the server is without a bound: the
 // connection is made without blocking and every wait for an answer is a poll on the socket

@@ -14,11 +14,11 @@
 
 QFont ChartQFont(const TFont& Font)
 {
+    // The family comes resolved once per design name (see InstalledFontFamily): a missing
+    // design family falls to a known sans face instead of whatever the font matcher ranks
+    // first (a math or serif face).
     QFont font = Font.ToQFont();
-    // Families are tried in order, so a missing design family falls to a known sans face
-    // instead of whatever the font matcher ranks first (a math or serif face).
-    font.setFamilies({Font.Name(), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arial"), QStringLiteral("Helvetica")});
+    font.setFamily(InstalledFontFamily(Font.Name()));
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
