@@ -228,6 +228,17 @@ public:
         response.ReadRest(std::numeric_limits<qsizetype>::max() / 2);
         return 0;
     }
+    qint64 ExecuteChanges(const QString& Sql, const QVariantList& Params) override
+    {
+        (void)Sql;
+        (void)Params;
+        throw EDatabaseError(EditRefusal());
+    }
+    // A sorting key orders the rows and may repeat.
+    bool KeysAreUnique() const override { return false; }
+    // Its UPDATE is a mutation that runs later, on its own: no transaction, no count of
+    // the rows changed, no condition the post could rely on.
+    QString EditRefusal() const override { return QStringLiteral("This engine's tables cannot be edited here."); }
     bool SupportsReturning() const override { return false; }
     // No OFFSET without LIMIT here, and a count near the top of UInt64 overflows inside
     // the engine: a quadrillion rows stands for all of them.

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 enum TPosition {
@@ -72,6 +74,8 @@ public:
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
     TNotifyEvent OnShow;
+    // Asked before the window closes, by the user or by Close: false keeps it open.
+    std::function<bool(TObject* Sender)> OnCloseQuery;
     // The window was closed, by the user or by Close.
     TNotifyEvent OnClose;
 
@@ -85,6 +89,8 @@ protected:
 
 private:
     friend class TFormWindow;
+    // Whether OnCloseQuery lets the window close.
+    bool CanClose();
     // The window went away on screen (the user closed it).
     void WindowClosed();
     // The user moved or resized the window: the model follows.

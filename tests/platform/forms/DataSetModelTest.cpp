@@ -152,17 +152,27 @@ TEST_F(DataSetModel, EditsWaitForPostAndARefusedPostKeepsThem)
     EXPECT_EQ(Table->State(), dsBrowse);
     EXPECT_EQ(StoredAmount(1), 1.5);
 
-    // A good value is written; editing another row posts the pending one first.
+    // Editing another row writes nothing: both stay pending until Post writes both.
     ASSERT_TRUE(model.setData(first, 7.25));
     ASSERT_TRUE(model.setData(model.index(1, 2), 8.5));
-    EXPECT_EQ(StoredAmount(1), 7.25);
-    EXPECT_EQ(model.EditingRow(), 1);
+    EXPECT_EQ(StoredAmount(1), 1.5);
     EXPECT_EQ(StoredAmount(2), 2.5);
+    EXPECT_EQ(model.PendingRows(), 2);
+    EXPECT_EQ(model.headerData(1, Qt::Vertical).toString(), QStringLiteral("2 *"));
+    EXPECT_TRUE(model.Post());
+    EXPECT_EQ(StoredAmount(1), 7.25);
+    EXPECT_EQ(StoredAmount(2), 8.5);
+    EXPECT_EQ(model.EditingRow(), -1);
+
+    // Cancel drops what is pending, and an edit back to the value read is none.
+    ASSERT_TRUE(model.setData(model.index(1, 2), 9.5));
+    ASSERT_TRUE(model.setData(model.index(2, 2), 3.5));
+    EXPECT_EQ(model.PendingRows(), 1);
     model.Cancel();
     EXPECT_EQ(model.EditingRow(), -1);
-    EXPECT_EQ(model.data(model.index(1, 2), Qt::EditRole), QVariant(2.5));
+    EXPECT_EQ(model.data(model.index(1, 2), Qt::EditRole), QVariant(8.5));
     EXPECT_EQ(model.data(first, Qt::EditRole), QVariant(7.25));
-    EXPECT_EQ(StoredAmount(2), 2.5);
+    EXPECT_EQ(StoredAmount(2), 8.5);
 }
 
 // A view asks for the same cells on every paint: a page the engine cannot give is told
