@@ -487,8 +487,8 @@ public:
                 "AND pg_catalog.pg_table_is_visible(c.oid) LIMIT 1) AND i.indisunique AND i.indpred IS NULL "
                 "AND i.indexprs IS NULL AND NOT EXISTS (SELECT 1 FROM unnest(i.indkey::int2[]) k(attnum) "
                 "JOIN pg_catalog.pg_attribute b ON b.attrelid = i.indrelid AND b.attnum = k.attnum "
-                "WHERE NOT b.attnotnull) ORDER BY i.indexrelid LIMIT 1) u, "
-                "unnest(u.indkey::int2[]) WITH ORDINALITY k(attnum, n) "
+                "WHERE NOT b.attnotnull) ORDER BY i.indexrelid LIMIT 1) u "
+                "CROSS JOIN LATERAL unnest(u.indkey::int2[]) WITH ORDINALITY k(attnum, n) "
                 "JOIN pg_catalog.pg_attribute a ON a.attrelid = u.indrelid AND a.attnum = k.attnum ORDER BY k.n"),
             {Table});
         QStringList key;
