@@ -249,7 +249,7 @@ QString TTable::SelectSql(TFrom From, bool OneRecord) const
     sql += OrderBySql();
     // Records found by their place need one order every time: where the key repeats,
     // the other columns settle the order of the records that share it.
-    if (!FSeekByKey) {
+    if (FKeyed && !FSeekByKey) {
         QStringList rest;
         for (qsizetype i = 0; i < FQuotedColumns.size(); ++i) {
             const TFieldType type = FTypes[static_cast<size_t>(i)];
@@ -258,7 +258,7 @@ QString TTable::SelectSql(TFrom From, bool OneRecord) const
                 rest << FQuotedColumns[i];
         }
         if (!rest.isEmpty())
-            sql += (FKeyed ? QStringLiteral(", ") : QStringLiteral(" ORDER BY ")) + rest.join(QStringLiteral(", "));
+            sql += QStringLiteral(", ") + rest.join(QStringLiteral(", "));
     }
     if (OneRecord)
         sql += From == frPosition ? QStringLiteral(" LIMIT 1 OFFSET ?") : QStringLiteral(" LIMIT 1");
