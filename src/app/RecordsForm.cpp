@@ -74,17 +74,18 @@ void TRecordsForm::Notification(TComponent* AComponent, TOperation Operation)
 
 void TRecordsForm::OpenCell(TDBCrossTabSource& Source, const TCrossTabCell& Cell)
 {
-    const TCrossTabCellFilter filter = CrossTabCellFilter(Source, Cell);
     const auto* main = dynamic_cast<const TTable*>(Source.DataSet());
     if (!main)
         throw Exception(QStringLiteral("The records of this chart cannot be shown"));
+    std::vector<TCellMatch> matches = CrossTabCellMatches(Source, Cell);
 
     auto* table = new TTable(this);
     table->SetDatabaseName(main->DatabaseName());
     table->SetTableName(main->TableName());
-    table->SetFilter(filter.Filter);
-    table->SetFilterOptions(filter.Options);
-    table->SetFiltered(true);
+    table->SetFilter(main->Filter());
+    table->SetFilterOptions(CrossTabCellFilterOptions(Source));
+    table->SetFiltered(main->Filtered());
+    table->SetCellMatches(std::move(matches));
     TryOrUndo([&] { table->Open(); }, [&] { table->Free(); });
     FTable = table;
     FCell = Cell;
@@ -177,8 +178,17 @@ void TRecordsForm::Refresh()
 {
     if (!FModel)
         return;
-    if (!FModel->HasPendingEdits())
+    if (!FModel->HasPendingEdits()) {
+        // The cell's records may take other forms now (a method in another letter case,
+        // a time to the millisecond): they are found again.
+        if (FSource && FSource->DataSet() && FSource->DataSet()->Active()) {
+            std::vector<TCellMatch> matches = CrossTabCellMatches(*FSource, FCell);
+            FTable->Close();
+            FTable->SetCellMatches(std::move(matches));
+            FTable->Open();
+        }
         FModel->Reload();
+    }
     UpdateCaption();
 }
 

@@ -279,6 +279,82 @@ TEST_P(RecordsOnEngine, ADoubleClickOnABarOpensExactlyThatCellsRecordsUnderBothC
 INSTANTIATE_TEST_SUITE_P(Engines, RecordsOnEngine, ::testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL),
                          [](const auto& Info) { return Info.param == TDbEngine::SQLite ? "SQLite" : "PostgreSQL"; });
 
+// A bar opens exactly the records it sums, whatever shape its label and group texts take,
+// in every locale and under both case rules. Each amount is a power of two, so a bar's
+// value names its records, which an SQL query then lists.
+TEST_P(RecordsOnEngine, EveryBarOpensTheRecordsItSumsWhateverItsTextsLookLike)
+{
+    const bool Pg = GetParam() == TDbEngine::PostgreSQL;
+    const std::vector<TOrderRow> Rows = {
+        {QStringLiteral("UPS"), QStringLiteral("1995-01-05 00:00:00"), 1},       // midnight
+        {QStringLiteral("UPS"), QStringLiteral("1995-01-05 10:30:00"), 2},       // a time
+        {QStringLiteral("UPS"), QStringLiteral("1995-01-05 10:30:00"), 4},       // milliseconds, below
+        {QStringLiteral("ups"), QStringLiteral("1995-01-05 10:30:00"), 8},       // folds into UPS
+        {QStringLiteral("\u00c9a"), QStringLiteral("1995-01-06 00:00:00"), 16},  // "Éa": apart from "éa"
+        {QStringLiteral("\u00e9A"), QStringLiteral("1995-01-06 00:00:00"), 32},  // "éA" folds with "éa"
+        {QStringLiteral("\u00e9a"), QStringLiteral("1995-01-06 00:00:00"), 64},
+        {QStringLiteral("DHL"), QStringLiteral("1995-01-07 06:00:00"), 128},  // a day number, below
+        {QStringLiteral("DHL"), QStringLiteral("1995-01-07 06:00:00"), 256},
+        {QStringLiteral("U"), QStringLiteral("1995-01-05 00:00:00"), 512},  // not UTF-8, below
+    };
+    if (!OpenOn(GetParam(), Rows))
+        GTEST_SKIP() << "no PostgreSQL test server (tools/run-tests starts one)";
+    auto Db = ConnectDatabase(ResolveAlias(QStringLiteral("SALESDEMO")));
+    if (Pg) {
+        Db->Execute(QStringLiteral("UPDATE orders SET \"SaleDate\" = '1995-01-05 10:30:00.250' WHERE \"OrderNo\" = 3"),
+                    {});
+    } else {
+        SqliteExec(
+            QStringLiteral("UPDATE orders SET SaleDate = '1995-01-05 10:30:00.250' WHERE OrderNo = 3; "
+                           "UPDATE orders SET SaleDate = 2449724.75 WHERE OrderNo = 8; "
+                           "UPDATE orders SET ShipVIA = CAST(X'55C0' AS TEXT) WHERE OrderNo = 10"));
+    }
+    const QLocale Saved;
+    for (const char* Locale : {"C", "de_DE", "en_US"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(Locale)));
+        for (const bool CaseSensitive : {true, false}) {
+            SCOPED_TRACE(std::string(Locale) + (CaseSensitive ? ", case sensitive" : ", case folded"));
+            OrdersCrossTab->SetCaseSensitive(CaseSensitive);
+            OrdersCrossTab->SetActive(true);
+            Form().RefreshOrders();
+            Paint();
+            QList<qlonglong> Seen;
+            for (int i = 1; i < Form().Chart1->SeriesCount(); ++i) {
+                TChartSeries& Series = *Form().Chart1->Series(i);
+                for (int j = 0; j < Series.Count(); ++j) {
+                    if (Series.IsNull(j))
+                        continue;
+                    const auto Value = static_cast<qlonglong>(Series.YValues()->Value(j));
+                    SCOPED_TRACE((Series.Title() + QStringLiteral(" on ") + Series.Labels().Label(j)).toStdString());
+                    if (Value == 0)
+                        continue;
+                    MoveTo(NoBar());
+                    DoubleClick(BarCentre(i, j));
+                    ASSERT_NE(LastWindow(), nullptr);
+                    auto Expected = Db->Query(QStringLiteral(
+                                                  "SELECT \"OrderNo\" FROM orders WHERE (CAST(? AS bigint) & "
+                                                  "CAST(\"AmountPaid\" AS bigint)) <> 0 ORDER BY 1"),
+                                              {Value});
+                    QList<qlonglong> Keys;
+                    while (Expected->Step())
+                        Keys << Expected->Value(0).toLongLong();
+                    EXPECT_EQ(this->Keys(*LastWindow()), Keys);
+                    Seen += Keys;
+                    Form().RecordsWindows().CloseAll();
+                }
+            }
+            // Every order is behind exactly one bar.
+            std::sort(Seen.begin(), Seen.end());
+            QList<qlonglong> All;
+            for (qlonglong No = 1; No <= static_cast<qlonglong>(Rows.size()); ++No)
+                All << No;
+            EXPECT_EQ(Seen, All);
+        }
+    }
+    QLocale::setDefault(Saved);
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+}
+
 // A group text is a whole value: a trailing star is no prefix search, and the empty group
 // holds the orders without a shipping method as well as those with an empty one.
 TEST_F(Records, AStarIsACharacterAndTheEmptyGroupHoldsTheNullOnes)

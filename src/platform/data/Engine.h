@@ -3,6 +3,7 @@
 #include "platform/data/Aggregate.h"
 #include "platform/data/Field.h"
 #include "platform/data/FilterCompiler.h"
+#include "platform/data/RecordScan.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -117,6 +118,10 @@ public:
     // Whether a table's key names one row: false where it only orders the rows and may
     // repeat (a sorting key), so that a row is found again by its place instead.
     virtual bool KeysAreUnique() const { return true; }
+    // The condition that a column, read as SelectSql reads it, gives a scan exactly Cell
+    // (its kind and its bytes, a number by its value), its parameters appended to Params;
+    // empty where the engine has no exact form for such a cell.
+    virtual QString SameCellSql(const QString& Selected, const TScanCell& Cell, QVariantList& Params) const;
     // Why the records of this engine's tables cannot be edited here; empty when they can.
     virtual QString EditRefusal() const { return {}; }
     // The columns of a unique key of non-null columns (the first the catalogue lists),

@@ -474,6 +474,17 @@ public:
             return QStringLiteral("date_trunc('milliseconds', %1) IS NOT DISTINCT FROM ?").arg(QuotedColumn);
         return QuotedColumn + QStringLiteral(" IS NOT DISTINCT FROM ?");
     }
+    QString SameCellSql(const QString& Selected, const TScanCell& Cell, QVariantList& Params) const override
+    {
+        // A number is read from the server's text of it: compared the same way, a real or
+        // a numeric matches the value the reader made of it.
+        if (Cell.Kind == ckFloat) {
+            Params << Cell.Double;
+            return QStringLiteral("CAST(CAST(%1 AS text) AS double precision) = CAST(? AS double precision)")
+                .arg(Selected);
+        }
+        return TEngineConnection::SameCellSql(Selected, Cell, Params);
+    }
     // Texts go to the server as C strings.
     bool StoresNulInText() const override { return false; }
     QStringList UniqueKey(const QString& Table) override

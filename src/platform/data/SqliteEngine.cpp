@@ -427,6 +427,33 @@ public:
                    ComparableSql(QStringLiteral("?"), Type);
         return QuotedColumn + QStringLiteral(" IS ?");
     }
+    QString SameCellSql(const QString& Selected, const TScanCell& Cell, QVariantList& Params) const override
+    {
+        // A column may hold values of every kind; a text is compared by its bytes, which
+        // need not be UTF-8.
+        switch (Cell.Kind) {
+        case ckNull:
+            return Selected + QStringLiteral(" IS NULL");
+        case ckInteger:
+            Params << QVariant::fromValue<qlonglong>(Cell.Int64);
+            return QStringLiteral("(typeof(%1) = 'integer' AND %1 = ?)").arg(Selected);
+        case ckFloat:
+            Params << Cell.Double;
+            return QStringLiteral("(typeof(%1) = 'real' AND %1 = ?)").arg(Selected);
+        case ckText:
+            Params << Cell.Utf8.toByteArray();
+            return QStringLiteral("(typeof(%1) = 'text' AND CAST(%1 AS BLOB) = ?)").arg(Selected);
+        case ckBlob:
+            Params << Cell.Utf8.toByteArray();
+            return QStringLiteral("(typeof(%1) = 'blob' AND %1 = ?)").arg(Selected);
+        case ckDateTime:
+            // A date kept as a Julian day number: the serial was made from it by one exact
+            // subtraction, so the number comes back whole.
+            Params << Cell.Double + JulianOfSerialZero;
+            return QStringLiteral("(typeof(%1) IN ('integer', 'real') AND %1 = ?)").arg(Selected);
+        }
+        return {};
+    }
     QStringList UniqueKey(const QString& Table) override
     {
         // Unique indexes over plain columns only (no expressions, no partial ones), each

@@ -65,12 +65,77 @@ void TTable::SetTableName(const QString& Value)
 
 std::unique_ptr<TCompiledFilter> TTable::Compile(const QString& Filter, bool Filtered, TFilterOptions Options) const
 {
-    if (!Filtered || Filter.trimmed().isEmpty())
-        return nullptr;
     std::vector<TFilterColumn> columns;
     for (qsizetype i = 0; i < FColumnNames.size(); ++i)
         columns.push_back({FColumnNames[i], FTypes[static_cast<size_t>(i)]});
-    return std::make_unique<TCompiledFilter>(CompileFilter(Filter, Options, columns, *FConnection));
+    std::unique_ptr<TCompiledFilter> compiled;
+    if (Filtered && !Filter.trimmed().isEmpty())
+        compiled = std::make_unique<TCompiledFilter>(CompileFilter(Filter, Options, columns, *FConnection));
+    // The cell matches each add their condition, in the order of their parameters.
+    for (const TCellMatch& match : FCellMatches) {
+        TCompiledFilter condition;
+        condition.Sql = CellMatchSql(match, condition.Params);
+        if (condition.Sql.isEmpty())
+            condition = CompileFilter(match.Otherwise, Options, columns, *FConnection);
+        if (!compiled) {
+            compiled = std::make_unique<TCompiledFilter>(std::move(condition));
+            continue;
+        }
+        compiled->Sql = u'(' + compiled->Sql + QStringLiteral(") AND (") + condition.Sql + u')';
+        compiled->Params += condition.Params;
+    }
+    return compiled;
+}
+
+void TTable::SetCellMatches(std::vector<TCellMatch> Matches)
+{
+    CheckInactive();
+    FCellMatches = std::move(Matches);
+}
+
+QString TTable::CellMatchSql(const TCellMatch& Match, QVariantList& Params) const
+{
+    qsizetype column = FColumnNames.indexOf(Match.FieldName);
+    for (qsizetype i = 0; column < 0 && i < FColumnNames.size(); ++i)
+        if (FColumnNames[i].compare(Match.FieldName, Qt::CaseInsensitive) == 0)
+            column = i;
+    if (column < 0)
+        return {};
+    if (Match.Cells.empty())
+        return QStringLiteral("1 = 0");
+    // The column as the scans read it, so that its cells compare as they were seen.
+    const QString selected = FConnection->SelectSql(FQuotedColumns[column], FTypes[static_cast<size_t>(column)]);
+    QStringList alternatives;
+    QVariantList params;
+    for (const TKeptCell& cell : Match.Cells) {
+        const QString sql = FConnection->SameCellSql(selected, cell.View(), params);
+        if (sql.isEmpty())
+            return {};
+        alternatives << sql;
+    }
+    Params += params;
+    return u'(' + alternatives.join(QStringLiteral(" OR ")) + u')';
+}
+
+TKeptCell TKeptCell::Of(const TScanCell& Cell)
+{
+    TKeptCell kept;
+    kept.Kind = Cell.Kind;
+    kept.Int64 = Cell.Int64;
+    kept.Double = Cell.Double;
+    if (Cell.Kind == ckText || Cell.Kind == ckBlob)
+        kept.Bytes = Cell.Utf8.toByteArray();
+    return kept;
+}
+
+TScanCell TKeptCell::View() const
+{
+    TScanCell cell;
+    cell.Kind = Kind;
+    cell.Int64 = Int64;
+    cell.Double = Double;
+    cell.Utf8 = QByteArrayView(Bytes);
+    return cell;
 }
 
 std::vector<TDataSet::TColumn> TTable::InternalOpen()

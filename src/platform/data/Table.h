@@ -25,6 +25,25 @@ struct TRecordEdit {
     std::map<int, QVariant> Changes;
 };
 
+// A cell kept beyond the scan that read it.
+struct TKeptCell {
+    TCellKind Kind = ckNull;
+    qint64 Int64 = 0;
+    double Double = 0;
+    QByteArray Bytes;  // a text's or a blob's
+    static TKeptCell Of(const TScanCell& Cell);
+    TScanCell View() const;
+};
+
+// A condition on a table's records beside its filter: those whose field gives a scan one of
+// Cells (none: no record). Where the engine has no exact form for one of them, the filter
+// text Otherwise stands instead.
+struct TCellMatch {
+    QString FieldName;
+    std::vector<TKeptCell> Cells;
+    QString Otherwise;
+};
+
 // A post found a record no longer as it was read (another program changed or deleted
 // it): nothing was written. Edit is the index of that record's edit in the post.
 class ERecordChanged : public EDatabaseError {
@@ -72,6 +91,10 @@ public:
     // leaves aggregating to the program. The rows are read whole: no statement stays open.
     // Raises "Field '%s' not found".
     TAggregateRowsPtr Aggregate(const QStringList& GroupFields, TAggregateFunction Function, const QString& ValueField);
+
+    // Conditions beside the filter, in force from the next opening (raises while open).
+    void SetCellMatches(std::vector<TCellMatch> Matches);
+    const std::vector<TCellMatch>& CellMatches() const { return FCellMatches; }
 
     // Why the records of this open table cannot be written back: the engine's tables
     // cannot be edited here, or no key finds a record again for sure (a view; a table
@@ -181,8 +204,13 @@ private:
     // Inside a catch handler: the engine's error again, with the file and alias lines.
     [[noreturn]] void RethrowWithContext() const;
 
+    // The exact condition of a cell match, its parameters appended; empty where the engine
+    // has no exact form (or no such field).
+    QString CellMatchSql(const TCellMatch& Match, QVariantList& Params) const;
+
     QString FDatabaseName;
     QString FTableName;
+    std::vector<TCellMatch> FCellMatches;
 
     std::unique_ptr<TEngineConnection> FConnection;
     std::unique_ptr<TEngineCursor> FStream;  // the running walk; on the current record while FStreamOnRow
