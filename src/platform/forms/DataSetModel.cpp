@@ -114,7 +114,7 @@ QVariant TDataSetModel::data(const QModelIndex& Index, int Role) const
     if (pending) {
         if (Role == Qt::EditRole)
             return *pending;
-        return Role == EditTextRole ? EditTextOf(column, *pending) : TextOf(column, *pending);
+        return Role == EditTextRole ? EditTextOf(*pending) : TextOf(*pending);
     }
     const TRow* row = RowAt(Index.row());
     if (!row)
@@ -123,7 +123,7 @@ QVariant TDataSetModel::data(const QModelIndex& Index, int Role) const
     if (Role == Qt::EditRole)
         return row->Values[at];
     if (Role == EditTextRole)
-        return EditTextOf(column, row->Values[at]);
+        return EditTextOf(row->Values[at]);
     return row->Texts[column];
 }
 
@@ -289,27 +289,21 @@ void TDataSetModel::ReadPage(int Page) const
     });
 }
 
-QString TDataSetModel::TextOf(int Column, const QVariant& Value) const
+QString TDataSetModel::TextOf(const QVariant& Value)
 {
-    if (!Value.isValid() || Value.isNull())
-        return {};
+    // The grid shows times to the second, as the fields' texts do; an editor has them whole.
     switch (Value.metaType().id()) {
-    case QMetaType::QDate:
-        return DateToStr(Value.toDate());
     case QMetaType::QTime:
         return TimeToStr(Value.toTime());
     case QMetaType::QDateTime:
         return DateTimeToStr(Value.toDateTime());
-    case QMetaType::Bool:
-        return Value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
-        return EditTextOf(Column, Value);
+        return EditTextOf(Value);
     }
 }
 
-QString TDataSetModel::EditTextOf(int Column, const QVariant& Value) const
+QString TDataSetModel::EditTextOf(const QVariant& Value)
 {
-    (void)Column;
     if (!Value.isValid() || Value.isNull())
         return {};
     switch (Value.metaType().id()) {

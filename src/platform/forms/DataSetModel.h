@@ -98,8 +98,8 @@ private:
     const TRow* RowAt(int Row) const;
     void ReadPage(int Page) const;
     // A value as the grid shows it, and as an editor starts from it.
-    QString TextOf(int Column, const QVariant& Value) const;
-    QString EditTextOf(int Column, const QVariant& Value) const;
+    static QString TextOf(const QVariant& Value);
+    static QString EditTextOf(const QVariant& Value);
     const QVariant* PendingValue(int Row, int Column) const;
     void RowChanged(int Row);
 
