@@ -13,7 +13,7 @@
 #include <QStringList>
 
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -52,7 +52,7 @@ std::vector<TCellMatch> CrossTabCellMatches(const TDBCrossTabSource& Source, con
         QString FieldName;
         const QString* Text;
         TField* Field = nullptr;
-        std::unordered_set<std::string> Seen;
+        std::unordered_map<std::string, bool> InCell;  // by cell key: whether its text is the cell's
         TCellMatch Match;
     };
     std::vector<TPart> parts;
@@ -84,18 +84,20 @@ std::vector<TCellMatch> CrossTabCellMatches(const TDBCrossTabSource& Source, con
             }
             const bool caseSensitive = Source.CaseSensitive();
             std::unique_ptr<TRecordScan> scan = table.Scan(fields);
+            // Each distinct cell is judged once, by its text as the walk makes it; a field's
+            // cells that are the cell's go into the match whatever the other field holds:
+            // together the two conditions let through exactly the records of the cell.
             std::string key;
             while (scan->Next()) {
-                bool inCell = true;
-                for (size_t i = 0; inCell && i < parts.size(); ++i)
-                    inCell = TCrossTabTextIndex::SameText(parts[i].Field->TextOf(scan->Cell(static_cast<int>(i))),
-                                                          *parts[i].Text, caseSensitive);
-                if (!inCell)
-                    continue;
                 for (size_t i = 0; i < parts.size(); ++i) {
                     const TScanCell cell = scan->Cell(static_cast<int>(i));
                     CrossTabCellKey(cell, key);
-                    if (parts[i].Seen.insert(key).second)
+                    const auto [verdict, added] = parts[i].InCell.try_emplace(key, false);
+                    if (!added)
+                        continue;
+                    verdict->second = TCrossTabTextIndex::SameText(parts[i].Field->TextOf(cell), *parts[i].Text,
+                                                                   caseSensitive);
+                    if (verdict->second)
                         parts[i].Match.Cells.push_back(TKeptCell::Of(cell));
                 }
             }

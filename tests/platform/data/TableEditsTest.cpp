@@ -74,12 +74,12 @@ TEST_P(TableEditsTest, OnlyAKeyThatNamesOneRecordForGoodMakesATableEditable)
             Table->Cancel();
         }
         EXPECT_EQ(Db->Scalar(QStringLiteral("SELECT \"Amount\" FROM ") + quoted +
-                             QStringLiteral(" WHERE CAST(\"Code\" AS text) = ?"),
+                                 QStringLiteral(" WHERE CAST(\"Code\" AS text) = ?"),
                              {QStringLiteral("2")})
                       .toDouble(),
                   c.Editable ? 25.5 : 20);
         EXPECT_EQ(Db->Scalar(QStringLiteral("SELECT \"Amount\" FROM ") + quoted +
-                             QStringLiteral(" WHERE CAST(\"Code\" AS text) = ?"),
+                                 QStringLiteral(" WHERE CAST(\"Code\" AS text) = ?"),
                              {QStringLiteral("1")})
                       .toDouble(),
                   10);
