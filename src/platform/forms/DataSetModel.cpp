@@ -195,7 +195,11 @@ bool TDataSetModel::Post(const std::function<void()>& Waiting)
         rows.push_back(row);
     }
     try {
-        WithControlsDisabled(FDataSet, [&] { table->PostEdits(edits, Waiting); });
+        // While the post waits for a lock the view paints; its connection is busy with
+        // the post, so rows not read yet show empty until the records are read again.
+        FWriting = true;
+        TryFinally([&] { WithControlsDisabled(FDataSet, [&] { table->PostEdits(edits, Waiting); }); },
+                   [&] { FWriting = false; });
     } catch (const ERecordChanged& changed) {
         FFailedRow = rows.at(changed.Edit());
         throw;
@@ -238,6 +242,8 @@ const TDataSetModel::TRow* TDataSetModel::RowAt(int Row) const
     const int page = Row / PageSize;
     auto found = FPages.find(page);
     if (found == FPages.end()) {
+        if (FWriting)
+            return nullptr;
         try {
             ReadPage(page);
         } catch (...) {

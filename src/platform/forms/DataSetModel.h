@@ -111,5 +111,6 @@ private:
     mutable int FPagesRead = 0;
     std::map<int, TPending> FPending;  // row -> its edits
     int FFailedRow = -1;
+    bool FWriting = false;  // a post is running on the data set's connection
     QString FEditRefusal;
 };
