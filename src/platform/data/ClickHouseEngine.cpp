@@ -234,6 +234,16 @@ public:
         (void)Params;
         throw EDatabaseError(EditRefusal());
     }
+    QString SameCellSql(const QString& Selected, const TScanCell& Cell, QVariantList& Params) const override
+    {
+        // A date is read from the server's text of it ("YYYY-MM-DD" for a Date, with the
+        // time for a DateTime): compared as that text, in the server's own time zone.
+        if (Cell.Kind == ckDateTime) {
+            Params << IsoDateTimeText(Cell.Double) << IsoDateText(Cell.Double);
+            return QStringLiteral("toString(%1) IN (?, ?)").arg(Selected);
+        }
+        return TEngineConnection::SameCellSql(Selected, Cell, Params);
+    }
     // A sorting key orders the rows and may repeat.
     bool KeysAreUnique() const override { return false; }
     // Its UPDATE is a mutation that runs later, on its own: no transaction, no count of
