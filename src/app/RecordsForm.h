@@ -44,6 +44,10 @@ public:
     // The window's status line: "Posted.", why the records cannot be edited, and the like.
     QString Status() const;
 
+    // Pending edits and the user leaves them (Edit off, closing this window or the main
+    // one): post, discard or stay; true when the user may go on.
+    bool SettlePendingEdits();
+
     // Reads the records and the chart's total again, unless edits are pending.
     void Refresh();
 
@@ -71,9 +75,6 @@ private:
     // Writes the pending edits with a busy cursor, the window painting while a lock is
     // waited for; true when they were written (or there were none).
     bool Post();
-    // Pending edits and the user leaves them (Edit off, closing): post, discard or stay;
-    // true when the user may go on.
-    bool SettlePendingEdits();
     int Ask(const QString& Text, const QStringList& Choices);
     void SetStatus(const QString& Text);
     void AskAndExport();

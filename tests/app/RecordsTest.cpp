@@ -760,6 +760,14 @@ TEST_P(RecordsEditOnEngine, EveryCaseLeavesTheDatabaseAsTheUserSaid)
              TRecordsForm* Again = this->OpenForEditing();
              ASSERT_NE(Again, nullptr);
              ASSERT_TRUE(Type(*Again, 0, AmountColumn(), QStringLiteral("33")));
+             // Closing the main window asks too, and going back keeps both windows.
+             this->Answers = {2};
+             this->Form().Close();
+             this->Paint();
+             EXPECT_TRUE(this->Form().Window()->isVisible());
+             EXPECT_EQ(this->Windows().size(), 1u);
+             EXPECT_EQ(this->Asked.size(), 4);
+             EXPECT_EQ(Content(), Before);
              this->Answers = {0};  // post
              Again->Close();
              this->Paint();
