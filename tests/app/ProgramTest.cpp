@@ -62,6 +62,14 @@ TEST(ProgramOptions, ReadsTheCommandLineOrSaysWhatIsWrongWithIt)
         {{"--aliases"}, options(false, false, {}, {}, {}, "Missing value after '--aliases'.")},
         {{"--database="}, options(false, false, {}, {}, {}, "Option --database needs a file name")},
         {{"a.cchart", "b.cchart"}, options(false, false, {}, {}, {}, "Only one chart file can be opened, not 2")},
+        // Qt's own options are Qt's: passed over with their values, whichever way written.
+        {{"-style", "Fusion", "sales.cchart"}, options(false, false, {}, {}, "sales.cchart", {})},
+        {{"-style=Fusion", "-reverse", "--platform", "offscreen", "--database", "o.db"},
+         options(false, false, {}, "o.db", {}, {})},
+        {{"-qwindowgeometry", "640x480+10+10", "-qwindowtitle", "Orders", "--help"},
+         options(true, false, {}, {}, {}, {})},
+        {{"--", "-style"}, options(false, false, {}, {}, "-style", {})},
+        {{"-stile", "Fusion"}, options(false, false, {}, {}, {}, "Unknown options: s, t, i, l, e.")},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Arguments.join(' ').toStdString());
@@ -90,6 +98,8 @@ TEST(ProgramProcess, AnswersHelpVersionAndBadOptionsWithoutAWindow)
     const TCase cases[] = {
         {{"--help"}, 0, "Usage: crosschart [options] [CHARTFILE]", ""},
         {{"--version"}, 0, "crosschart " CROSSCHART_TEST_VERSION "\n", ""},
+        {{"-style", "Fusion", "-reverse", "--version"}, 0, "crosschart " CROSSCHART_TEST_VERSION "\n", ""},
+        {{"--help"}, 0, "Qt's own options (-style, -reverse, -platform", ""},
         {{"--bogus"}, 2, "", "crosschart: Unknown option 'bogus'."},
         {{"--database"}, 2, "", "crosschart: Missing value after '--database'."},
         {{"one.cchart", "two.cchart"}, 2, "", "Only one chart file can be opened"},
