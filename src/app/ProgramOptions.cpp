@@ -10,10 +10,28 @@ namespace {
 // The options QGuiApplication and QApplication read themselves, with one dash or two. They
 // stay in argv for Qt; our parser must not see them, or it reads "-style" as five short
 // options.
-constexpr const char* QtValueOptions[] = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry", "qwindowicon", "icon",
-    "qwindowtitle", "title", "session", "display", "style", "stylesheet", "name", "visual", "ncols", "cmap",
-    "im", "inputstyle", "qmljsdebugger", "qdevicepixelratio"};
+constexpr const char* QtValueOptions[] = {"platform",
+                                          "platformpluginpath",
+                                          "platformtheme",
+                                          "plugin",
+                                          "qwindowgeometry",
+                                          "geometry",
+                                          "qwindowicon",
+                                          "icon",
+                                          "qwindowtitle",
+                                          "title",
+                                          "session",
+                                          "display",
+                                          "style",
+                                          "stylesheet",
+                                          "name",
+                                          "visual",
+                                          "ncols",
+                                          "cmap",
+                                          "im",
+                                          "inputstyle",
+                                          "qmljsdebugger",
+                                          "qdevicepixelratio"};
 constexpr const char* QtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
 bool IsOneOf(const QString& Name, const auto& Names)

@@ -44,7 +44,10 @@ bool StartProgramWindow(const TProgramOptions& Options)
             try {
                 ChartFileForm->OpenChartFile(Options.ChartFile);
             } catch (...) {
+                // A window titled with a file it cannot show would only be in the way: the
+                // box says what went wrong, and the program then ends.
                 Application.HandleException(ChartFileForm);
+                ChartFileForm->Free();
             }
         }
     } catch (...) {
