@@ -2,6 +2,7 @@
 
 #include "app/ChartFileWindow.h"
 #include "app/LoadProgressWindow.h"
+#include "app/MainMenu.h"
 #include "app/SampleAlias.h"
 #include "app/Unit1.h"
 #include "platform/chart/ChartClasses.h"
@@ -36,6 +37,7 @@ void CreateMainWindow()
     Application.Initialize();
     Application.SetMainFormOnTaskBar(true);
     Application.CreateForm(Form1);
+    InstallMainMenu(*Form1);
 }
 
 void CreateChartFileWindow()
@@ -44,4 +46,5 @@ void CreateChartFileWindow()
     Application.Initialize();
     Application.SetMainFormOnTaskBar(true);
     Application.CreateForm(ChartFileForm);
+    InstallChartFileMenu(*ChartFileForm);
 }

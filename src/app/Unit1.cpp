@@ -117,6 +117,18 @@ void TForm1::Notification(TComponent* AComponent, TOperation Operation)
         OrdersCrossTab = nullptr;
 }
 
+void TForm1::SetFollowingChanges(bool On)
+{
+    if (!FFollower || On == FollowingChanges())
+        return;
+    if (!On) {
+        FFollower->Stop();
+        return;
+    }
+    FFollower->Start(FollowIntervalMs);
+    FFollower->Check();
+}
+
 void TForm1::FormCreate(TObject* /*Sender*/)
 {
     Chart1->SetView3D(false);

@@ -55,6 +55,11 @@ public:
     // The loads since start-up that RefreshOrders made.
     int ReloadCount() const { return FReloadCount; }
 
+    // Whether other programs' commits reload the chart (on from start-up). Switched on
+    // again, it looks at once, so what was committed meanwhile shows.
+    bool FollowingChanges() const { return FFollower && FFollower->Running(); }
+    void SetFollowingChanges(bool On);
+
     static void DefineProperties(TMetaClass& Meta);
 
     void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -57,6 +57,10 @@ void ExportPanelCsv(const TCustomAxisPanel& Panel, const QString& FileName);
 // "Unknown file format: %s" for any other extension.
 void SaveChartToFile(TCustomChart& Chart, const QString& FileName);
 
+// The printer dialog (modal); once accepted, the panel printed on the chosen printer as
+// the print preview prints it.
+void AskAndPrintPanel(TCustomAxisPanel& Panel);
+
 // The panel on the clipboard: as a bitmap of its own size at the screen's density, and as
 // an SVG drawing (image/svg+xml).
 void CopyPanelToClipboard(TCustomAxisPanel& Panel);
