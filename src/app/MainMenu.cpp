@@ -7,11 +7,11 @@
 #include "platform/chartui/toolbar/ChartCommander.h"
 #include "platform/chartui/toolbar/ChartCommanderWidget.h"
 #include "platform/chartui/view/Chart.h"
+#include "platform/core/TryFinally.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/ProgramSettings.h"
 #include "platform/forms/WidgetPeer.h"
-#include "platform/core/TryFinally.h"
 
 #include <QAction>
 #include <QApplication>
@@ -143,7 +143,8 @@ TMainMenu::TMainMenu(TForm& Form, TChart& Chart, TChartCommander& Commander, con
     };
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    Add(file, QStringLiteral("&Open Chart..."), KeysFor(QKeySequence::Open, Qt::CTRL | Qt::Key_O), [this] { OpenChart(); });
+    Add(file, QStringLiteral("&Open Chart..."), KeysFor(QKeySequence::Open, Qt::CTRL | Qt::Key_O),
+        [this] { OpenChart(); });
     FRecent = file->addMenu(QStringLiteral("Open &Recent"));
     connect(FRecent, &QMenu::aboutToShow, this, [this] { FillRecent(); });
     FillRecent();
@@ -171,10 +172,9 @@ TMainMenu::TMainMenu(TForm& Form, TChart& Chart, TChartCommander& Commander, con
     view3D->setCheckable(true);
     connect(view, &QMenu::aboutToShow, view3D, [this, view3D] { view3D->setChecked(FCommander.ButtonDown(tcb3D)); });
     if (Orders && Orders->Following && Orders->SetFollowing) {
-        QAction* follow =
-            Add(view, QStringLiteral("&Follow Changes"), {}, [set = Orders->SetFollowing, this] {
-                set(FindAction(QStringLiteral("Follow Changes"))->isChecked());
-            });
+        QAction* follow = Add(view, QStringLiteral("&Follow Changes"), {}, [set = Orders->SetFollowing, this] {
+            set(FindAction(QStringLiteral("Follow Changes"))->isChecked());
+        });
         follow->setCheckable(true);
         follow->setChecked(Orders->Following());
         connect(view, &QMenu::aboutToShow, follow, [follow, get = Orders->Following] { follow->setChecked(get()); });

@@ -8,6 +8,7 @@
 #include "platform/chart/ChartClasses.h"
 #include "platform/chartui/toolbar/ChartCommanderClasses.h"
 #include "platform/chartui/view/Chart.h"
+#include "platform/chartui/view/ChartAccessible.h"
 #include "platform/core/MetaClass.h"
 #include "platform/forms/Application.h"
 #include "series/SeriesDetail.h"
@@ -38,6 +39,10 @@ void CreateMainWindow()
     Application.SetMainFormOnTaskBar(true);
     Application.CreateForm(Form1);
     InstallMainMenu(*Form1);
+    // A screen reader speaks of Chart1's bars what the caption says of them.
+    SetChartBarDescriber(*Form1->Chart1, [](int SeriesIndex, int ValueIndex) {
+        return Form1 ? Form1->HoverReport(SeriesIndex, ValueIndex) : QString();
+    });
 }
 
 void CreateChartFileWindow()

@@ -8,6 +8,7 @@
 #include "platform/chartui/grid/ChartGrid.h"
 #include "platform/chartui/toolbar/ChartCommander.h"
 #include "platform/chartui/view/Chart.h"
+#include "platform/chartui/view/ChartAccessible.h"
 #include "platform/chartui/view/ChartWidget.h"
 #include "platform/core/Exception.h"
 #include "platform/core/NumberFormat.h"
@@ -252,6 +253,15 @@ void TForm1::BarSeriesGetMarkText(TChartSeries* /*Sender*/, int /*ValueIndex*/, 
         MarkText.clear();
 }
 
+QString TForm1::HoverReport(int SeriesIndex, int ValueIndex) const
+{
+    const TChartSeries* Hovered = Chart1->Series(SeriesIndex);
+    return QStringLiteral("Series ") + QString::number(SeriesIndex) + QStringLiteral(", ValueIndex: ") +
+           QString::number(ValueIndex) + QStringLiteral(", Value: ") +
+           FormatFloat(QStringLiteral("#,##0.##"), Hovered->YValues()->Value(ValueIndex)) +
+           QStringLiteral(", Label: ") + Hovered->Labels().Label(ValueIndex);
+}
+
 void TForm1::Chart1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int X, int Y)
 {
     const int Count = Chart1->SeriesCount();
@@ -265,10 +275,8 @@ void TForm1::Chart1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int X, 
         if (HoverSeriesIndex != -1 || HoverValueIndex != -1)
             return;
 
-        SetCaption(QStringLiteral("Series ") + QString::number(i) + QStringLiteral(", ValueIndex: ") +
-                   QString::number(j) + QStringLiteral(", Value: ") +
-                   FormatFloat(QStringLiteral("#,##0.##"), Hovered->YValues()->Value(j)) + QStringLiteral(", Label: ") +
-                   Hovered->Labels().Label(j));
+        SetCaption(HoverReport(i, j));
+        NotifyCurrentChartBar(*Chart1, i, j);
 
         Chart2->RemoveAllSeries();
         // The previous copy is out of Chart2 now and nothing reads it again.

@@ -60,6 +60,9 @@ public:
     bool FollowingChanges() const { return FFollower && FFollower->Running(); }
     void SetFollowingChanges(bool On);
 
+    // The caption's report of bar ValueIndex of the series at SeriesIndex of Chart1.
+    QString HoverReport(int SeriesIndex, int ValueIndex) const;
+
     static void DefineProperties(TMetaClass& Meta);
 
     void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -148,6 +148,11 @@ QWidget* TChartEditor::MakeChartPage()
     form->addRow(QStringLiteral("Palette:"), FPalette);
     form->addRow(QStringLiteral("Walls:"), FWalls);
     form->addRow(QStringLiteral("Gradient:"), FGradient);
+    // Three boxes say "Visible" beside their row's label; a screen reader reads the box
+    // alone, so each says what it makes visible.
+    FLegend->setAccessibleName(QStringLiteral("Legend visible"));
+    FWalls->setAccessibleName(QStringLiteral("Walls visible"));
+    FGradient->setAccessibleName(QStringLiteral("Gradient visible"));
 
     connect(FTitle, &QLineEdit::textEdited, this, [this](const QString& Text) { FChart.Title()->SetCaption(Text); });
     connect(FView3D, &QCheckBox::toggled, this, [this](bool On) {
@@ -194,6 +199,7 @@ QWidget* TChartEditor::MakeFormatPage()
     form->addRow(QStringLiteral("Title:"), FSeriesTitle);
     form->addRow(QStringLiteral("Color:"), FColor);
     form->addRow(QStringLiteral("Marks:"), FMarksVisible);
+    FMarksVisible->setAccessibleName(QStringLiteral("Marks visible"));
     form->addRow(QStringLiteral("Marks style:"), FMarksStyle);
     form->addRow(QStringLiteral("Bar width:"), FBarWidth);
 
