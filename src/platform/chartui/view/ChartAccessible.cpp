@@ -34,8 +34,9 @@ public:
 
 TDescriberHolder* HolderOf(const QWidget* Widget)
 {
-    return Widget ? static_cast<TDescriberHolder*>(Widget->findChild<QObject*>(DescriberName, Qt::FindDirectChildrenOnly))
-                  : nullptr;
+    return Widget
+               ? static_cast<TDescriberHolder*>(Widget->findChild<QObject*>(DescriberName, Qt::FindDirectChildrenOnly))
+               : nullptr;
 }
 
 TCustomChart* ChartOf(const QWidget* Widget)
@@ -84,10 +85,7 @@ protected:
                 return i;
         return -1;
     }
-    QRect WidgetRect() const
-    {
-        return FWidget ? QRect(FWidget->mapToGlobal(QPoint(0, 0)), FWidget->size()) : QRect();
-    }
+    QRect WidgetRect() const { return FWidget ? QRect(FWidget->mapToGlobal(QPoint(0, 0)), FWidget->size()) : QRect(); }
 
     QPointer<QWidget> FWidget;
     TChartSeries* FSeries;
@@ -97,8 +95,7 @@ class TBarAccessible : public TChartItemAccessible {
 public:
     TBarAccessible(QWidget* Widget, TChartSeries* Series, int ValueIndex)
         : TChartItemAccessible(Widget, Series), FValueIndex(ValueIndex)
-    {
-    }
+    {}
 
     bool isValid() const override { return TChartItemAccessible::isValid() && FValueIndex < FSeries->Count(); }
     QAccessibleInterface* parent() const override;
@@ -253,7 +250,8 @@ public:
             return nullptr;
         TChartSeries* series = chart->Series(shown[static_cast<size_t>(Index)]);
         if (auto found = FSeries.find(series); found != FSeries.end())
-            if (QAccessibleInterface* known = QAccessible::accessibleInterface(found->second); known && known->isValid())
+            if (QAccessibleInterface* known = QAccessible::accessibleInterface(found->second);
+                known && known->isValid())
                 return known;
         auto* item = new TSeriesAccessible(widget(), series);
         FSeries[series] = QAccessible::registerAccessibleInterface(item);
