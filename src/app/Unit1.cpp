@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include "app/BarKeys.h"
 #include "app/RecordsWindows.h"
 #include "platform/chart/BarSeries.h"
 #include "platform/chart/ChartLegend.h"
@@ -177,9 +178,11 @@ void TForm1::ArmHover()
     Chart1->OnDblClick = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
         Chart1DblClick(Sender, Shift, X, Y);
     };
-    // Enter opens the records of the bar the hover made current.
-    if (QWidget* chart = Chart1->Widget())
+    // Enter opens the records of the bar the hover (or an arrow key) made current.
+    if (QWidget* chart = Chart1->Widget()) {
         FRecords->OpenOnEnter(*chart);
+        InstallBarKeys(*this, *chart);
+    }
 }
 
 void TForm1::BindRefreshKey()
@@ -262,6 +265,32 @@ QString TForm1::HoverReport(int SeriesIndex, int ValueIndex) const
            QStringLiteral(", Label: ") + Hovered->Labels().Label(ValueIndex);
 }
 
+void TForm1::ReportBar(int SeriesIndex, int ValueIndex)
+{
+    SetCaption(HoverReport(SeriesIndex, ValueIndex));
+    NotifyCurrentChartBar(*Chart1, SeriesIndex, ValueIndex);
+
+    Chart2->RemoveAllSeries();
+    // The previous copy is out of Chart2 now and nothing reads it again.
+    FreeAndNil(FChart2Copy);
+
+    // Chart1 holds the parent at position 0 and its detail series after it, so the
+    // series at position SeriesIndex stands for detail series SeriesIndex - 1. Positions only: the handler
+    // never compares the hovered series with the detail series.
+    TSeriesDetail& Detail = DetailOf(*Chart1->Series(0));
+    if (SeriesIndex >= 1 && SeriesIndex - 1 < Detail.Count()) {
+        TChartSeries* Source = Detail.Items(SeriesIndex - 1);
+        TChartSeries* Copy = CloneChartSeries(Source);
+        FChart2Copy = Copy;
+        FreeNotification(Copy);
+        Chart2->AddSeries(Copy);
+        Chart2->Title()->SetCaption(Source->Title());
+    }
+
+    HoverSeriesIndex = SeriesIndex;
+    HoverValueIndex = ValueIndex;
+}
+
 void TForm1::Chart1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int X, int Y)
 {
     const int Count = Chart1->SeriesCount();
@@ -275,28 +304,7 @@ void TForm1::Chart1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int X, 
         if (HoverSeriesIndex != -1 || HoverValueIndex != -1)
             return;
 
-        SetCaption(HoverReport(i, j));
-        NotifyCurrentChartBar(*Chart1, i, j);
-
-        Chart2->RemoveAllSeries();
-        // The previous copy is out of Chart2 now and nothing reads it again.
-        FreeAndNil(FChart2Copy);
-
-        // Chart1 holds the parent at position 0 and its detail series after it, so the
-        // series at position i stands for detail series i - 1. Positions only: the handler
-        // never compares the hovered series with the detail series.
-        TSeriesDetail& Detail = DetailOf(*Chart1->Series(0));
-        if (i >= 1 && i - 1 < Detail.Count()) {
-            TChartSeries* Source = Detail.Items(i - 1);
-            TChartSeries* Copy = CloneChartSeries(Source);
-            FChart2Copy = Copy;
-            FreeNotification(Copy);
-            Chart2->AddSeries(Copy);
-            Chart2->Title()->SetCaption(Source->Title());
-        }
-
-        HoverSeriesIndex = i;
-        HoverValueIndex = j;
+        ReportBar(i, j);
         return;
     }
 

@@ -62,6 +62,9 @@ public:
 
     // The caption's report of bar ValueIndex of the series at SeriesIndex of Chart1.
     QString HoverReport(int SeriesIndex, int ValueIndex) const;
+    // Makes that bar the current one as entering it with the mouse does: the caption
+    // reports it, Chart2 shows its shipping method's series, and Enter opens its records.
+    void ReportBar(int SeriesIndex, int ValueIndex);
 
     static void DefineProperties(TMetaClass& Meta);
 
