@@ -210,9 +210,10 @@ void ExportPanelPdf(TCustomAxisPanel& Panel, const QString& FileName, QSize Size
         CannotWriteFile(FileName);
 }
 
-QString ChartPointsCsv(const TCustomAxisPanel& Panel)
+namespace {
+// The points as the grid lists them, a line per row with its fields apart by Separator.
+QString ChartPointsTable(const TCustomAxisPanel& Panel, QChar separator, const QString& LineEnd)
 {
-    const QChar separator = QLocale().decimalPoint() == QStringLiteral(",") ? QLatin1Char(';') : QLatin1Char(',');
     TChartGridSettings settings;
     TChartGridLayout layout;
     layout.Build(&Panel, settings);
@@ -227,7 +228,7 @@ QString ChartPointsCsv(const TCustomAxisPanel& Panel)
         }
         fields << CsvField(caption, separator);
     }
-    out += fields.join(separator) + QStringLiteral("\r\n");
+    out += fields.join(separator) + LineEnd;
     // An empty chart has its one empty grid row; a file of points has none.
     const bool hasPoints = !layout.SeriesShown().empty() &&
                            std::any_of(layout.SeriesShown().begin(), layout.SeriesShown().end(),
@@ -249,9 +250,21 @@ QString ChartPointsCsv(const TCustomAxisPanel& Panel)
                 text = layout.EditText(c, r);
             fields << CsvField(text, separator);
         }
-        out += fields.join(separator) + QStringLiteral("\r\n");
+        out += fields.join(separator) + LineEnd;
     }
     return out;
+}
+}  // namespace
+
+QString ChartPointsCsv(const TCustomAxisPanel& Panel)
+{
+    const QChar separator = QLocale().decimalPoint() == QStringLiteral(",") ? QLatin1Char(';') : QLatin1Char(',');
+    return ChartPointsTable(Panel, separator, QStringLiteral("\r\n"));
+}
+
+QString ChartPointsText(const TCustomAxisPanel& Panel)
+{
+    return ChartPointsTable(Panel, QLatin1Char('\t'), QStringLiteral("\n"));
 }
 
 void ExportPanelCsv(const TCustomAxisPanel& Panel, const QString& FileName)
@@ -287,11 +300,13 @@ void SaveChartToFile(TCustomChart& Chart, const QString& FileName)
 
 void CopyPanelToClipboard(TCustomAxisPanel& Panel)
 {
-    // A bitmap at the screen's density for programs that paste pictures, and the drawing
-    // itself for those that take SVG.
+    // A bitmap at the screen's density for programs that paste pictures, the drawing itself
+    // for those that take SVG, and the points for spreadsheets and text editors.
     auto* data = new QMimeData;
     data->setImageData(RenderPanel(Panel, QSize(), PanelPixelRatio(Panel)).convertToFormat(QImage::Format_RGB32));
     data->setData(QStringLiteral("image/svg+xml"), PanelSvg(Panel));
+    data->setText(ChartPointsText(Panel));
+    data->setData(QStringLiteral("text/csv"), ChartPointsCsv(Panel).toUtf8());
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
