@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -29,7 +30,7 @@
 
 namespace {
 
-const QString ChartFileFilter = QStringLiteral("Chart files (*.cchart);;All files (*)");
+const QString ChartFileFilter = QCoreApplication::translate("MainMenu", "Chart files (*.cchart);;All files (*)");
 const QString MenuObjectName = QStringLiteral("MainMenu");
 
 bool IsChartFile(const QString& FileName)
@@ -61,7 +62,7 @@ QString WithoutMnemonic(QString Text)
 void ShowManualDialog(QWidget* Parent)
 {
     QDialog dialog(Parent);
-    dialog.setWindowTitle(QStringLiteral("Crosschart Manual"));
+    dialog.setWindowTitle(QCoreApplication::translate("MainMenu", "Crosschart Manual"));
     auto* layout = new QVBoxLayout(&dialog);
     auto* text = new QTextBrowser(&dialog);
     QFile manual(QStringLiteral(":/crosschart/manual.html"));
@@ -78,7 +79,7 @@ void ShowManualDialog(QWidget* Parent)
 
 void ShowAboutBox(QWidget* Parent)
 {
-    QMessageBox::about(Parent, QStringLiteral("About Crosschart"),
+    QMessageBox::about(Parent, QCoreApplication::translate("MainMenu", "About Crosschart"),
                        QStringLiteral("<h3>Crosschart %1</h3>"
                                       "<p>Amounts paid per sale date and shipping method, with a drill-down on "
                                       "hover.</p><p>Under the MIT licence.</p>")
@@ -107,11 +108,12 @@ TMainMenuDialogs DefaultMainMenuDialogs()
 {
     TMainMenuDialogs d;
     d.AskOpenFileName = [](QWidget* Parent) {
-        return QFileDialog::getOpenFileName(Parent, QStringLiteral("Open Chart"), RememberedSaveFolder(),
-                                            ChartFileFilter);
+        return QFileDialog::getOpenFileName(Parent, QCoreApplication::translate("MainMenu", "Open Chart"),
+                                            RememberedSaveFolder(), ChartFileFilter);
     };
     d.AskChartFileName = [](TChart& Chart) {
-        const QString name = QFileDialog::getSaveFileName(WidgetOf(&Chart), QStringLiteral("Save Chart As"),
+        const QString name = QFileDialog::getSaveFileName(WidgetOf(&Chart),
+                                                          QCoreApplication::translate("MainMenu", "Save Chart As"),
                                                           ProposedSaveFileName(Chart), ChartFileFilter);
         if (!name.isEmpty())
             RememberSaveFolder(QFileInfo(name).absolutePath());
@@ -142,50 +144,54 @@ TMainMenu::TMainMenu(TForm& Form, TChart& Chart, TChartCommander& Commander, con
         return name;
     };
 
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    Add(file, QStringLiteral("&Open Chart..."), KeysFor(QKeySequence::Open, Qt::CTRL | Qt::Key_O),
-        [this] { OpenChart(); });
-    FRecent = file->addMenu(QStringLiteral("Open &Recent"));
+    QMenu* file = bar->addMenu(QCoreApplication::translate("MainMenu", "&File"));
+    Add(file, QCoreApplication::translate("MainMenu", "&Open Chart..."),
+        KeysFor(QKeySequence::Open, Qt::CTRL | Qt::Key_O), [this] { OpenChart(); });
+    FRecent = file->addMenu(QCoreApplication::translate("MainMenu", "Open &Recent"));
     connect(FRecent, &QMenu::aboutToShow, this, [this] { FillRecent(); });
     FillRecent();
     file->addSeparator();
-    Show(file, toolbar->ButtonAction(tcbSave), QStringLiteral("&Save"));
-    Add(file, QStringLiteral("Save &As..."), KeysFor(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-        [this] { SaveAs(); });
-    Add(file, QStringLiteral("&Export..."), {}, [this] { Export(); });
+    Show(file, toolbar->ButtonAction(tcbSave), QCoreApplication::translate("MainMenu", "&Save"));
+    Add(file, QCoreApplication::translate("MainMenu", "Save &As..."),
+        KeysFor(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { SaveAs(); });
+    Add(file, QCoreApplication::translate("MainMenu", "&Export..."), {}, [this] { Export(); });
     file->addSeparator();
-    Add(file, QStringLiteral("&Print..."), {}, [this] { Print(); });
-    Show(file, toolbar->ButtonAction(tcbPrintPreview), QStringLiteral("Print Pre&view"));
+    Add(file, QCoreApplication::translate("MainMenu", "&Print..."), {}, [this] { Print(); });
+    Show(file, toolbar->ButtonAction(tcbPrintPreview), QCoreApplication::translate("MainMenu", "Print Pre&view"));
     file->addSeparator();
-    Add(file, QStringLiteral("&Close"), KeysFor(QKeySequence::Close, Qt::CTRL | Qt::Key_W), [this] { FForm.Close(); });
-    Add(file, QStringLiteral("&Quit"), KeysFor(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q), [this] { Quit(); });
+    Add(file, QCoreApplication::translate("MainMenu", "&Close"), KeysFor(QKeySequence::Close, Qt::CTRL | Qt::Key_W),
+        [this] { FForm.Close(); });
+    Add(file, QCoreApplication::translate("MainMenu", "&Quit"), KeysFor(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q),
+        [this] { Quit(); });
 
-    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
-    Show(edit, toolbar->ButtonAction(tcbCopy), QStringLiteral("&Copy"));
-    Show(edit, toolbar->ButtonAction(tcbEdit), QStringLiteral("Chart &Editor..."));
+    QMenu* edit = bar->addMenu(QCoreApplication::translate("MainMenu", "&Edit"));
+    Show(edit, toolbar->ButtonAction(tcbCopy), QCoreApplication::translate("MainMenu", "&Copy"));
+    Show(edit, toolbar->ButtonAction(tcbEdit), QCoreApplication::translate("MainMenu", "Chart &Editor..."));
 
-    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    QMenu* view = bar->addMenu(QCoreApplication::translate("MainMenu", "&View"));
     if (Orders)
-        Show(view, toolbar->RefreshAction(), QStringLiteral("&Refresh"));
-    Show(view, toolbar->UndoZoomAction(), QStringLiteral("Reset &Zoom"));
-    QAction* view3D = Add(view, QStringLiteral("&3D"), {}, [this] { FCommander.Click(tcb3D); });
+        Show(view, toolbar->RefreshAction(), QCoreApplication::translate("MainMenu", "&Refresh"));
+    Show(view, toolbar->UndoZoomAction(), QCoreApplication::translate("MainMenu", "Reset &Zoom"));
+    QAction* view3D = Add(view, QCoreApplication::translate("MainMenu", "&3D"), {},
+                          [this] { FCommander.Click(tcb3D); });
     view3D->setCheckable(true);
     connect(view, &QMenu::aboutToShow, view3D, [this, view3D] { view3D->setChecked(FCommander.ButtonDown(tcb3D)); });
     if (Orders && Orders->Following && Orders->SetFollowing) {
-        QAction* follow = Add(view, QStringLiteral("&Follow Changes"), {}, [set = Orders->SetFollowing, this] {
-            set(FindAction(QStringLiteral("Follow Changes"))->isChecked());
-        });
+        QAction* follow = Add(view, QCoreApplication::translate("MainMenu", "&Follow Changes"), {},
+                              [set = Orders->SetFollowing, this] {
+                                  set(FindAction(QStringLiteral("Follow Changes"))->isChecked());
+                              });
         follow->setCheckable(true);
         follow->setChecked(Orders->Following());
         connect(view, &QMenu::aboutToShow, follow, [follow, get = Orders->Following] { follow->setChecked(get()); });
     }
 
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    Add(help, QStringLiteral("Crosschart &Manual"), KeysFor(QKeySequence::HelpContents, Qt::Key_F1),
-        [this] { ShowManual(); });
+    QMenu* help = bar->addMenu(QCoreApplication::translate("MainMenu", "&Help"));
+    Add(help, QCoreApplication::translate("MainMenu", "Crosschart &Manual"),
+        KeysFor(QKeySequence::HelpContents, Qt::Key_F1), [this] { ShowManual(); });
     help->addSeparator();
-    Add(help, QStringLiteral("&About Crosschart"), {}, [this] { ShowAbout(); });
-    Add(help, QStringLiteral("About &Qt"), {}, [] { QApplication::aboutQt(); });
+    Add(help, QCoreApplication::translate("MainMenu", "&About Crosschart"), {}, [this] { ShowAbout(); });
+    Add(help, QCoreApplication::translate("MainMenu", "About &Qt"), {}, [] { QApplication::aboutQt(); });
 }
 
 QAction* TMainMenu::Add(QMenu* Menu, const QString& Text, const QList<QKeySequence>& Keys, std::function<void()> Do)
@@ -248,7 +254,7 @@ void TMainMenu::FillRecent()
         });
     }
     FRecent->addSeparator();
-    QAction* clear = FRecent->addAction(QStringLiteral("&Clear Menu"));
+    QAction* clear = FRecent->addAction(QCoreApplication::translate("MainMenu", "&Clear Menu"));
     clear->setEnabled(!files.isEmpty());
     connect(clear, &QAction::triggered, this, [] { ForgetRecentChartFiles(); });
     FRecent->setEnabled(true);

@@ -3,6 +3,7 @@
 #include "app/ChartFileWindow.h"
 #include "app/ProgramStart.h"
 #include "app/SampleAlias.h"
+#include "app/Translations.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/QtApplication.h"
 
@@ -83,6 +84,7 @@ int RunProgram(int argc, char** argv)
     }
 
     TQtApplication platform(argc, argv);
+    InstallTranslations();
     const bool failed = StartProgramWindow(options);
     if (!Application.MainForm())
         return peStartupFailed;

@@ -4,6 +4,7 @@
 #include "SnapshotOptions.h"
 #include "SnapshotOutput.h"
 
+#include "app/Translations.h"
 #include "platform/core/Exception.h"
 #include "platform/forms/QtApplication.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && RuntimeDir.isValid())
         qputenv("XDG_RUNTIME_DIR", RuntimeDir.path().toUtf8());
     TQtApplication Platform(argc, argv);
+    // The window in the user's language, as the program shows it.
+    InstallTranslations();
 
     TSnapshotOptions Options;
     try {

@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -55,13 +56,13 @@ QString CsvNumber(double Value)
 const std::vector<TChartSaveFormatInfo>& ChartSaveFormats()
 {
     static const std::vector<TChartSaveFormatInfo> formats = {
-        {csfChartFile, QStringLiteral("Chart file"), ChartFileExtension()},
-        {csfPNG, QStringLiteral("PNG image"), QStringLiteral("png")},
-        {csfJPEG, QStringLiteral("JPEG image"), QStringLiteral("jpg")},
-        {csfBMP, QStringLiteral("Bitmap"), QStringLiteral("bmp")},
-        {csfSVG, QStringLiteral("SVG drawing"), QStringLiteral("svg")},
-        {csfPDF, QStringLiteral("PDF document"), QStringLiteral("pdf")},
-        {csfCSV, QStringLiteral("Points as CSV text"), QStringLiteral("csv")},
+        {csfChartFile, QCoreApplication::translate("ChartExport", "Chart file"), ChartFileExtension()},
+        {csfPNG, QCoreApplication::translate("ChartExport", "PNG image"), QStringLiteral("png")},
+        {csfJPEG, QCoreApplication::translate("ChartExport", "JPEG image"), QStringLiteral("jpg")},
+        {csfBMP, QCoreApplication::translate("ChartExport", "Bitmap"), QStringLiteral("bmp")},
+        {csfSVG, QCoreApplication::translate("ChartExport", "SVG drawing"), QStringLiteral("svg")},
+        {csfPDF, QCoreApplication::translate("ChartExport", "PDF document"), QStringLiteral("pdf")},
+        {csfCSV, QCoreApplication::translate("ChartExport", "Points as CSV text"), QStringLiteral("csv")},
     };
     return formats;
 }
@@ -321,7 +322,8 @@ QString ProposedSaveFileName(const TCustomChart& Chart)
 QString AskChartSaveFileName(TCustomChart& Chart)
 {
     QString selected;
-    QString fileName = QFileDialog::getSaveFileName(WidgetOf(&Chart), QStringLiteral("Save chart"),
+    QString fileName = QFileDialog::getSaveFileName(WidgetOf(&Chart),
+                                                    QCoreApplication::translate("ChartExport", "Save chart"),
                                                     ProposedSaveFileName(Chart), ChartSaveFilter(), &selected);
     if (fileName.isEmpty())
         return {};

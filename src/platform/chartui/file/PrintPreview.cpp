@@ -5,6 +5,7 @@
 #include "platform/core/Exception.h"
 #include "platform/forms/WidgetPeer.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -52,7 +53,7 @@ void ShowPrintPreview(TCustomAxisPanel& Panel)
     QPrinter printer(QPrinter::HighResolution);
     OrientFor(Panel, printer);
     QPrintPreviewDialog dialog(&printer, WidgetOf(&Panel));
-    dialog.setWindowTitle(QStringLiteral("Print Preview"));
+    dialog.setWindowTitle(QCoreApplication::translate("PrintPreview", "Print Preview"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&Panel](QPrinter* target) { PrintPanel(Panel, *target); });
     dialog.exec();

@@ -7,6 +7,7 @@
 #include "platform/forms/WidgetPeer.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -79,11 +80,12 @@ TChartCommanderWidget::TChartCommanderWidget(TChartCommander& Commander, QWidget
             button->setToolTip(QStringLiteral("%1 (%2)").arg(FCommander.Item(index).Tip,
                                                              action->shortcut().toString(QKeySequence::NativeText)));
     }
-    FUndoZoom = AddAction(QStringLiteral("Undo zoom and scroll"), QKeySequence(Qt::CTRL | Qt::Key_0),
-                          Qt::WindowShortcut, [this] { FCommander.UndoZoom(); });
-    FRefresh = AddAction(QStringLiteral("Refresh"), QKeySequence(QKeySequence::Refresh), Qt::WindowShortcut,
-                         [this] { FCommander.RefreshData(); });
-    FCancelDrag = AddAction(QStringLiteral("Cancel the drag"), QKeySequence(QKeySequence::Cancel), Qt::WidgetShortcut,
+    FUndoZoom = AddAction(QCoreApplication::translate("ChartCommander", "Undo zoom and scroll"),
+                          QKeySequence(Qt::CTRL | Qt::Key_0), Qt::WindowShortcut, [this] { FCommander.UndoZoom(); });
+    FRefresh = AddAction(QCoreApplication::translate("ChartCommander", "Refresh"), QKeySequence(QKeySequence::Refresh),
+                         Qt::WindowShortcut, [this] { FCommander.RefreshData(); });
+    FCancelDrag = AddAction(QCoreApplication::translate("ChartCommander", "Cancel the drag"),
+                            QKeySequence(QKeySequence::Cancel), Qt::WidgetShortcut,
                             [this] { FCommander.CancelDrag(); });
     Sync();
 }

@@ -392,7 +392,8 @@ TEST_F(ChartOutputFixture, EditorChangesShowAtOnce)
 TEST_F(ChartOutputFixture, EditorShowsRegisteredSeriesPages)
 {
     static int made = 0;
-    RegisterChartEditorSeriesPage({"Data Source", [](TChartSeries&, QWidget* parent) {
+    RegisterChartEditorSeriesPage({[] { return QStringLiteral("Data Source"); },
+                                   [](TChartSeries&, QWidget* parent) {
                                        ++made;
                                        return new QWidget(parent);
                                    }});
