@@ -57,7 +57,8 @@ void Collect(const QWidget& Widget, const QString& Path, TTexts& Texts)
     int child = 0;
     for (const QObject* object : Widget.children())
         if (const auto* widget = qobject_cast<const QWidget*>(object))
-            Collect(*widget, Path + QStringLiteral("/%1:%2").arg(child++).arg(widget->metaObject()->className()), Texts);
+            Collect(*widget, Path + QStringLiteral("/%1:%2").arg(child++).arg(widget->metaObject()->className()),
+                    Texts);
 }
 
 class Language : public MainWindowTest {
@@ -92,10 +93,24 @@ TEST_F(Language, NoTextOfOurOwnStaysEnglishInGerman)
     // What the design fixes, what is data, and what German writes the same way.
     const QSet<QString> same = {
         // the toolbar's hints and its label, and the caption's prompt
-        "Normal", "Rotate", "Move", "Zoom", "Depth", "3D", "Edit", "Print", "Copy", "Save",
-        "Drag Left button to Zoom, Right button to Scroll", "Move the mouse over a bar in the chart...",
+        "Normal",
+        "Rotate",
+        "Move",
+        "Zoom",
+        "Depth",
+        "3D",
+        "Edit",
+        "Print",
+        "Copy",
+        "Save",
+        "Drag Left button to Zoom, Right button to Scroll",
+        "Move the mouse over a bar in the chart...",
         // names and words alike in both languages
-        "Form1", "&3D", "Format", "Palette:", "Crosschart",
+        "Form1",
+        "&3D",
+        "Format",
+        "Palette:",
+        "Crosschart",
     };
     QStringList untranslated;
     for (const auto& [where, text] : english) {

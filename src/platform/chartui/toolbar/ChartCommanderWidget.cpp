@@ -32,7 +32,10 @@ TChartCommanderWidget::TChartCommanderWidget(TChartCommander& Commander, QWidget
         case tcbLabel: {
             FLabel = new QLabel(this);
             QPalette palette = FLabel->palette();
-            palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+            // Navy on the light toolbar it was designed on; the toolbar is the window's
+            // chrome, so on a dark desktop the label takes a light blue that can be read.
+            const bool darkChrome = palette.color(QPalette::Window).lightness() < 128;
+            palette.setColor(QPalette::WindowText, darkChrome ? QColor(150, 185, 255) : QColor(0, 0, 128));
             FLabel->setPalette(palette);
             FLabel->setFont(QFont(QStringLiteral("Arial"), 8));
             FLabel->setAutoFillBackground(false);
