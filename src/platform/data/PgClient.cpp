@@ -28,36 +28,32 @@ const TPgClient& PgClient()
     static QLibrary library;
     library.setFileNameAndVersion(QStringLiteral("pq"), 5);
     if (!library.load())
-        throw EDBEngineError(
-            EngineErrorLines(QStringLiteral("The PostgreSQL client library could not be loaded: ") + library.errorString(),
-                             0),
-            0);
+        throw EDBEngineError(EngineErrorLines(QStringLiteral("The PostgreSQL client library could not be loaded: ") +
+                                                  library.errorString(),
+                                              0),
+                             0);
     TPgClient found;
-    const bool all =
-        Resolve(library, found.PQclear, "PQclear") &&
-        Resolve(library, found.PQconnectPoll, "PQconnectPoll") &&
-        Resolve(library, found.PQconnectStartParams, "PQconnectStartParams") &&
-        Resolve(library, found.PQconsumeInput, "PQconsumeInput") &&
-        Resolve(library, found.PQerrorMessage, "PQerrorMessage") &&
-        Resolve(library, found.PQfinish, "PQfinish") &&
-        Resolve(library, found.PQfreemem, "PQfreemem") &&
-        Resolve(library, found.PQftype, "PQftype") &&
-        Resolve(library, found.PQgetResult, "PQgetResult") &&
-        Resolve(library, found.PQgetisnull, "PQgetisnull") &&
-        Resolve(library, found.PQgetlength, "PQgetlength") &&
-        Resolve(library, found.PQgetvalue, "PQgetvalue") &&
-        Resolve(library, found.PQisBusy, "PQisBusy") &&
-        Resolve(library, found.PQnotifies, "PQnotifies") &&
-        Resolve(library, found.PQntuples, "PQntuples") &&
-        Resolve(library, found.PQresultErrorField, "PQresultErrorField") &&
-        Resolve(library, found.PQresultErrorMessage, "PQresultErrorMessage") &&
-        Resolve(library, found.PQresultStatus, "PQresultStatus") &&
-        Resolve(library, found.PQsendQuery, "PQsendQuery") &&
-        Resolve(library, found.PQsendQueryParams, "PQsendQueryParams") &&
-        Resolve(library, found.PQsetSingleRowMode, "PQsetSingleRowMode") &&
-        Resolve(library, found.PQsocket, "PQsocket") &&
-        Resolve(library, found.PQstatus, "PQstatus") &&
-        Resolve(library, found.PQunescapeBytea, "PQunescapeBytea");
+    const bool all = Resolve(library, found.PQclear, "PQclear") &&
+                     Resolve(library, found.PQconnectPoll, "PQconnectPoll") &&
+                     Resolve(library, found.PQconnectStartParams, "PQconnectStartParams") &&
+                     Resolve(library, found.PQconsumeInput, "PQconsumeInput") &&
+                     Resolve(library, found.PQerrorMessage, "PQerrorMessage") &&
+                     Resolve(library, found.PQfinish, "PQfinish") && Resolve(library, found.PQfreemem, "PQfreemem") &&
+                     Resolve(library, found.PQftype, "PQftype") && Resolve(library, found.PQgetResult, "PQgetResult") &&
+                     Resolve(library, found.PQgetisnull, "PQgetisnull") &&
+                     Resolve(library, found.PQgetlength, "PQgetlength") &&
+                     Resolve(library, found.PQgetvalue, "PQgetvalue") && Resolve(library, found.PQisBusy, "PQisBusy") &&
+                     Resolve(library, found.PQnotifies, "PQnotifies") &&
+                     Resolve(library, found.PQntuples, "PQntuples") &&
+                     Resolve(library, found.PQresultErrorField, "PQresultErrorField") &&
+                     Resolve(library, found.PQresultErrorMessage, "PQresultErrorMessage") &&
+                     Resolve(library, found.PQresultStatus, "PQresultStatus") &&
+                     Resolve(library, found.PQsendQuery, "PQsendQuery") &&
+                     Resolve(library, found.PQsendQueryParams, "PQsendQueryParams") &&
+                     Resolve(library, found.PQsetSingleRowMode, "PQsetSingleRowMode") &&
+                     Resolve(library, found.PQsocket, "PQsocket") && Resolve(library, found.PQstatus, "PQstatus") &&
+                     Resolve(library, found.PQunescapeBytea, "PQunescapeBytea") &&
+                     Resolve(library, found.PQcmdTuples, "PQcmdTuples");
     if (!all)
         throw EDBEngineError(
             EngineErrorLines(QStringLiteral("The PostgreSQL client library lacks a function this program needs: ") +

@@ -4,7 +4,8 @@
 
 // libpq, loaded the first time a PostgreSQL alias connects: a program that only ever opens
 // SQLite files (or ClickHouse) does not load it, nor the Kerberos, LDAP and TLS libraries
-// it brings along, at every start.
+// it brings along, at every start. A call of the engine missing here fails the link, as
+// libpq itself is not linked: it goes here, in PgClientCalls_p.h and in PgClient.cpp.
 struct TPgClient {
     decltype(&::PQclear) PQclear = nullptr;
     decltype(&::PQconnectPoll) PQconnectPoll = nullptr;
@@ -30,6 +31,7 @@ struct TPgClient {
     decltype(&::PQsocket) PQsocket = nullptr;
     decltype(&::PQstatus) PQstatus = nullptr;
     decltype(&::PQunescapeBytea) PQunescapeBytea = nullptr;
+    decltype(&::PQcmdTuples) PQcmdTuples = nullptr;
 };
 
 // The loaded library; raises EDBEngineError, naming the library and why, where it cannot be

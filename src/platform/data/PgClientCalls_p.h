@@ -27,3 +27,4 @@
 #define PQsocket PgClient().PQsocket
 #define PQstatus PgClient().PQstatus
 #define PQunescapeBytea PgClient().PQunescapeBytea
+#define PQcmdTuples PgClient().PQcmdTuples

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QMenuBar;
 class QWidget;
 
 enum TPosition {
@@ -68,10 +71,15 @@ public:
 
     // The top-level window.
     QWidget* Window() const;
+    // The window's menu bar, made on first use. It sits above the client area, which keeps
+    // its designed size and places: the window grows by the bar's height.
+    QMenuBar* MenuBar();
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
     TNotifyEvent OnShow;
+    // Asked before the window closes, by the user or by Close: false keeps it open.
+    std::function<bool(TObject* Sender)> OnCloseQuery;
     // The window was closed, by the user or by Close.
     TNotifyEvent OnClose;
 
@@ -85,6 +93,8 @@ protected:
 
 private:
     friend class TFormWindow;
+    // Whether OnCloseQuery lets the window close.
+    bool CanClose();
     // The window went away on screen (the user closed it).
     void WindowClosed();
     // The user moved or resized the window: the model follows.
