@@ -77,22 +77,8 @@ protected:
                           .arg(first.QuoteIdentifier(name), Columns,
                                qEnvironmentVariable("CROSSCHART_CH_ONE_SERVER_CLUSTER"), first.QuoteIdentifier(local)),
                       {});
-        for (int shard = 0; shard < 2; ++shard) {
-            QStringList tuples;
-            QVariantList params;
-            for (size_t i = static_cast<size_t>(shard); i < Rows.size(); i += 2) {
-                QStringList marks;
-                for (const QVariant& value : Rows[i]) {
-                    marks << QStringLiteral("?");
-                    params << value;
-                }
-                tuples << u'(' + marks.join(QStringLiteral(", ")) + u')';
-            }
-            first.Execute(QStringLiteral("INSERT INTO %1 VALUES %2")
-                              .arg(OneServerTables[shard - 2 + OneServerTables.size()],
-                                   tuples.join(QStringLiteral(", "))),
-                          params);
-        }
+        Server->InsertDealt({{&first, OneServerTables[OneServerTables.size() - 2]}, {&first, OneServerTables.back()}},
+                            Rows);
         return name;
     }
 
@@ -272,15 +258,7 @@ TEST_F(CrossTabClickHouse, TablesWhoseKeyLeavesTiesGiveOneChartThatTheShardsAggr
              const QString name = Server->MakeLocalTable(columns, QStringLiteral("ENGINE = Log"));
              std::vector<QVariantList> shuffled = values;
              std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
-             QStringList tuples;
-             QVariantList params;
-             for (const QVariantList& row : shuffled) {
-                 tuples << QStringLiteral("(?, ?, ?, ?)");
-                 params += row;
-             }
-             Server->Shard(0).Execute(QStringLiteral("INSERT INTO %1 VALUES %2")
-                                          .arg(Server->Shard(0).QuoteIdentifier(name), tuples.join(u',')),
-                                      params);
+             Server->InsertDealt({{&Server->Shard(0), Server->Shard(0).QuoteIdentifier(name)}}, shuffled);
              return name;
          },
          rows},

@@ -119,11 +119,20 @@ QString TClickHouseServer::MakeDistributedTable(const QString& Columns, const QS
 
 void TClickHouseServer::Insert(const QString& Name, const std::vector<QVariantList>& Rows)
 {
-    // One statement a shard: each INSERT makes a part of its own on the server.
-    for (int shard = 0; shard < 2; ++shard) {
+    const QString local = Name + QStringLiteral("_local");
+    InsertDealt({{FShards[0].get(), FShards[0]->QuoteIdentifier(local)},
+                 {FShards[1].get(), FShards[1]->QuoteIdentifier(local)}},
+                Rows);
+}
+
+void TClickHouseServer::InsertDealt(const std::vector<std::pair<TEngineConnection*, QString>>& Targets,
+                                    const std::vector<QVariantList>& Rows)
+{
+    // One statement a target: each INSERT makes a part of its own on the server.
+    for (size_t target = 0; target < Targets.size(); ++target) {
         QStringList tuples;
         QVariantList params;
-        for (size_t i = static_cast<size_t>(shard); i < Rows.size(); i += 2) {
+        for (size_t i = target; i < Rows.size(); i += Targets.size()) {
             QStringList marks;
             for (const QVariant& value : Rows[i]) {
                 marks << QStringLiteral("?");
@@ -133,10 +142,8 @@ void TClickHouseServer::Insert(const QString& Name, const std::vector<QVariantLi
         }
         if (tuples.isEmpty())
             continue;
-        TEngineConnection& connection = *FShards[shard];
-        connection.Execute(QStringLiteral("INSERT INTO %1 VALUES %2")
-                               .arg(connection.QuoteIdentifier(Name + QStringLiteral("_local")),
-                                    tuples.join(QStringLiteral(", "))),
-                           params);
+        Targets[target].first->Execute(
+            QStringLiteral("INSERT INTO %1 VALUES %2").arg(Targets[target].second, tuples.join(QStringLiteral(", "))),
+            params);
     }
 }

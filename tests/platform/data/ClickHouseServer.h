@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TEngineConnection;
@@ -41,6 +42,9 @@ public:
     // Rows dealt to the shards in turn, so that neither shard alone holds the records in
     // key order.
     void Insert(const QString& Name, const std::vector<QVariantList>& Rows);
+    // Rows dealt in turn to tables named as quoted, each on its connection.
+    void InsertDealt(const std::vector<std::pair<TEngineConnection*, QString>>& Targets,
+                     const std::vector<QVariantList>& Rows);
 
     TEngineConnection& Shard(int Index);
 
