@@ -39,6 +39,12 @@ printf '| orders | start to first window | peak memory (client) | clickhouse-cli
 printf '|---|---|---|---|---|---|\n'
 for rows in "${rows_list[@]}"; do
   load_clickhouse_orders "$build" --rows "$rows" --dates 3300 --seed 7
+  # The servers merge the new parts for a long while after a large load; a merge replaces
+  # parts, so a start-up during one sees them change between its loads and aggregates twice
+  # (as it must). The figures are taken on settled tables: each shard's parts merged first.
+  for tcp in "$_crosschart_ch_tcp1" "$_crosschart_ch_tcp2"; do
+    _crosschart_ch_query "$tcp" --query "OPTIMIZE TABLE default.orders_local FINAL" >/dev/null
+  done
   # One untimed round, so both find the table in the servers' caches.
   _crosschart_ch_query "$_crosschart_ch_tcp1" --query "$aggregate" >/dev/null
   time_window "$dir" "$dir/aliases.ini"

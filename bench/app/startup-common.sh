@@ -20,7 +20,10 @@ run_window() {
     /usr/bin/time -f '%M' -o "$dir/rss" "$here/crosschart-snapshot" --timings --png "$dir/window.png" >/dev/null \
     2>"$dir/snapshot.err" ||
     { cat "$dir/snapshot.err" >&2; exit 1; }
-  STATEMENTS=$(sed -n 's/^statements sent to database servers: //p' "$dir/snapshot.err")
+  # While FormCreate ran, then in all (the snapshot's end on PostgreSQL, and any look of the
+  # change follower while the window painted).
+  STATEMENTS="$(sed -n 's/^statements sent to database servers while the window was made: //p' "$dir/snapshot.err") / \
+$(sed -n 's/^statements sent to database servers: //p' "$dir/snapshot.err")"
 }
 
 time_window() {

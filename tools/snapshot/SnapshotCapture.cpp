@@ -17,6 +17,8 @@
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include "platform/data/Engine.h"
+
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
@@ -144,6 +146,9 @@ TSnapshotResult RunSnapshot(const TSnapshotOptions& Options)
     if (!Form || !Chart1)
         throw Exception(QStringLiteral("The main window was not made"));
     Clock.Mark("create window (design, FormCreate)");
+    // Each one round trip to a server: what the start-up benchmarks count.
+    Result.Timings << QStringLiteral("statements sent to database servers while the window was made: %1")
+                          .arg(ServerStatementsSent());
 
     Form->Show();
     QWidget* Window = Form->Window();
