@@ -72,6 +72,7 @@ struct TCellTotal {
     int Group = 0;
     QString Label;
     double Value = 0;
+    TExactSum Sum;  // under a sum: the cell's exact sum, which Value rounds
 };
 
 void Combine(TGroupFormula Formula, double& Total, double Value)
@@ -136,13 +137,16 @@ bool TCrossTabPushdown::Load(TDBCrossTabSource& Source, TField* GroupField, TFie
         const int labelClass = labelText ? labels.Enter(label) : 0;
         const double value = total->AsFloat();
         const quint64 key = (static_cast<quint64>(group) << 32) | static_cast<quint32>(labelClass);
-        const auto found = cellOf.constFind(key);
+        auto found = cellOf.constFind(key);
         if (found == cellOf.constEnd()) {
-            cellOf.insert(key, static_cast<int>(cells.size()));
-            cells.push_back({group, label, value});
+            found = cellOf.insert(key, static_cast<int>(cells.size()));
+            cells.push_back({group, label, value, {}});
         } else {
             Combine(formula, cells[static_cast<size_t>(found.value())].Value, value);
         }
+        // Rows that are one cell add exactly too, and the cell rounds once.
+        if (const TExactSum* sum = rows->ExactSum())
+            cells[static_cast<size_t>(found.value())].Sum.Add(*sum);
     }
     rows.reset();
 
@@ -160,7 +164,10 @@ bool TCrossTabPushdown::Load(TDBCrossTabSource& Source, TField* GroupField, TFie
         TChartSeries* series = SingleGroup ? SingleGroup : Source.FindOrAddGroupSeries(groups.FirstText(cell.Group));
         const int index = LabelField ? series->Labels().IndexOfLabel(cell.Label, caseSensitive)
                                      : (series->Count() > 0 ? 0 : -1);
-        Source.AccumulateValue(series, index, cell.Value, cell.Label);
+        if (formula == gfSum)
+            Source.AccumulateSum(series, index, cell.Sum, cell.Label);
+        else
+            Source.AccumulateValue(series, index, cell.Value, cell.Label);
     }
     return true;
 }

@@ -271,8 +271,10 @@ void TCrossTabSource::AccumulateValue(TChartSeries* Series, int Index, double Va
     double& stored = Series->MandatoryValueList()->Values().at(static_cast<size_t>(Index));
     switch (FFormula) {
     case gfCount:
-    case gfSum:
         stored += Value;
+        break;
+    case gfSum:
+        stored = FExactSums.Add(Series, Index, stored, Value);
         break;
     case gfMin:
         if (wasNull || Value < stored)
@@ -287,6 +289,19 @@ void TCrossTabSource::AccumulateValue(TChartSeries* Series, int Index, double Va
         Series->SetNull(Index, false);
 }
 
+void TCrossTabSource::AccumulateSum(TChartSeries* Series, int Index, const TExactSum& Sum, const QString& Label)
+{
+    if (Index == -1) {
+        AccumulateValue(Series, Index, Sum.Rounded(), Label);
+        return;
+    }
+    const bool wasNull = Series->IsNull(Index);
+    double& stored = Series->MandatoryValueList()->Values().at(static_cast<size_t>(Index));
+    stored = FExactSums.Add(Series, Index, stored, Sum);
+    if (wasNull)
+        Series->SetNull(Index, false);
+}
+
 void TCrossTabSource::ClearGroupSeries()
 {
     TChartSeries* source = Series();
@@ -294,6 +309,7 @@ void TCrossTabSource::ClearGroupSeries()
         return;
     // Whatever the group index knew is gone with the series; it is rebuilt on the next look-up.
     FIndexedList = nullptr;
+    FExactSums.Clear();
     if (UseDetail) {
         if (!source->HasDetail())
             return;
@@ -449,31 +465,40 @@ void TDBCrossTabSource::LoadRecords()
             PrepareLoad();
             TBookmark bookmark = FDataSet->GetBookmark();
             FDataSet->DisableControls();
-            TryFinally([&] { WalkRecords(); },
-                       [&] {
-                           TChartSeries* source = Series();
-                           RunEachStep({
-                               [&] { FDataSet->GotoBookmark(bookmark); },
-                               [&] { FDataSet->FreeBookmark(bookmark); },
-                               [&] { FDataSet->EnableControls(); },
-                               [&] {
-                                   if (TCustomAxisPanel* chart = source->ParentChart())
-                                       chart->BroadcastSeriesEvent(seAdd, source);
-                               },
-                               [&] {
-                                   if (UseDetail) {
-                                       DetailOf(*source).ReCalculate();
-                                       FTotalsFromLoad = DetailOf(*source).Count() > 0;
-                                   }
-                               },
-                               [&] {
-                                   if (UseDetail)
-                                       source->SetActive(false);
-                               },
-                           });
-                       });
+            TryFinally(
+                [&] {
+                    WalkRecords();
+                    if (Formula() == gfSum)
+                        if (const TCustomSeriesList* groups = GroupSeriesList())
+                            RefuseSumsPastRange(*groups);
+                },
+                [&] {
+                    TChartSeries* source = Series();
+                    RunEachStep({
+                        [&] { FDataSet->GotoBookmark(bookmark); },
+                        [&] { FDataSet->FreeBookmark(bookmark); },
+                        [&] { FDataSet->EnableControls(); },
+                        [&] {
+                            if (TCustomAxisPanel* chart = source->ParentChart())
+                                chart->BroadcastSeriesEvent(seAdd, source);
+                        },
+                        [&] {
+                            if (UseDetail) {
+                                DetailOf(*source).ReCalculate();
+                                FTotalsFromLoad = DetailOf(*source).Count() > 0;
+                            }
+                        },
+                        [&] {
+                            if (UseDetail)
+                                source->SetActive(false);
+                        },
+                    });
+                });
         },
-        [&] { LoadingDS = false; });
+        [&] {
+            LoadingDS = false;
+            FExactSums.Clear();
+        });
 }
 
 void TDBCrossTabSource::WalkRecords()

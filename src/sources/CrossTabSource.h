@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/chart/ChartEvents.h"
+#include "sources/CrossTabExactSums.h"
 #include "sources/CrossTabTextIndex.h"
 #include "sources/DBChartDataSource.h"
 #include "sources/SeriesDBSource.h"
@@ -87,6 +88,9 @@ protected:
     // Enters one record: Index is the point of Label in Series, or -1 for a label new to
     // it, which is appended and gives every other group series the filler points it lacks.
     void AccumulateValue(TChartSeries* Series, int Index, double Value, const QString& Label);
+    // The same under gfSum for a whole exact sum of records, so that the point still
+    // rounds once.
+    void AccumulateSum(TChartSeries* Series, int Index, const TExactSum& Sum, const QString& Label);
     // Discards what the last load built.
     void ClearGroupSeries();
     // Moves the listener registration to AChart (or to none).
@@ -97,6 +101,8 @@ protected:
     // wrote, which the next load empties first (points it had before stay, as on a first
     // load).
     bool FTotalsFromLoad = false;
+    // The exact sums behind the points while a load adds to them.
+    TCrossTabExactSums FExactSums;
 
 private:
     // Rebuilds a load from the engine's aggregate with the walk's own steps.
