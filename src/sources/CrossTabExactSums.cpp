@@ -45,8 +45,9 @@ void RefuseSumsPastRange(const TCustomSeriesList& Groups)
                 continue;
             const int index = static_cast<int>(i);
             if (first.isEmpty())
-                first = QStringLiteral("The sum for group '%1' and label '%2' is past the largest number a point "
-                                       "can hold")
+                first = QStringLiteral(
+                            "The sum for group '%1' and label '%2' is past the largest number a point "
+                            "can hold")
                             .arg(series->Title(), series->Labels().Label(index));
             values[i] = 0;
             series->SetNull(index);

@@ -135,7 +135,10 @@ bool TCrossTabPushdown::Load(TDBCrossTabSource& Source, TField* GroupField, TFie
         const int group = groupText ? groups.Enter(groupText->AsString()) : 0;
         const QString label = labelText ? labelText->AsString() : QString();
         const int labelClass = labelText ? labels.Enter(label) : 0;
-        const double value = total->AsFloat();
+        // A sum is read as its exact parts: its rounding may be past a double's range,
+        // which fails below, after the cells are built, as on every road.
+        const TExactSum* sum = rows->ExactSum();
+        const double value = sum ? 0.0 : total->AsFloat();
         const quint64 key = (static_cast<quint64>(group) << 32) | static_cast<quint32>(labelClass);
         auto found = cellOf.constFind(key);
         if (found == cellOf.constEnd()) {
@@ -145,7 +148,7 @@ bool TCrossTabPushdown::Load(TDBCrossTabSource& Source, TField* GroupField, TFie
             Combine(formula, cells[static_cast<size_t>(found.value())].Value, value);
         }
         // Rows that are one cell add exactly too, and the cell rounds once.
-        if (const TExactSum* sum = rows->ExactSum())
+        if (sum)
             cells[static_cast<size_t>(found.value())].Sum.Add(*sum);
     }
     rows.reset();

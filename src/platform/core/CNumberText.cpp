@@ -1,8 +1,12 @@
 #include "CNumberText.h"
 
 #include <charconv>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
+
+#include <locale.h>
 
 namespace {
 
@@ -33,7 +37,24 @@ bool Part(const char* Text, const char* Last, int& Value, const char*& End)
 
 bool CTextToDouble(const char* Text, double& Value)
 {
-    return Whole(Text, Value);
+    Value = 0;
+    if (!Text)
+        return false;
+    const char* last = Text + std::strlen(Text);
+    const auto [end, error] = std::from_chars(Text, last, Value);
+    if (end != last || end == Text) {
+        Value = 0;
+        return false;
+    }
+    if (error == std::errc::result_out_of_range) {
+        // Past a double's range (a numeric of 400 digits): the infinity or the zero it
+        // rounds to, as strtod gives them, so that the caller refuses what is no amount
+        // rather than read 0. The C locale's strtod, not the process' one.
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+        Value = strtod_l(Text, nullptr, cLocale);
+        return true;
+    }
+    return error == std::errc();
 }
 
 bool CTextToInt64(const char* Text, std::int64_t& Value)

@@ -53,7 +53,8 @@ void TExactSum::AddSteps(__int128 Steps, int Shift)
     if (Steps == 0)
         return;
     const bool negative = Steps < 0;
-    auto magnitude = negative ? static_cast<unsigned __int128>(-(Steps + 1)) + 1 : static_cast<unsigned __int128>(Steps);
+    auto magnitude = negative ? static_cast<unsigned __int128>(-(Steps + 1)) + 1
+                              : static_cast<unsigned __int128>(Steps);
     const int digit = Shift / 32;
     const int bits = Shift % 32;
     for (int k = 0; magnitude != 0; ++k, magnitude >>= 32) {
@@ -135,7 +136,8 @@ double TExactSum::Rounded() const
         return i >= 0 && i <= top ? static_cast<unsigned __int128>(digits[static_cast<std::size_t>(i)]) : 0;
     };
     // The highest bit set, counted from the lowest stored digit, and in steps of 2^-1074.
-    const int high = top * 32 + 63 - std::countl_zero(static_cast<std::uint64_t>(digits[static_cast<std::size_t>(top)]));
+    const int high = top * 32 + 63 -
+                     std::countl_zero(static_cast<std::uint64_t>(digits[static_cast<std::size_t>(top)]));
     const int highStep = FLow * 32 + high;
     // The 64 bits from the highest one down, and whether any bit below them is set.
     std::uint64_t window;
