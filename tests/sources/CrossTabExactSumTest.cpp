@@ -49,9 +49,9 @@ struct TRoad {
 };
 
 const TRoad Roads[] = {
-    {TEngineKind::SQLite, false, false},     {TEngineKind::SQLite, false, true},
-    {TEngineKind::PostgreSQL, true, false},  {TEngineKind::PostgreSQL, false, false},
-    {TEngineKind::ClickHouse, true, false},  {TEngineKind::ClickHouse, false, false},
+    {TEngineKind::SQLite, false, false},    {TEngineKind::SQLite, false, true},
+    {TEngineKind::PostgreSQL, true, false}, {TEngineKind::PostgreSQL, false, false},
+    {TEngineKind::ClickHouse, true, false}, {TEngineKind::ClickHouse, false, false},
 };
 
 std::string RoadName(const TRoad& Road)
@@ -117,9 +117,9 @@ protected:
         case TEngineKind::SQLite: {
             std::vector<TOrderRow> local;
             for (const TAmountRow& r : Rows)
-                local.push_back({r.Group, r.Label, Type == TAmountType::Integer
-                                                       ? QVariant(r.Amount.toLongLong())
-                                                       : QVariant(r.Amount.toDouble())});
+                local.push_back(
+                    {r.Group, r.Label,
+                     Type == TAmountType::Integer ? QVariant(r.Amount.toLongLong()) : QVariant(r.Amount.toDouble())});
             MakeTable(local);
             return {QStringLiteral("CROSSTABTEST"), QStringLiteral("orders")};
         }
@@ -158,9 +158,9 @@ protected:
             std::vector<QVariantList> values;
             qlonglong orderNo = 1;
             for (const TAmountRow& r : Rows)
-                values.push_back({orderNo++, r.Group, r.Label,
-                                  Type == TAmountType::Integer ? QVariant(r.Amount.toLongLong())
-                                                               : QVariant(r.Amount.toDouble())});
+                values.push_back(
+                    {orderNo++, r.Group, r.Label,
+                     Type == TAmountType::Integer ? QVariant(r.Amount.toLongLong()) : QVariant(r.Amount.toDouble())});
             FClickHouse->Insert(name, values);
             return {QString::fromLatin1(TClickHouseServer::Alias), name};
         }

@@ -74,10 +74,8 @@ TEST_P(CNumberText, WholeNumbersAndTimesReadAlike)
         bool Ok;
     };
     const TTime times[] = {
-        {"10:30:05.25", 37805.25, true},
-        {"23:59:59.999999", 86399.999999, true},
-        {"10:30:05.5+02", 37805.5, true},
-        {"10:30", 37800, true},
+        {"10:30:05.25", 37805.25, true},  {"23:59:59.999999", 86399.999999, true},
+        {"10:30:05.5+02", 37805.5, true}, {"10:30", 37800, true},
         {"10:30:05,5", 37805, true},  // what follows the seconds is no part of the time
         {"nonsense", 0, false},
     };
