@@ -232,6 +232,16 @@ TEST_F(ClickHouseTable, FiltersFindExactlyTheRecordsTheyName)
         {"ShipVIA IS NULL", {}, {1}},
         {"SaleDate > 01-12-1994", {}, {1, 3, 12}},
         {"SaleDate >= 01-12-1994 AND SaleDate <= 03-12-1994", {}, {1, 3, 17}},
+        // Past the dates the server holds: every record is before the literal (or after
+        // it), as in a walk, not 0000-00-00 on the server.
+        {"SaleDate > 01-01-2200", {}, {}},
+        {"SaleDate >= 01-01-2106", {}, {}},
+        {"SaleDate = 31-12-9999", {}, {}},
+        {"SaleDate < 01-01-2200", {}, {1, 3, 5, 9, 12, 17}},
+        {"SaleDate <> 31-12-9999", {}, {1, 3, 5, 9, 12, 17}},
+        {"SaleDate > 31-12-1969", {}, {1, 3, 5, 9, 12, 17}},
+        {"SaleDate <= 01-06-1900", {}, {}},
+        {"SaleDate > 01-12-1994 AND SaleDate < 01-01-2200", {}, {1, 3, 12}},
         {"Qty >= 3 OR AmountPaid < 1", {}, {1, 5, 12, 17}},
         {"Qty IS NULL", {}, {3}},
         {"NOT (AmountPaid > 10)", {}, {9, 12}},
