@@ -15,6 +15,7 @@
 #include "sources/CrossTabSlices_p.h"
 #include "sources/CrossTabWalkMemory_p.h"
 #include "sources/DBChartDataSource.h"
+#include "sources/LoadProgress.h"
 #include "sources/SeriesSourceClasses.h"
 
 #include <QLocale>
@@ -446,13 +447,29 @@ void TDBCrossTabSource::Load()
     // must not free the group series the walk is filling.
     if (LoadingDS)
         return;
+    // Only a watched load can be cancelled; what it replaces is kept until it ends.
+    FBeforeLoad.Groups.clear();
+    if (LoadProgress() && UseDetail && source->HasDetail())
+        FBeforeLoad = TCrossTabGroupsSnapshot::Of(source->Detail());
     source->BeginUpdate();
     TryFinally(
         [&] {
             ClearGroupSeries();
             LoadRecords();
         },
-        [&] { source->EndUpdate(); });
+        [&] {
+            FBeforeLoad.Groups.clear();
+            source->EndUpdate();
+        });
+}
+
+void TDBCrossTabSource::PutBackGroupsBeforeLoad()
+{
+    ClearGroupSeries();
+    if (!UseDetail)
+        return;
+    for (const TCrossTabGroupsSnapshot::TGroup& group : FBeforeLoad.Groups)
+        TCrossTabGroupsSnapshot::Restore(group, *NewGroupSeries());
 }
 
 void TDBCrossTabSource::LoadRecords()
@@ -465,9 +482,18 @@ void TDBCrossTabSource::LoadRecords()
             PrepareLoad();
             TBookmark bookmark = FDataSet->GetBookmark();
             FDataSet->DisableControls();
+            FLastLoadCancelled = false;
             TryFinally(
                 [&] {
-                    WalkRecords();
+                    try {
+                        WalkRecords();
+                    } catch (const ELoadCancelled&) {
+                        // The user's Cancel: the chart goes back to what the load was
+                        // replacing (nothing at start-up), never a half-built one.
+                        FLastLoadCancelled = true;
+                        PutBackGroupsBeforeLoad();
+                        throw;
+                    }
                     if (Formula() == gfSum)
                         if (const TCustomSeriesList* groups = GroupSeriesList())
                             RefuseSumsPastRange(*groups);

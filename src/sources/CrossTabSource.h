@@ -2,6 +2,7 @@
 
 #include "platform/chart/ChartEvents.h"
 #include "sources/CrossTabExactSums.h"
+#include "sources/CrossTabGroupsSnapshot.h"
 #include "sources/CrossTabTextIndex.h"
 #include "sources/DBChartDataSource.h"
 #include "sources/SeriesDBSource.h"
@@ -179,6 +180,8 @@ public:
     bool EngineAggregates = true;
     // Whether the last load was built from the engine's aggregate instead of a walk.
     bool LastLoadAggregated() const { return FLastLoadAggregated; }
+    // Whether the last load was cancelled by the user (and put back what it replaced).
+    bool LastLoadCancelled() const { return FLastLoadCancelled; }
 
     static void DefineProperties(TMetaClass& Meta);
 
@@ -196,8 +199,13 @@ private:
     // Rebuilds the series the remembered walk built, without reading a record.
     void ReplayWalk(const TCrossTabWalkMemory& Memory, TChartSeries* SingleGroup, bool HasLabel);
 
+    // After a cancel: the group series as the load found them, back in place.
+    void PutBackGroupsBeforeLoad();
+
     TDataSet* FDataSet = nullptr;
     bool LoadingDS = false;
+    bool FLastLoadCancelled = false;
+    TCrossTabGroupsSnapshot FBeforeLoad;
     bool FLastLoadAggregated = false;
     TComponentPtr<TDBChartDataSource> ISource;
     std::shared_ptr<const TCrossTabWalkMemory> FLastWalk;
