@@ -29,8 +29,8 @@ void TCrossTabGroupsSnapshot::Restore(const TGroup& Group, TChartSeries& Series)
             for (std::size_t i = 0; i < Group.Values.size(); ++i) {
                 const QString& label = Group.Labels[static_cast<qsizetype>(i)];
                 if (Group.Nulls[i])
-                    Series.MandatoryValueList()->Values().at(static_cast<std::size_t>(Series.AddNull(label))) =
-                        Group.Values[i];
+                    Series.MandatoryValueList()->Values().at(
+                        static_cast<std::size_t>(Series.AddNull(label))) = Group.Values[i];
                 else
                     Series.Add(Group.Values[i], label, clDefault);
             }
