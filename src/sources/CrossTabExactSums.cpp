@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-TExactSum& TCrossTabExactSums::SumOf(const TChartSeries* Series, int Index, double Stored)
+TExactSum& TCrossTabExactSums::SumOf(TChartSeries* Series, int Index, double Stored)
 {
     const auto [at, made] = FSums.try_emplace(TKey{Series, Index});
     if (made)
@@ -14,25 +14,39 @@ TExactSum& TCrossTabExactSums::SumOf(const TChartSeries* Series, int Index, doub
     return at->second;
 }
 
-double TCrossTabExactSums::Add(const TChartSeries* Series, int Index, double Stored, double Value)
+double TCrossTabExactSums::Add(TChartSeries* Series, int Index, double Stored, double Value)
 {
-    if (Value == 0 && std::isfinite(Stored))
+    const auto found = FSums.find(TKey{Series, Index});
+    if (found != FSums.end()) {
+        found->second.Add(Value);
         return Stored;
-    // A point that reads 0 holds its exact sum: a sum that rounds to 0 is 0.
-    if (Stored == 0) {
-        FSums.erase(TKey{Series, Index});
-        return Stored + Value;
     }
+    // A point that reads 0 without an accumulator holds 0 exactly, and 0 + Value is exact.
+    if (Stored == 0 || Value == 0)
+        return Stored + Value;
+    SumOf(Series, Index, Stored).Add(Value);
+    return Stored;
+}
+
+double TCrossTabExactSums::Add(TChartSeries* Series, int Index, double Stored, const TExactSum& Value)
+{
     TExactSum& sum = SumOf(Series, Index, Stored);
     sum.Add(Value);
     return sum.Rounded();
 }
 
-double TCrossTabExactSums::Add(const TChartSeries* Series, int Index, double Stored, const TExactSum& Value)
+void TCrossTabExactSums::Flush(const TCustomSeriesList* Groups)
 {
-    TExactSum& sum = SumOf(Series, Index, Stored);
-    sum.Add(Value);
-    return sum.Rounded();
+    if (FSums.empty() || !Groups)
+        return;
+    std::unordered_set<const TChartSeries*> alive(Groups->begin(), Groups->end());
+    for (const auto& [key, sum] : FSums) {
+        if (!alive.count(key.Series))
+            continue;
+        std::vector<double>& values = key.Series->MandatoryValueList()->Values();
+        if (static_cast<std::size_t>(key.Index) < values.size())
+            values[static_cast<std::size_t>(key.Index)] = sum.Rounded();
+    }
 }
 
 void RefuseSumsPastRange(const TCustomSeriesList& Groups)

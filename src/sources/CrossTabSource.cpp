@@ -494,6 +494,7 @@ void TDBCrossTabSource::LoadRecords()
                         PutBackGroupsBeforeLoad();
                         throw;
                     }
+                    FExactSums.Flush(GroupSeriesList());
                     if (Formula() == gfSum)
                         if (const TCustomSeriesList* groups = GroupSeriesList())
                             RefuseSumsPastRange(*groups);
@@ -501,6 +502,8 @@ void TDBCrossTabSource::LoadRecords()
                 [&] {
                     TChartSeries* source = Series();
                     RunEachStep({
+                        // The points as far as the records went, also after a failure.
+                        [&] { FExactSums.Flush(GroupSeriesList()); },
                         [&] { FDataSet->GotoBookmark(bookmark); },
                         [&] { FDataSet->FreeBookmark(bookmark); },
                         [&] { FDataSet->EnableControls(); },

@@ -8,6 +8,7 @@
 #include "platform/chart/ChartTitle.h"
 #include "platform/chartui/view/Chart.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/data/Table.h"
 #include "sources/LoadProgress.h"
 
 #include <sqlite3.h>
@@ -130,6 +131,18 @@ TEST_F(ReloadEdges, AReloadRedoesTheHoverWhereThePointerIs)
     EXPECT_EQ(HoverSeriesIndex, 1);
     EXPECT_EQ(HoverValueIndex, 0);
     ASSERT_EQ(Form().Chart2->SeriesCount(), 1);
+    EXPECT_EQ(ValuesOf(*Form().Chart2->Series(0)), ValuesOf(*Form().Chart1->Series(1)));
+
+    // A post reloads as well: the first order is UPS on the first date, the hovered bar,
+    // which grows past every other one.
+    const QString beforePost = Form().Caption();
+    OrdersTable->First();
+    OrdersTable->Edit();
+    OrdersTable->FieldByName(QStringLiteral("AmountPaid"))->SetAsFloat(9000);
+    OrdersTable->Post();
+    Paint();
+    EXPECT_EQ(Form().Caption(), ReportOf(1, 0));
+    EXPECT_NE(Form().Caption(), beforePost);
     EXPECT_EQ(ValuesOf(*Form().Chart2->Series(0)), ValuesOf(*Form().Chart1->Series(1)));
 
     // Over no bar the prompt stays, and Chart2 shows the last hovered method's new values.

@@ -27,6 +27,10 @@ void MoveCarries(std::vector<std::int64_t>& Digits)
     }
 }
 
+// The digits of a sum in range have room here (2 098 bits of steps and the carries of any
+// number of terms), so that rounding, which runs after every term, allocates nothing.
+constexpr std::size_t LocalDigits = 80;
+
 }  // namespace
 
 void TExactSum::AddDigit(int Digit, std::int64_t Value)
@@ -120,14 +124,36 @@ double TExactSum::Rounded() const
     if (FNonFinite != 0 || std::isnan(FNonFinite))
         return FNonFinite;
     Normalize();
-    std::vector<std::int64_t> digits = FDigits;
-    const bool negative = !digits.empty() && digits.back() < 0;
+    const bool negative = !FDigits.empty() && FDigits.back() < 0;
+    // The magnitude's digits, each within 0 to 2^32 - 1: the sum's own when it is not
+    // negative, else those of its negation.
+    std::int64_t local[LocalDigits];
+    std::vector<std::int64_t> wide;
+    const std::int64_t* digits = FDigits.data();
+    std::size_t count = FDigits.size();
     if (negative) {
-        for (std::int64_t& d : digits)
-            d = -d;
-        MoveCarries(digits);
+        if (count + 1 > LocalDigits) {
+            wide = FDigits;
+            for (std::int64_t& d : wide)
+                d = -d;
+            MoveCarries(wide);
+            digits = wide.data();
+            count = wide.size();
+        } else {
+            std::int64_t carry = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::int64_t d = carry - FDigits[i];
+                carry = d >> 32;
+                local[i] = d & DigitMask;
+            }
+            // What is left over is the negated top's carry, which is 0 for a negative sum
+            // whose lower digits are all 0 and otherwise at most 2^32.
+            if (carry != 0)
+                local[count++] = carry;
+            digits = local;
+        }
     }
-    int top = static_cast<int>(digits.size()) - 1;
+    int top = static_cast<int>(count) - 1;
     while (top >= 0 && digits[static_cast<std::size_t>(top)] == 0)
         --top;
     if (top < 0)
