@@ -320,16 +320,17 @@ void TForm1::LoadEnded()
 void TForm1::ShowStatus(const QString& Text)
 {
     FStatusText = Text;
-    QWidget* window = Window();
-    if (!window)
+    // The client area the designed components live in (below the menu bar, when the
+    // window has one, which may come after the line was made).
+    QWidget* client = Chart1->Widget() ? Chart1->Widget()->parentWidget() : nullptr;
+    if (!client || (!FStatusLine && Text.isEmpty()))
         return;
-    if (!FStatusLine) {
-        if (Text.isEmpty())
-            return;
-        // In the band between the toolbar and the charts, where nothing else is drawn.
-        FStatusLine = new QLabel(window);
-        FStatusLine->setGeometry(8, 35, 569, 19);
-    }
+    if (!FStatusLine)
+        FStatusLine = new QLabel(client);
+    else if (FStatusLine->parentWidget() != client)
+        FStatusLine->setParent(client);
+    // In the band between the toolbar and the charts, where nothing else is drawn.
+    FStatusLine->setGeometry(8, 35, 569, 19);
     FStatusLine->setText(Text);
     FStatusLine->setVisible(!Text.isEmpty());
 }
