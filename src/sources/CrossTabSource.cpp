@@ -494,7 +494,9 @@ void TDBCrossTabSource::LoadRecords()
                         PutBackGroupsBeforeLoad();
                         throw;
                     }
+                    // The points hold their sums from here on; nothing writes them again.
                     FExactSums.Flush(GroupSeriesList());
+                    FExactSums.Clear();
                     if (Formula() == gfSum)
                         if (const TCustomSeriesList* groups = GroupSeriesList())
                             RefuseSumsPastRange(*groups);
