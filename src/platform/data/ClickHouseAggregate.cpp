@@ -3,8 +3,9 @@
 namespace {
 
 // The bits of a record's number as the program reads it (a Float32 from its text: its own
-// value widened to a double is not the number the text shows). The server computes a
-// repeated expression once per record.
+// value widened to a double is not the number the text shows), through the number's bytes,
+// since this server version reinterprets no float as an integer directly. The server
+// computes a repeated expression once per record.
 QString Bits(const TAggregateStatement& Statement)
 {
     const QString& value = Statement.ValueColumn;
@@ -32,9 +33,8 @@ QString AggregateOf(const TAggregateStatement& Statement)
     case afSum: {
         // The mantissa, moved by the shift's rest after the scale of 11 bits, stays below
         // 2^63, and the parts add as 38-digit decimals, which never wrap where Int64 would
-        // (this server has no 128-bit integers; the decimal's reinterpretation goes through
-        // the number's bytes for the same reason). A NaN or
-        // an infinity is reported apart and makes the load walk.
+        // (the server version the program supports has no 128-bit integers). A NaN or an
+        // infinity is reported apart and makes the load walk.
         const QString bits = Bits(Statement);
         return QStringLiteral(
                    "toString(sum(toDecimal128(bitShiftLeft(bitOr(bitAnd(%1, 4503599627370495), "
