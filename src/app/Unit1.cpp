@@ -21,6 +21,7 @@
 #include "sources/CrossTabSource.h"
 #include "sources/LoadProgress.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
@@ -305,8 +306,9 @@ void TForm1::ReloadOrders()
 
 void TForm1::LoadEnded()
 {
-    ShowStatus(OrdersCrossTab && OrdersCrossTab->LastLoadCancelled() ? QStringLiteral("Loading cancelled.")
-                                                                     : QString());
+    ShowStatus(OrdersCrossTab && OrdersCrossTab->LastLoadCancelled()
+                   ? QCoreApplication::translate("LoadProgress", "Loading cancelled.")
+                   : QString());
     // After the load's caller has styled the new bars and the chart has drawn them.
     if (FHoverRedoQueued || !FPointer || !Chart1->Widget())
         return;
