@@ -258,6 +258,32 @@ TEST_F(ClickHouseTable, FiltersFindExactlyTheRecordsTheyName)
     }
 }
 
+TEST_F(ClickHouseTable, ADateColumnComparesWithDatesPastTheServersRangeAsTheWalkDoes)
+{
+    const QString name = Server->MakeDistributedTable(QStringLiteral("OrderNo Int64, Day Nullable(Date)"),
+                                                      QStringLiteral("OrderNo"));
+    Server->Insert(name, {{QVariant::fromValue<qlonglong>(1), QDate(1994, 12, 1)},
+                          {QVariant::fromValue<qlonglong>(2), QDate(2105, 12, 31)},
+                          {QVariant::fromValue<qlonglong>(3), QVariant()}});
+    OpenTable(name);
+    const struct {
+        const char* Filter;
+        std::vector<qint64> Keys;
+    } cases[] = {
+        {"Day > 01-01-2200", {}},      {"Day < 01-01-2200", {1, 2}}, {"Day <> 01-01-1900", {1, 2}},
+        {"Day >= 01-01-1900", {1, 2}}, {"Day = 01-01-2200", {}},     {"Day > 01-01-2000", {2}},
+        {"Day <= 31-12-2105", {1, 2}},
+    };
+    TLocaleScope locale("en_GB");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Filter);
+        Table->SetFiltered(false);
+        Table->SetFilter(QString::fromUtf8(c.Filter));
+        Table->SetFiltered(true);
+        EXPECT_EQ(Keys(), c.Keys);
+    }
+}
+
 TEST_F(ClickHouseTable, FailuresSayWhatWentWrong)
 {
     const QString orders = MakeOrders();
