@@ -312,7 +312,7 @@ void TForm1::LoadEnded()
                    ? QCoreApplication::translate("LoadProgress", "Loading cancelled.")
                    : QString());
     // After the load's caller has styled the new bars and the chart has drawn them.
-    if (FHoverRedoQueued || !FPointer || !Chart1->Widget())
+    if (FHoverRedoQueued || (!FPointer && !FBarFromKeys) || !Chart1->Widget())
         return;
     FHoverRedoQueued = true;
     QTimer::singleShot(0, FLoadWatch.get(), [this] {
@@ -341,15 +341,30 @@ void TForm1::ShowStatus(const QString& Text)
 
 void TForm1::RedoHover()
 {
-    if (!FPointer || !Chart1->OnMouseMove)
+    if ((!FPointer && !FBarFromKeys) || !Chart1->OnMouseMove)
         return;
     // The bars are hit by where they were last drawn: draw the new ones first.
     if (QWidget* chart = Chart1->Widget())
         chart->repaint();
+    const int keyedSeries = HoverSeriesIndex;
+    const int keyedValue = HoverValueIndex;
     HoverSeriesIndex = -1;
     HoverValueIndex = -1;
-    const QPoint at = *FPointer;
-    Chart1MouseMove(Chart1, {}, at.x(), at.y());
+    if (FBarFromKeys) {
+        // The bar the keys chose, where the load left one at its place.
+        const TChartSeries* series = keyedSeries >= 0 && keyedSeries < Chart1->SeriesCount()
+                                         ? Chart1->Series(keyedSeries)
+                                         : nullptr;
+        if (series && series->Active() && keyedValue >= 0 && keyedValue < series->Count()) {
+            ReportKeyedBar(keyedSeries, keyedValue);
+        } else {
+            FBarFromKeys = false;
+            SetCaption(HoverPrompt);
+        }
+    } else {
+        const QPoint at = *FPointer;
+        Chart1MouseMove(Chart1, {}, at.x(), at.y());
+    }
     // Over no bar now: Chart2 still shows the series hovered last, with the values from
     // before the load; it shows that method's series as the load left it, or nothing.
     if (HoverSeriesIndex == -1 && FChart2Copy) {
@@ -421,6 +436,12 @@ void TForm1::ReportBar(int SeriesIndex, int ValueIndex)
     HoverValueIndex = ValueIndex;
 }
 
+void TForm1::ReportKeyedBar(int SeriesIndex, int ValueIndex)
+{
+    ReportBar(SeriesIndex, ValueIndex);
+    FBarFromKeys = true;
+}
+
 void TForm1::Chart1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int X, int Y)
 {
     FPointer = QPoint(X, Y);
@@ -436,10 +457,12 @@ void TForm1::Chart1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int X, 
             return;
 
         ReportBar(i, j);
+        FBarFromKeys = false;
         return;
     }
 
     HoverSeriesIndex = -1;
     HoverValueIndex = -1;
+    FBarFromKeys = false;
     SetCaption(HoverPrompt);
 }

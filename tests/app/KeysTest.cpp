@@ -162,6 +162,24 @@ TEST_F(WindowKeys, ArrowKeysMoveTheCurrentBarAndReportItAsTheHoverDoesAndEnterOp
     form.RecordsWindows().CloseAll();
 }
 
+TEST_F(WindowKeys, AReloadReportsTheBarTheKeysChoseAgain)
+{
+    OpenActive();
+    QWidget* chart = Chart1Widget();
+    chart->setFocus();
+    // The grid's edit changes the series only: the caption reports what the series holds.
+    Form().Chart1->Series(1)->YValues()->SetValue(1, 5);
+    QTest::keyClick(chart, Qt::Key_Right);
+    QTest::keyClick(chart, Qt::Key_Right);
+    EXPECT_TRUE(Form().Caption().contains(QStringLiteral("Value: 5,"))) << Form().Caption().toStdString();
+    QTest::keyClick(chart, Qt::Key_F5);
+    Paint();
+    EXPECT_EQ(HoverSeriesIndex, 1);
+    EXPECT_EQ(HoverValueIndex, 1);
+    EXPECT_EQ(Form().Caption(), Form().HoverReport(1, 1));
+    EXPECT_FALSE(Form().Caption().contains(QStringLiteral("Value: 5,")));
+}
+
 TEST_F(WindowKeys, TheKeyboardLeavesEachGrid)
 {
     OpenActive();
