@@ -6,6 +6,7 @@
 //   bench_app_hover              20 000 points per detail series
 //   bench_app_hover --dates=N    N sale dates instead
 //   bench_app_hover --runs=N     N entries (default 30)
+//   bench_app_hover --methods=N  N shipping methods named M00001, ... instead of the five
 //
 // Each entry is a mouse move off every bar, the event loop, then the move onto a bar of
 // Chart1 (the handler), ChartGrid2's layout for the new copy, and the event loop turn after
@@ -74,19 +75,25 @@ int main(int argc, char** argv)
     TQtApplication App(argc, argv);
     int Dates = 20000;
     int Runs = 30;
+    int Methods = 5;
     for (const QString& Argument : App.arguments().mid(1)) {
         if (Argument.startsWith(QLatin1String("--dates=")))
             Dates = std::max(1, Argument.mid(8).toInt());
         else if (Argument.startsWith(QLatin1String("--runs=")))
             Runs = std::max(1, Argument.mid(7).toInt());
+        else if (Argument.startsWith(QLatin1String("--methods=")))
+            Methods = std::max(1, Argument.mid(10).toInt());
         else {
-            std::fprintf(stderr, "usage: bench_app_hover [--dates=N] [--runs=N]\n");
+            std::fprintf(stderr, "usage: bench_app_hover [--dates=N] [--runs=N] [--methods=N]\n");
             return 2;
         }
     }
     try {
-        const TOrdersFixture Orders(5 * static_cast<std::int64_t>(Dates), Dates, 7,
-                                    {QStringLiteral("--first-date"), QStringLiteral("1995-01-02")});
+        QStringList Options{QStringLiteral("--first-date"), QStringLiteral("1995-01-02")};
+        // Without the option the generator's own five methods in their uneven shares.
+        if (Methods != 5)
+            Options << QStringLiteral("--methods") << QString::number(Methods);
+        const TOrdersFixture Orders(Methods * static_cast<std::int64_t>(Dates), Dates, 7, Options);
         QTemporaryDir Folder;
         QFile Aliases(Folder.filePath(QStringLiteral("aliases.ini")));
         if (!Aliases.open(QIODevice::WriteOnly | QIODevice::Text))
