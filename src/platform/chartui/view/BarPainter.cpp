@@ -283,15 +283,21 @@ void TBarPainter::FlushRun()
         TBarDrawGeometry geometry;
         geometry.BarWidth = plan.Width;
         geometry.FirstIndex = plan.First;
+        geometry.XPos.reserve(list.size());
+        geometry.YPos.reserve(list.size());
+        geometry.OriginPos.reserve(list.size());
         for (auto it = list.rbegin(); it != list.rend(); ++it) {
             geometry.AppendShown(it->Point, it->X, it->Y, origin, it->From, it->To);
             if (!it->Color.isValid())
                 continue;
-            PaintBar2D(QRect(it->X, std::min(it->Y, origin), 0, std::abs(it->Y - origin)), it->Color, false,
-                       *plan.Series->Pen());
+            // Bars of one colour in a row on one column all stand on the origin: the
+            // longest covers the others, so one span paints them all.
+            AddBar(it->X, 0, std::min(it->Y, origin), std::max(it->Y, origin), it->Color, false, *plan.Series->Pen(),
+                   TBarRef{});
             if (plan.ShowMarks)
                 AddMark(plan, it->Point, it->X, it->Y);
         }
+        FlushColumn(*plan.Series->Pen());
         plan.Series->SetDrawGeometry(std::move(geometry));
         plan.Series->SetDrawnRange(plan.First, plan.Last);
     }
