@@ -41,19 +41,30 @@ double Milliseconds(const QElapsedTimer& Timer)
     return static_cast<double>(Timer.nsecsElapsed()) / 1e6;
 }
 
-// A bar of the first detail series as last drawn, at least a few pixels tall.
-QPoint BarToEnter()
+// A bar of a detail series as last drawn, showing on at least a few pixel rows (bars
+// crowded into one pixel column show only where the ones painted later leave room), and
+// the position of its series in Chart1.
+struct TBarToEnter {
+    QPoint At;
+    int Series = -1;
+};
+
+TBarToEnter BarToEnter()
 {
-    const auto* Series = dynamic_cast<const TBarSeries*>(Form1->Chart1->Series(1));
-    if (!Series)
-        throw std::runtime_error("Chart1 has no detail series");
-    const TBarDrawGeometry& Drawn = Series->DrawGeometry();
-    for (int k = 0; k < Drawn.Size(); ++k) {
-        const auto i = static_cast<size_t>(k);
-        if (std::abs(Drawn.YPos[i] - Drawn.OriginPos[i]) > 4)
-            return {Drawn.XPos[i] + Drawn.BarWidth / 2, (Drawn.YPos[i] + Drawn.OriginPos[i]) / 2};
+    for (int s = 1; s < Form1->Chart1->SeriesCount(); ++s) {
+        const auto* Series = dynamic_cast<const TBarSeries*>(Form1->Chart1->Series(s));
+        if (!Series)
+            continue;
+        const TBarDrawGeometry& Drawn = Series->DrawGeometry();
+        for (int k = 0; k < Drawn.Size(); ++k) {
+            const auto i = static_cast<size_t>(k);
+            const int Top = Drawn.Sparse() ? Drawn.ShownTop[i] : std::min(Drawn.YPos[i], Drawn.OriginPos[i]);
+            const int Bottom = Drawn.Sparse() ? Drawn.ShownBottom[i] : std::max(Drawn.YPos[i], Drawn.OriginPos[i]);
+            if (Bottom - Top > 4)
+                return {{Drawn.XPos[i] + Drawn.BarWidth / 2, (Top + Bottom) / 2}, s};
+        }
     }
-    throw std::runtime_error("no bar of the first detail series was drawn tall enough to hover");
+    throw std::runtime_error("no bar of a detail series was drawn tall enough to hover");
 }
 
 struct TFigures {
@@ -111,7 +122,7 @@ int main(int argc, char** argv)
         Form1->Show();
         Application.ProcessMessages();
         Form1->Window()->grab();
-        const QPoint Bar = BarToEnter();
+        const TBarToEnter Bar = BarToEnter();
 
         std::vector<double> Handler, Grid, Whole;
         const int Grid1Before = Form1->ChartGrid1->LayoutCount();
@@ -121,13 +132,13 @@ int main(int argc, char** argv)
             Application.ProcessMessages();
             QElapsedTimer Timer;
             Timer.start();
-            Form1->Chart1->MouseMove(0, Bar.x(), Bar.y());
+            Form1->Chart1->MouseMove(0, Bar.At.x(), Bar.At.y());
             Handler.push_back(Milliseconds(Timer));
             (void)Form1->ChartGrid2->Layout();  // the layout the event loop would make
             Grid.push_back(Milliseconds(Timer));
             Application.ProcessMessages();
             Whole.push_back(Milliseconds(Timer));
-            if (HoverSeriesIndex != 1)
+            if (HoverSeriesIndex != Bar.Series)
                 throw std::runtime_error("the move did not enter the bar");
         }
         const int Points = Form1->Chart2->SeriesCount() ? Form1->Chart2->Series(0)->Count() : 0;

@@ -268,10 +268,13 @@ void TForm1::Chart1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int X, 
         TSeriesDetail& Detail = DetailOf(*Chart1->Series(0));
         if (i >= 1 && i - 1 < Detail.Count()) {
             TChartSeries* Source = Detail.Items(i - 1);
-            TChartSeries* Copy = CloneChartSeries(Source);
-            FChart2Copy = Copy;
-            FreeNotification(Copy);
-            Chart2->AddSeries(Copy);
+            // The copy passes through Chart1 on its way to Chart2: Chart1 keeps its picture.
+            Chart1->PassSeriesThrough([&] {
+                TChartSeries* Copy = CloneChartSeries(Source);
+                FChart2Copy = Copy;
+                FreeNotification(Copy);
+                Chart2->AddSeries(Copy);
+            });
             Chart2->Title()->SetCaption(Source->Title());
         }
 

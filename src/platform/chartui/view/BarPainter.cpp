@@ -129,8 +129,8 @@ TBarPainter::TPlan TBarPainter::MakePlan(TBarSeries& Series, int LargestPointCou
     // Candidates by X value, widened by a group's width so bars straddling the edge are
     // looked at; the pixel test then keeps the bars that fit on the plot.
     const double slack = (groupWidth + 2) / std::max(1e-9, xm.LengthPixels() / std::max(1e-9, xm.Range()));
-    const TIndexRange candidates = PointsInXRange(Series, xm.Minimum() - slack, xm.Maximum() + slack);
     plan.Ascending = HasAscendingX(Series);
+    const TIndexRange candidates = PointsInXRange(Series, xm.Minimum() - slack, xm.Maximum() + slack, plan.Ascending);
     for (int j = candidates.First; j <= candidates.Last; ++j)
         if (plan.Fits(j, plot)) {
             plan.First = j;

@@ -15,6 +15,10 @@ public:
 
     // Drop the kept picture: the next paint draws the chart again.
     void InvalidatePicture();
+    // Between the two, a dropped picture is only noted; ReleasePicture(true) keeps it all
+    // the same, ReleasePicture(false) drops it if anything asked to. They nest.
+    void HoldPicture();
+    void ReleasePicture(bool Keep);
     // Repaint only what lies over the picture (the rubber band), with the pointer shape of
     // the drag in progress (Qt::ArrowCursor when none).
     void UpdateOverlay(Qt::CursorShape DragCursor = Qt::ArrowCursor);
@@ -33,6 +37,8 @@ private:
     TChartView& FView;
     QPixmap FPicture;
     bool FPictureValid = false;
+    int FHolds = 0;
+    bool FDroppedWhileHeld = false;
 };
 
 // Makes Widget the on-screen peer of the chart control Control: the widget follows the
