@@ -110,6 +110,8 @@ QSize TChartWidget::sizeHint() const
 
 void TChartWidget::paintEvent(QPaintEvent*)
 {
+    // A picture of another size (the widget was resized) is drawn again; a resize of the
+    // same size, which Qt sends a hidden widget before it grabs it, keeps it.
     const qreal ratio = devicePixelRatioF();
     if (!FPictureValid || FPicture.size() != size() * ratio) {
         FPicture = QPixmap(size() * ratio);
@@ -155,9 +157,4 @@ void TChartWidget::mouseDoubleClickEvent(QMouseEvent* Event)
         return;
     const QPoint p = Event->position().toPoint();
     FView.MouseDblClick(button, ShiftOf(Event->modifiers(), Event->buttons()), p.x(), p.y());
-}
-
-void TChartWidget::resizeEvent(QResizeEvent*)
-{
-    FPictureValid = false;
 }

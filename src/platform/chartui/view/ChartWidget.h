@@ -31,7 +31,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
-    void resizeEvent(QResizeEvent* Event) override;
 
 private:
     TChartView& FView;
