@@ -11,7 +11,8 @@
 // Each entry is a mouse move off every bar, the event loop, then the move onto a bar of
 // Chart1 (the handler), ChartGrid2's layout for the new copy, and the event loop turn after
 // it (both charts and grids painted). Beside it, counted: how often each grid was laid out
-// per entry.
+// and each chart drawn per entry; and the first entry on its own, which pays whatever is
+// built on first use.
 #include "OrdersFixture.h"
 
 #include "app/ProgramStart.h"
@@ -127,6 +128,8 @@ int main(int argc, char** argv)
         std::vector<double> Handler, Grid, Whole;
         const int Grid1Before = Form1->ChartGrid1->LayoutCount();
         const int Grid2Before = Form1->ChartGrid2->LayoutCount();
+        const int Chart1Before = Form1->Chart1->DrawCount();
+        const int Chart2Before = Form1->Chart2->DrawCount();
         for (int Run = 0; Run < Runs; ++Run) {
             Form1->Chart1->MouseMove(0, 0, 0);  // above the title: no bar
             Application.ProcessMessages();
@@ -147,8 +150,12 @@ int main(int argc, char** argv)
             "entering a bar, %d points in the copy (medians, best in brackets):\n"
             "    the handler (caption, Chart2 emptied, the copy made and moved in) %.2f ms (%.2f)\n"
             "    and ChartGrid2 laid out for it %.2f ms (%.2f)\n"
-            "    and the event loop turn that paints both charts and grids %.2f ms (%.2f)\n",
-            Points, H.Median, H.Best, G.Median, G.Best, W.Median, W.Best);
+            "    and the event loop turn that paints both charts and grids %.2f ms (%.2f)\n"
+            "    the first entry of all, whole: %.2f ms\n",
+            Points, H.Median, H.Best, G.Median, G.Best, W.Median, W.Best, Whole.front());
+        std::printf("    drawings per entry: Chart1 %.2f, Chart2 %.2f\n",
+                    double(Form1->Chart1->DrawCount() - Chart1Before) / Runs,
+                    double(Form1->Chart2->DrawCount() - Chart2Before) / Runs);
         std::printf("    layouts per entry: ChartGrid2 %.2f, ChartGrid1 %.2f (%d entries)\n",
                     double(Form1->ChartGrid2->LayoutCount() - Grid2Before) / Runs,
                     double(Form1->ChartGrid1->LayoutCount() - Grid1Before) / Runs, Runs);

@@ -273,9 +273,12 @@ int TBarSeries::Clicked(int X, int Y) const
         entries = std::min(entries, static_cast<int>(FOutlineBounds.size()));
     int from = 0, to = -1;
     if (FGeometry.Sparse()) {
+        // Mostly every entry lies in the range; bisect only where some do not.
         const auto begin = FGeometry.Points.begin(), end = begin + entries;
-        from = static_cast<int>(std::lower_bound(begin, end, firstPoint) - begin);
-        to = static_cast<int>(std::upper_bound(begin, end, lastPoint) - begin) - 1;
+        from = entries > 0 && *begin >= firstPoint ? 0 : static_cast<int>(std::lower_bound(begin, end, firstPoint) - begin);
+        to = entries > 0 && *(end - 1) <= lastPoint
+                 ? entries - 1
+                 : static_cast<int>(std::upper_bound(begin, end, lastPoint) - begin) - 1;
     } else {
         from = firstPoint - FGeometry.FirstIndex;
         to = std::min(lastPoint - FGeometry.FirstIndex, entries - 1);
