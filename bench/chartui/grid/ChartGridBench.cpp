@@ -35,13 +35,37 @@ namespace {
 constexpr int kPoints = 100000;
 constexpr int kScreenRows = 30;
 
-struct TBenchGrid {
-    TBenchGrid()
+// A chart and a grid at the designed size; the benchmarks fill the chart, then Show.
+struct TGridOverChart {
+    TGridOverChart()
     {
         Owner = new TComponent(nullptr);
         Chart = new TCustomChart(Owner);
         Grid = new TChartGrid(Owner);
         Grid->SetBounds(0, 0, 569, 265);
+    }
+    ~TGridOverChart() { Owner->Free(); }
+    TGridOverChart(const TGridOverChart&) = delete;
+    TGridOverChart& operator=(const TGridOverChart&) = delete;
+    // Binds the grid to the filled chart and shows it laid out.
+    void Show()
+    {
+        Grid->SetChart(Chart);
+        View = Grid->View();
+        View->resize(569, 265);
+        View->show();
+        QApplication::processEvents();
+    }
+
+    TComponent* Owner;
+    TCustomChart* Chart;
+    TChartGrid* Grid;
+    TChartGridView* View = nullptr;
+};
+
+struct TBenchGrid : TGridOverChart {
+    TBenchGrid()
+    {
         Big = static_cast<TBarSeries*>(Chart->AddSeries(TBarSeries::StaticClass()));
         Big->SetTitle("All days");
         Big->BeginUpdate();
@@ -54,21 +78,12 @@ struct TBenchGrid {
             for (int i = 0; i < 100; ++i)
                 small->Add(i * 1.5);
         }
-        Grid->SetChart(Chart);
-        View = Grid->View();
-        View->resize(569, 265);
-        View->show();
-        QApplication::processEvents();
+        Show();
     }
-    ~TBenchGrid() { Owner->Free(); }
 
     void Paint() { benchmark::DoNotOptimize(View->viewport()->grab()); }
 
-    TComponent* Owner;
-    TCustomChart* Chart;
-    TChartGrid* Grid;
     TBarSeries* Big;
-    TChartGridView* View;
 };
 
 // Made on first use and freed before the application object goes.
@@ -152,13 +167,9 @@ BENCHMARK(BM_AppendBound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 constexpr int kCrossSeries = 1000;
 constexpr int kCrossPoints = 1000;
 
-struct TCrossTabGrid {
+struct TCrossTabGrid : TGridOverChart {
     TCrossTabGrid()
     {
-        Owner = new TComponent(nullptr);
-        Chart = new TCustomChart(Owner);
-        Grid = new TChartGrid(Owner);
-        Grid->SetBounds(0, 0, 569, 265);
         for (int s = 0; s < kCrossSeries; ++s) {
             auto* series = new TBarSeries(Owner);  // unnamed, as the cross-tab makes them
             series->SetParentChart(Chart);
@@ -168,16 +179,8 @@ struct TCrossTabGrid {
                 series->Add(100 + (s * 31 + j * 17) % 900, QString("D%1").arg(j));
             series->EndUpdate();
         }
-        Grid->SetChart(Chart);
-        TChartGridView* view = Grid->View();
-        view->resize(569, 265);
-        view->show();
-        QApplication::processEvents();
+        Show();
     }
-    ~TCrossTabGrid() { Owner->Free(); }
-    TComponent* Owner;
-    TCustomChart* Chart;
-    TChartGrid* Grid;
 };
 
 // The grid laid out again after one of its thousand series changed (a point written), as

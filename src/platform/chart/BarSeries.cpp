@@ -275,7 +275,8 @@ int TBarSeries::Clicked(int X, int Y) const
     if (FGeometry.Sparse()) {
         // Mostly every entry lies in the range; bisect only where some do not.
         const auto begin = FGeometry.Points.begin(), end = begin + entries;
-        from = entries > 0 && *begin >= firstPoint ? 0 : static_cast<int>(std::lower_bound(begin, end, firstPoint) - begin);
+        from = entries > 0 && *begin >= firstPoint ? 0
+                                                   : static_cast<int>(std::lower_bound(begin, end, firstPoint) - begin);
         to = entries > 0 && *(end - 1) <= lastPoint
                  ? entries - 1
                  : static_cast<int>(std::upper_bound(begin, end, lastPoint) - begin) - 1;

@@ -164,7 +164,8 @@ void TBarPainter::AddMark(const TPlan& Plan, int Point, int X, int Y)
 {
     const double value = Plan.Series->MandatoryValueList()->Values()[static_cast<size_t>(Point)];
     const bool down = value < Plan.OriginValue;
-    const QPointF anchor = FLayout.Projection.Project(X + Plan.Width / 2.0 + 0.5, Y + (down ? 1 : 0), FLayout.Depth / 2);
+    const QPointF anchor = FLayout.Projection.Project(X + Plan.Width / 2.0 + 0.5, Y + (down ? 1 : 0),
+                                                      FLayout.Depth / 2);
     FMarks.push_back({Plan.Series, Point, anchor, down, std::abs(Y - Plan.Origin)});
 }
 

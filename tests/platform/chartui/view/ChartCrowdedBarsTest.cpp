@@ -73,9 +73,9 @@ struct TCrowdCase {
     const char* What;
     int Series;
     int Points;
-    bool Negatives;   // values on both sides of the origin
-    bool Nulls;       // every seventh point null
-    bool OwnColors;   // points in colours of their own, not the series'
+    bool Negatives;  // values on both sides of the origin
+    bool Nulls;      // every seventh point null
+    bool OwnColors;  // points in colours of their own, not the series'
 };
 
 class ChartCrowdedBars : public ::testing::TestWithParam<TCrowdCase> {};
