@@ -25,13 +25,9 @@ std::optional<TSnapshotBar> DrawnBar(const TChartSeries& Series, int ValueIndex)
         const QRect Box = Geometry.Outlines[static_cast<size_t>(Entry)].boundingRect();
         return TSnapshotBar{Box.left(), Box.top(), Box.right(), Box.bottom()};
     }
-    const int X = Bar->CalcXPos(ValueIndex);
-    if (Geometry.Sparse())  // where it shows, which is where it answers
-        return TSnapshotBar{X, Geometry.ShownTop[static_cast<size_t>(Entry)], X + Bar->BarWidth(),
-                            Geometry.ShownBottom[static_cast<size_t>(Entry)]};
-    const int Y = Bar->CalcYPos(ValueIndex);
-    const int Origin = Bar->GetOriginPos(ValueIndex);
-    return TSnapshotBar{X, std::min(Y, Origin), X + Bar->BarWidth(), std::max(Y, Origin)};
+    // Where it shows, which is where it answers.
+    const QRect Shown = Bar->ShownBar(ValueIndex);
+    return TSnapshotBar{Shown.left(), Shown.top(), Shown.right(), Shown.bottom()};
 }
 
 TSnapshotSeries DescribeSeries(const TChartSeries& Series)

@@ -237,6 +237,19 @@ int TBarSeries::GetOriginPos(int ValueIndex) const
     return EntryValue(FGeometry, FGeometry.OriginPos, ValueIndex);
 }
 
+QRect TBarSeries::ShownBar(int ValueIndex) const
+{
+    const int k = FGeometry.EntryOf(ValueIndex);
+    if (k < 0)
+        return {};
+    const auto i = static_cast<size_t>(k);
+    const int left = FGeometry.XPos[i];
+    const int top = FGeometry.Sparse() ? FGeometry.ShownTop[i] : std::min(FGeometry.YPos[i], FGeometry.OriginPos[i]);
+    const int bottom = FGeometry.Sparse() ? FGeometry.ShownBottom[i]
+                                          : std::max(FGeometry.YPos[i], FGeometry.OriginPos[i]);
+    return QRect(QPoint(left, top), QPoint(left + FGeometry.BarWidth, bottom));
+}
+
 bool TBarSeries::HitsBar(int Entry, int X, int Y) const
 {
     const auto k = static_cast<size_t>(Entry);

@@ -106,6 +106,10 @@ public:
     int CalcXPos(int ValueIndex) const;
     int CalcYPos(int ValueIndex) const;
     int GetOriginPos(int ValueIndex) const;
+    // Where point ValueIndex shows in the last flat drawing, both corners included: its
+    // whole bar, or the rows of it that the bars painted over it left in view. Empty for a
+    // point not drawn or hidden there.
+    QRect ShownBar(int ValueIndex) const;
 
     // The first point, from FirstValueIndex up to min(LastValueIndex, Count - 1), whose
     // drawn bar contains the position: in 2D the closed rectangle from CalcXPos to
