@@ -125,8 +125,8 @@ TEST_F(BarHitTest, CrowdedBarsAnswerOnlyWhereTheyShow)
     const struct {
         int X, Y, Expected;
     } cases[] = {
-        {10, 10, 0}, {10, 49, 0}, {10, 50, 2}, {10, 100, 2}, {10, 9, -1}, {11, 60, 3}, {11, 59, -1},
-        {12, 30, 5}, {12, 100, 5}, {9, 50, -1}, {13, 50, -1},
+        {10, 10, 0},  {10, 49, 0}, {10, 50, 2},  {10, 100, 2}, {10, 9, -1},  {11, 60, 3},
+        {11, 59, -1}, {12, 30, 5}, {12, 100, 5}, {9, 50, -1},  {13, 50, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(s.Clicked(c.X, c.Y), c.Expected) << c.X << "," << c.Y;
