@@ -63,6 +63,8 @@ constexpr int FollowIntervalMs = 500;
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner), FRecords(std::make_unique<TRecordsWindows>(*this))
 {
     // The records windows belong to this window's session: they go when it closes.
+    // Records windows go with the main window: edits they hold unposted are settled first.
+    OnCloseQuery = [this](TObject*) { return FRecords->SettleAll(); };
     OnClose = [this](TObject*) { FRecords->CloseAll(); };
 }
 

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include <libpq-fe.h>
@@ -440,6 +441,72 @@ public:
             FailWith(error.get());
         return 0;
     }
+    qint64 ExecuteChanges(const QString& Sql, const QVariantList& Params) override
+    {
+        Send(Sql, Params, false);
+        TResult error;
+        qint64 changed = 0;
+        while (TResult result = Await()) {
+            if (PQresultStatus(result.get()) == PGRES_FATAL_ERROR && !error)
+                error = std::move(result);
+            else if (PQresultStatus(result.get()) == PGRES_COMMAND_OK)
+                changed = QByteArray(PQcmdTuples(result.get())).toLongLong();
+        }
+        if (error)
+            FailWith(error.get());
+        return changed;
+    }
+    void BeginWrite() override
+    {
+        Execute(QStringLiteral("BEGIN"), {});
+        // The server gives up on a row lock a little before this side would stop waiting
+        // for its answer: the user reads that the record is locked, not that the server
+        // is gone, and the connection stays.
+        const qint64 ms = std::max<qint64>(qint64(FAlias.Timeout) * 1000 - 250, 1);
+        Execute(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {QString::number(ms)});
+    }
+    void SetWaitHook(std::function<void()> Hook) override { FWaitHook = std::move(Hook); }
+    QString SameValueSql(const QString& QuotedColumn, TFieldType Type) const override
+    {
+        // Timestamps are read to the millisecond; the parameter takes the column's own type
+        // (a real compares as a real, a numeric exactly).
+        if (Type == ftDateTime)
+            return QStringLiteral("date_trunc('milliseconds', %1) IS NOT DISTINCT FROM ?").arg(QuotedColumn);
+        return QuotedColumn + QStringLiteral(" IS NOT DISTINCT FROM ?");
+    }
+    QString SameCellSql(const QString& Selected, const TScanCell& Cell, QVariantList& Params) const override
+    {
+        // A number is read from the server's text of it: compared the same way, a real or
+        // a numeric matches the value the reader made of it.
+        if (Cell.Kind == ckFloat) {
+            Params << Cell.Double;
+            return QStringLiteral("CAST(CAST(%1 AS text) AS double precision) = CAST(? AS double precision)")
+                .arg(Selected);
+        }
+        return TEngineConnection::SameCellSql(Selected, Cell, Params);
+    }
+    // Texts go to the server as C strings.
+    bool StoresNulInText() const override { return false; }
+    QStringList UniqueKey(const QString& Table) override
+    {
+        // The first unique index (no expressions, no predicate) whose columns are all NOT
+        // NULL, its columns in key order.
+        auto q = Query(
+            QStringLiteral(
+                "SELECT a.attname FROM (SELECT i.indrelid, i.indkey FROM pg_catalog.pg_index i "
+                "WHERE i.indrelid = (SELECT c.oid FROM pg_catalog.pg_class c WHERE c.relname = ? "
+                "AND pg_catalog.pg_table_is_visible(c.oid) LIMIT 1) AND i.indisunique AND i.indpred IS NULL "
+                "AND i.indexprs IS NULL AND NOT EXISTS (SELECT 1 FROM unnest(i.indkey::int2[]) k(attnum) "
+                "JOIN pg_catalog.pg_attribute b ON b.attrelid = i.indrelid AND b.attnum = k.attnum "
+                "WHERE NOT b.attnotnull) ORDER BY i.indexrelid LIMIT 1) u "
+                "CROSS JOIN LATERAL unnest(u.indkey::int2[]) WITH ORDINALITY k(attnum, n) "
+                "JOIN pg_catalog.pg_attribute a ON a.attrelid = u.indrelid AND a.attnum = k.attnum ORDER BY k.n"),
+            {Table});
+        QStringList key;
+        while (q->Step())
+            key << q->Value(0).toString();
+        return key;
+    }
     bool SupportsReturning() const override { return true; }
     bool ConcurrentStatements() const override { return false; }
 
@@ -586,9 +653,14 @@ private:
             pollfd fd{PQsocket(FConn), Events, 0};
             if (fd.fd < 0)
                 LostConnection();
-            const int ready = poll(&fd, 1, static_cast<int>(std::min<qint64>(left, 1000)));
+            // With a wait hook (a post that may meet a lock) the wait goes in short steps,
+            // so that the window keeps painting in between.
+            const qint64 step = FWaitHook ? 20 : 1000;
+            const int ready = poll(&fd, 1, static_cast<int>(std::min<qint64>(left, step)));
             if (ready > 0)
                 return;
+            if (FWaitHook)
+                FWaitHook();
             if (ready < 0 && errno != EINTR)
                 LostConnection(QString::fromLocal8Bit(std::strerror(errno)));
         }
@@ -631,6 +703,7 @@ private:
 
     TDatabaseAlias FAlias;
     QStringList FContext;
+    std::function<void()> FWaitHook;
     PGconn* FConn = nullptr;
     TPgCursor* FStreaming = nullptr;  // the statement whose rows are still coming
 };

@@ -10,6 +10,7 @@
 #include "platform/data/ClickHouseSql.h"
 #include "platform/data/DBError.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/DataSetCsv.h"
 #include "platform/data/Engine.h"
 #include "platform/data/Table.h"
 
@@ -211,6 +212,59 @@ TEST_F(ClickHouseTable, ATableWithoutASortingKeyWalksInTheEnginesOrder)
     Table->Next();
     Table->GotoBookmark(mark);
     EXPECT_EQ(Table->FieldByName(QStringLiteral("ShipVIA"))->AsString(), QStringLiteral("a"));
+}
+
+// A sorting key orders the rows and may repeat: every record that shares it is read, one
+// after the other and again by its place, exported, and the table refuses edits up front
+// instead of sending a statement the engine cannot run.
+TEST_F(ClickHouseTable, RecordsThatShareASortingKeyAreAllReadAndEditsAreRefused)
+{
+    const QString name = Server->MakeLocalTable(QStringLiteral("OrderNo Int64, ShipVIA String, AmountPaid Float64"),
+                                                QStringLiteral("ENGINE = MergeTree ORDER BY ShipVIA"));
+    Server->Shard(0).Execute(QStringLiteral("INSERT INTO %1 VALUES (3, 'UPS', 30), (1, 'UPS', 10), (2, 'UPS', 20), "
+                                            "(4, 'DHL', 40)")
+                                 .arg(Server->Shard(0).QuoteIdentifier(name)),
+                             {});
+    OpenTable(name);
+    // DHL first by the key; the UPS records among themselves by the other columns.
+    EXPECT_EQ(Keys(), (std::vector<qint64>{4, 1, 2, 3}));
+    Table->First();
+    Table->Next();
+    Table->Next();
+    const TBookmark mark = Table->GetBookmark();
+    Table->Next();
+    Table->GotoBookmark(mark);
+    EXPECT_EQ(Table->FieldByName(QStringLiteral("OrderNo"))->AsInteger(), 2);
+    EXPECT_EQ(DataSetCsv(*Table), QByteArray("OrderNo,ShipVIA,AmountPaid\r\n4,DHL,40\r\n1,UPS,10\r\n2,UPS,20\r\n"
+                                             "3,UPS,30\r\n"));
+
+    EXPECT_EQ(Table->EditRefusal(), QStringLiteral("This engine's tables cannot be edited here."));
+    TRecordEdit edit;
+    for (const char* field : {"OrderNo", "ShipVIA", "AmountPaid"}) {
+        Table->First();
+        edit.Original.push_back(Table->FieldByName(QString::fromLatin1(field))->Value());
+    }
+    edit.Changes[2] = 99.0;
+    try {
+        Table->PostEdits({edit});
+        ADD_FAILURE() << "the edit was not refused";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("This engine's tables cannot be edited here."));
+    }
+    Table->First();
+    Table->Edit();
+    Table->FieldByName(QStringLiteral("AmountPaid"))->SetAsFloat(99);
+    try {
+        Table->Post();
+        ADD_FAILURE() << "the edit was not refused";
+    } catch (const EDatabaseError& error) {
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("This engine's tables cannot be edited here.")))
+            << error.what();
+    }
+    Table->Cancel();
+    EXPECT_EQ(Keys(), (std::vector<qint64>{4, 1, 2, 3}));
+    Table->First();
+    EXPECT_EQ(Table->FieldByName(QStringLiteral("AmountPaid"))->AsFloat(), 40);
 }
 
 TEST_F(ClickHouseTable, FiltersFindExactlyTheRecordsTheyName)
