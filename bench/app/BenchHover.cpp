@@ -151,8 +151,8 @@ int main(int argc, char** argv)
             "    the handler (caption, Chart2 emptied, the copy made and moved in) %.2f ms (%.2f)\n"
             "    and ChartGrid2 laid out for it %.2f ms (%.2f)\n"
             "    and the event loop turn that paints both charts and grids %.2f ms (%.2f)\n"
-            "    the first entry of all, whole: %.2f ms\n",
-            Points, H.Median, H.Best, G.Median, G.Best, W.Median, W.Best, Whole.front());
+            "    the first entry of all: handler %.2f ms, with the layout %.2f ms, whole %.2f ms\n",
+            Points, H.Median, H.Best, G.Median, G.Best, W.Median, W.Best, Handler.front(), Grid.front(), Whole.front());
         std::printf("    drawings per entry: Chart1 %.2f, Chart2 %.2f\n",
                     double(Form1->Chart1->DrawCount() - Chart1Before) / Runs,
                     double(Form1->Chart2->DrawCount() - Chart2Before) / Runs);
