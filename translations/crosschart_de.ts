@@ -290,6 +290,10 @@
         <source>%1 records read</source>
         <translation>%1 Datensätze gelesen</translation>
     </message>
+    <message>
+        <source>Loading cancelled.</source>
+        <translation>Laden abgebrochen.</translation>
+    </message>
 </context>
 <context>
     <name>MainMenu</name>
