@@ -425,10 +425,13 @@ void TForm1::ReportBar(int SeriesIndex, int ValueIndex)
     TSeriesDetail& Detail = DetailOf(*Chart1->Series(0));
     if (SeriesIndex >= 1 && SeriesIndex - 1 < Detail.Count()) {
         TChartSeries* Source = Detail.Items(SeriesIndex - 1);
-        TChartSeries* Copy = CloneChartSeries(Source);
-        FChart2Copy = Copy;
-        FreeNotification(Copy);
-        Chart2->AddSeries(Copy);
+        // The copy passes through Chart1 on its way to Chart2: Chart1 keeps its picture.
+        Chart1->PassSeriesThrough([&] {
+            TChartSeries* Copy = CloneChartSeries(Source);
+            FChart2Copy = Copy;
+            FreeNotification(Copy);
+            Chart2->AddSeries(Copy);
+        });
         Chart2->Title()->SetCaption(Source->Title());
     }
 

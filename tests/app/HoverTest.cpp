@@ -246,6 +246,33 @@ TEST_F(Hover, ChartGrid2FollowsTheCopy)
     EXPECT_EQ(Grid.Cells(2, 0), QStringLiteral("FedEx"));
 }
 
+// Entering a bar changes the caption, Chart2 and ChartGrid2; Chart1 only lends the copy a
+// place on its way, so it keeps its picture and ChartGrid1 its layout, entry after entry.
+TEST_F(Hover, EnteringABarRedrawsOnlyWhatChanged)
+{
+    Open();
+    TChart& Chart1 = *Form().Chart1;
+    TChart& Chart2 = *Form().Chart2;
+    const int Chart1Draws = Chart1.DrawCount();
+    const int Grid1Layouts = Form().ChartGrid1->LayoutCount();
+    for (const QPoint At : {BarCentre(1, 0), BarCentre(3, 2), BarCentre(2, 1)}) {
+        const int Chart2Draws = Chart2.DrawCount();
+        const int Grid2Layouts = Form().ChartGrid2->LayoutCount();
+        MoveTo(NoBar());
+        MoveTo(At);
+        EXPECT_NE(HoverSeriesIndex, -1);
+        EXPECT_GT(Chart2.DrawCount(), Chart2Draws);
+        EXPECT_GT(Form().ChartGrid2->LayoutCount(), Grid2Layouts);
+    }
+    EXPECT_EQ(Chart1.DrawCount(), Chart1Draws);
+    EXPECT_EQ(Form().ChartGrid1->LayoutCount(), Grid1Layouts);
+    // Chart1 still answers for what it shows, and a real change draws it again.
+    EXPECT_EQ(Form().Caption().left(9), QStringLiteral("Series 2,"));
+    Chart1.Series(1)->SetTitle(QStringLiteral("renamed"));
+    Paint();
+    EXPECT_EQ(Chart1.DrawCount(), Chart1Draws + 1);
+}
+
 TEST_F(Hover, CopiesDoNotPileUpOverALongSession)
 {
     Open();

@@ -72,7 +72,26 @@ TChartWidget::TChartWidget(TChartView& View, QWidget* Parent) : QWidget(Parent),
 
 void TChartWidget::InvalidatePicture()
 {
-    FPictureValid = false;
+    if (FHolds > 0)
+        FDroppedWhileHeld = true;
+    else
+        FPictureValid = false;
+}
+
+void TChartWidget::HoldPicture()
+{
+    ++FHolds;
+}
+
+void TChartWidget::ReleasePicture(bool Keep)
+{
+    if (FHolds == 0)
+        return;
+    --FHolds;
+    if (!Keep && FDroppedWhileHeld)
+        FPictureValid = false;
+    if (FHolds == 0)
+        FDroppedWhileHeld = false;
 }
 
 void TChartWidget::UpdateOverlay(Qt::CursorShape DragCursor)
@@ -91,6 +110,8 @@ QSize TChartWidget::sizeHint() const
 
 void TChartWidget::paintEvent(QPaintEvent*)
 {
+    // A picture of another size (the widget was resized) is drawn again; a resize of the
+    // same size, which Qt sends a hidden widget before it grabs it, keeps it.
     const qreal ratio = devicePixelRatioF();
     if (!FPictureValid || FPicture.size() != size() * ratio) {
         FPicture = QPixmap(size() * ratio);
@@ -102,12 +123,7 @@ void TChartWidget::paintEvent(QPaintEvent*)
     }
     QPainter painter(this);
     painter.drawPixmap(0, 0, FPicture);
-    const QRect band = FView.DragRect();
-    if (!band.isEmpty()) {
-        painter.setPen(QPen(QColor(40, 40, 40), 1, Qt::DashLine));
-        painter.setBrush(QColor(60, 110, 200, 40));
-        painter.drawRect(band);
-    }
+    FView.PaintOverlay(painter);
 }
 
 void TChartWidget::mousePressEvent(QMouseEvent* Event)
@@ -141,9 +157,4 @@ void TChartWidget::mouseDoubleClickEvent(QMouseEvent* Event)
         return;
     const QPoint p = Event->position().toPoint();
     FView.MouseDblClick(button, ShiftOf(Event->modifiers(), Event->buttons()), p.x(), p.y());
-}
-
-void TChartWidget::resizeEvent(QResizeEvent*)
-{
-    FPictureValid = false;
 }
