@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 
 #include "app/BarKeys.h"
+#include "app/HoverMarks.h"
 #include "app/RecordsWindows.h"
 #include "platform/chart/BarSeries.h"
 #include "platform/chart/ChartLegend.h"
@@ -232,6 +233,7 @@ void TForm1::ArmHover()
         if (FLoadWatch)
             chart->installEventFilter(FLoadWatch.get());
     }
+    InstallHoverMarks(*this);
 }
 
 void TForm1::BindRefreshKey()
@@ -360,6 +362,7 @@ void TForm1::RedoHover()
         } else {
             FBarFromKeys = false;
             SetCaption(HoverPrompt);
+            ShowHoverMarks(*this);
         }
     } else {
         const QPoint at = *FPointer;
@@ -437,6 +440,7 @@ void TForm1::ReportBar(int SeriesIndex, int ValueIndex)
 
     HoverSeriesIndex = SeriesIndex;
     HoverValueIndex = ValueIndex;
+    ShowHoverMarks(*this);
 }
 
 void TForm1::ReportKeyedBar(int SeriesIndex, int ValueIndex)
@@ -464,8 +468,11 @@ void TForm1::Chart1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int X, 
         return;
     }
 
+    const bool wasOnABar = HoverSeriesIndex != -1;
     HoverSeriesIndex = -1;
     HoverValueIndex = -1;
     FBarFromKeys = false;
     SetCaption(HoverPrompt);
+    if (wasOnABar)
+        ShowHoverMarks(*this);
 }

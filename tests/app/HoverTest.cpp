@@ -13,6 +13,9 @@
 #include "platform/core/Exception.h"
 
 #include <QLocale>
+#include <QTest>
+#include <QToolTip>
+#include <QWidget>
 
 namespace {
 
@@ -271,6 +274,34 @@ TEST_F(Hover, EnteringABarRedrawsOnlyWhatChanged)
     Chart1.Series(1)->SetTitle(QStringLiteral("renamed"));
     Paint();
     EXPECT_EQ(Chart1.DrawCount(), Chart1Draws + 1);
+}
+
+// The bar the hover entered is framed over Chart1's picture, and its report shows as a
+// tooltip; both go when the pointer leaves the bars. Chart1 is not drawn again for either.
+TEST_F(Hover, TheHoveredBarIsHighlightedAndItsReportShownAsATooltip)
+{
+    Open();
+    TChart& Chart1 = *Form().Chart1;
+    QWidget* widget = Chart1Widget();
+    const auto* ups = dynamic_cast<const TBarSeries*>(Chart1.Series(1));
+    ASSERT_NE(ups, nullptr);
+    const QRect bar = ups->ShownBar(0);
+    ASSERT_FALSE(bar.isEmpty());
+    const QPoint frame(bar.left() - 1, bar.center().y());  // the frame's left side
+    auto shown = [&] { return widget->grab().toImage().pixelColor(frame); };
+    const QColor before = shown();
+    const int draws = Chart1.DrawCount();
+
+    MoveTo(BarCentre(1, 0));
+    EXPECT_EQ(shown(), QColor(0, 120, 215));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), Form().Caption());
+
+    MoveTo(NoBar());
+    EXPECT_EQ(shown(), before);
+    // Qt lets a tooltip linger a moment before it goes.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    EXPECT_EQ(Chart1.DrawCount(), draws);
 }
 
 TEST_F(Hover, CopiesDoNotPileUpOverALongSession)

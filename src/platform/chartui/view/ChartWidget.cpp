@@ -3,6 +3,7 @@
 #include "platform/chartui/view/ChartView.h"
 #include "platform/forms/WidgetPeer.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -124,6 +125,29 @@ void TChartWidget::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.drawPixmap(0, 0, FPicture);
     FView.PaintOverlay(painter);
+    if (FKeyboardFocus && hasFocus()) {
+        // A frame along the edge in the desktop's highlight colour; the chart inside stays
+        // as it is (a style's focus frame may veil what it surrounds).
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+}
+
+void TChartWidget::focusInEvent(QFocusEvent* Event)
+{
+    const Qt::FocusReason reason = Event->reason();
+    FKeyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                     reason == Qt::ShortcutFocusReason;
+    QWidget::focusInEvent(Event);
+    update();
+}
+
+void TChartWidget::focusOutEvent(QFocusEvent* Event)
+{
+    FKeyboardFocus = false;
+    QWidget::focusOutEvent(Event);
+    update();
 }
 
 void TChartWidget::mousePressEvent(QMouseEvent* Event)

@@ -33,11 +33,16 @@ protected:
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
 
 private:
     TChartView& FView;
     QPixmap FPicture;
     bool FPictureValid = false;
+    // The keyboard brought the focus here (Tab, a shortcut): a frame shows where it is. A
+    // click gives focus too, but the pointer already says where the user is.
+    bool FKeyboardFocus = false;
     int FHolds = 0;
     bool FDroppedWhileHeld = false;
 };
