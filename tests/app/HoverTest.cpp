@@ -9,6 +9,7 @@
 #include "platform/chart/ChartTitle.h"
 #include "platform/chartui/grid/ChartGrid.h"
 #include "platform/chartui/view/Chart.h"
+#include "platform/chartui/view/ChartView.h"
 #include "platform/core/DateText.h"
 #include "platform/core/Exception.h"
 
@@ -16,6 +17,8 @@
 #include <QTest>
 #include <QToolTip>
 #include <QWidget>
+
+#include <optional>
 
 namespace {
 
@@ -302,6 +305,42 @@ TEST_F(Hover, TheHoveredBarIsHighlightedAndItsReportShownAsATooltip)
     // Qt lets a tooltip linger a moment before it goes.
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
     EXPECT_EQ(Chart1.DrawCount(), draws);
+}
+
+// A click on a legend entry hides its series, which keeps its entry, and the hover no
+// longer finds its bars; a second click shows it again.
+TEST_F(Hover, ALegendClickHidesAndShowsItsSeries)
+{
+    Open();
+    TChart& Chart1 = *Form().Chart1;
+    TChartSeries& ups = *Chart1.Series(1);
+    const QPoint upsBar = BarCentre(1, 0);
+    auto entryOf = [&](const TChartSeries& Series) {
+        for (const TLegendItem& item : ChartViewOf(&Chart1)->LastLayout().Legend.Items)
+            if (item.Series == &Series)
+                return std::optional<QPoint>(item.TextRect.center());
+        return std::optional<QPoint>();
+    };
+    auto click = [&](QPoint At) {
+        QWidget* widget = Chart1Widget();
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, At);
+        Paint();
+    };
+    const size_t entries = ChartViewOf(&Chart1)->LastLayout().Legend.Items.size();
+    ASSERT_TRUE(entryOf(ups).has_value());
+    click(*entryOf(ups));
+    EXPECT_FALSE(ups.Active());
+    EXPECT_EQ(ChartViewOf(&Chart1)->LastLayout().Legend.Items.size(), entries) << "its entry stays";
+    ASSERT_TRUE(entryOf(ups).has_value());
+    MoveTo(NoBar());
+    MoveTo(upsBar);
+    EXPECT_NE(HoverSeriesIndex, 1) << "a hidden series' bar was found";
+
+    click(*entryOf(ups));
+    EXPECT_TRUE(ups.Active());
+    MoveTo(NoBar());
+    MoveTo(BarCentre(1, 0));
+    EXPECT_EQ(HoverSeriesIndex, 1);
 }
 
 TEST_F(Hover, CopiesDoNotPileUpOverALongSession)

@@ -629,7 +629,7 @@ std::vector<const TChartSeries*> LegendSeries(const TCustomChart& Chart)
     std::vector<const TChartSeries*> items;
     for (int i = 0; i < Chart.SeriesCount(); ++i) {
         const TChartSeries* s = Chart.Series(i);
-        if (s->Active() && s->ShowInLegend())
+        if ((s->Active() || Chart.HiddenByLegend(s)) && s->ShowInLegend())
             items.push_back(s);
     }
     return items;

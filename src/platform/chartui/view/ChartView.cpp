@@ -153,6 +153,13 @@ void TChartView::CancelDrag()
 void TChartView::OwnMouseDown(TMouseButton Button, int X, int Y)
 {
     FDrag = dkNone;
+    // A click on a legend entry shows or hides its series.
+    if (Button == mbLeft && FLayout.Valid && FLayout.Legend.Visible)
+        for (const TLegendItem& item : FLayout.Legend.Items)
+            if (item.Symbol.united(item.TextRect).contains(X, Y)) {
+                FChart.ToggleByLegend(const_cast<TChartSeries*>(item.Series));
+                return;
+            }
     if (!FLayout.Valid || !DragArea().contains(QPointF(X, Y)))
         return;
     if (Button == mbLeft && AllowZoom)
