@@ -13,8 +13,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -28,13 +30,16 @@ CC_DEFINE_CLASS(TRecordsForm, TForm)
 
 QString RecordsCaption(const TCrossTabCell& Cell, bool HasLabel, int Records, double Total)
 {
-    QString caption = Cell.Group;
+    // Whole sentences, so that a language can put the parts where it wants them.
+    const QString total = FormatFloat(QStringLiteral("#,##0.##"), Total);
+    const QString count = QString::number(Records);
     if (HasLabel)
-        caption += QStringLiteral(" on ") + Cell.Label;
-    caption += QStringLiteral(": ") + QString::number(Records) +
-               (Records == 1 ? QStringLiteral(" order, ") : QStringLiteral(" orders, ")) +
-               FormatFloat(QStringLiteral("#,##0.##"), Total);
-    return caption;
+        return (Records == 1 ? QCoreApplication::translate("RecordsForm", "%1 on %2: 1 order, %3")
+                             : QCoreApplication::translate("RecordsForm", "%1 on %2: %4 orders, %3"))
+            .arg(Cell.Group, Cell.Label, total, count);
+    return (Records == 1 ? QCoreApplication::translate("RecordsForm", "%1: 1 order, %2")
+                         : QCoreApplication::translate("RecordsForm", "%1: %3 orders, %2"))
+        .arg(Cell.Group, total, count);
 }
 
 TRecordsForm::TRecordsForm(TComponent* AOwner) : TForm(AOwner), FLater(std::make_unique<QObject>())
@@ -108,16 +113,31 @@ void TRecordsForm::BuildWindow()
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(4, 4, 4, 4);
     auto* tools = new QToolBar(window);
-    FEditAction = tools->addAction(QStringLiteral("Edit"));
+    FEditAction = tools->addAction(QCoreApplication::translate("RecordsForm", "Edit"));
     FEditAction->setCheckable(true);
-    FEditAction->setToolTip(QStringLiteral("Allow changing the records"));
-    FPostAction = tools->addAction(QStringLiteral("Post"));
-    FPostAction->setToolTip(QStringLiteral("Write the edited records"));
-    FCancelAction = tools->addAction(QStringLiteral("Cancel"));
-    FCancelAction->setToolTip(QStringLiteral("Drop the edits that are not posted"));
+    FEditAction->setToolTip(QCoreApplication::translate("RecordsForm", "Allow changing the records"));
+    FPostAction = tools->addAction(QCoreApplication::translate("RecordsForm", "Post"));
+    FPostAction->setToolTip(QCoreApplication::translate("RecordsForm", "Write the edited records"));
+    FCancelAction = tools->addAction(QCoreApplication::translate("RecordsForm", "Cancel"));
+    FCancelAction->setToolTip(QCoreApplication::translate("RecordsForm", "Drop the edits that are not posted"));
     tools->addSeparator();
-    FExportAction = tools->addAction(QStringLiteral("Export CSV..."));
-    FExportAction->setToolTip(QStringLiteral("Save the records shown as comma-separated values"));
+    FExportAction = tools->addAction(QCoreApplication::translate("RecordsForm", "Export CSV..."));
+    FExportAction->setToolTip(
+        QCoreApplication::translate("RecordsForm", "Save the records shown as comma-separated values"));
+    // Keys for each, shown in their hints: Edit as the main window's, Post as a save, Cancel
+    // as an undo of what is not posted (a cell's editor takes its own undo first).
+    const std::pair<QAction*, QKeySequence> keys[] = {
+        {FEditAction, QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {FPostAction, QKeySequence(QKeySequence::Save)},
+        {FCancelAction, QKeySequence(QKeySequence::Undo)},
+        {FExportAction, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
+    };
+    for (const auto& [action, key] : keys) {
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setToolTip(QStringLiteral("%1 (%2)").arg(action->toolTip(), key.toString(QKeySequence::NativeText)));
+        window->addAction(action);
+    }
     layout->addWidget(tools);
 
     FGrid = new QTableView(window);
@@ -225,9 +245,13 @@ bool TRecordsForm::SettlePendingEdits()
     if (FPosting)
         return false;
     const int rows = FModel->PendingRows();
-    const QString text = rows == 1 ? QStringLiteral("One record has edits that are not posted.")
-                                   : QStringLiteral("%1 records have edits that are not posted.").arg(rows);
-    switch (Ask(text, {QStringLiteral("Post"), QStringLiteral("Discard"), QStringLiteral("Go back")})) {
+    const QString text = rows == 1
+                             ? QCoreApplication::translate("RecordsForm", "One record has edits that are not posted.")
+                             : QCoreApplication::translate("RecordsForm", "%1 records have edits that are not posted.")
+                                   .arg(rows);
+    switch (Ask(text, {QCoreApplication::translate("RecordsForm", "Post"),
+                       QCoreApplication::translate("RecordsForm", "Discard"),
+                       QCoreApplication::translate("RecordsForm", "Go back")})) {
     case 0:
         return Post();
     case 1:
@@ -260,23 +284,24 @@ bool TRecordsForm::Post()
     } catch (const ERecordChanged& changed) {
         const int row = FModel->FailedRow();
         SetStatus(changed.Message());
-        if (Ask(changed.Message(), {QStringLiteral("Reload the record"), QStringLiteral("Keep my edits")}) == 0 &&
+        if (Ask(changed.Message(), {QCoreApplication::translate("RecordsForm", "Reload the record"),
+                                    QCoreApplication::translate("RecordsForm", "Keep my edits")}) == 0 &&
             row >= 0)
             FModel->ReloadRow(row);
     } catch (...) {
-        SetStatus(QStringLiteral("Nothing was written."));
+        SetStatus(QCoreApplication::translate("RecordsForm", "Nothing was written."));
         Application.HandleException(this);
     }
     UpdateActions();
     if (!posted)
         return false;
     // The records are written: whatever the chart's reload meets is its own failure.
-    SetStatus(QStringLiteral("Posted."));
+    SetStatus(QCoreApplication::translate("RecordsForm", "Posted."));
     if (OnPosted) {
         try {
             OnPosted();
         } catch (...) {
-            SetStatus(QStringLiteral("Posted. The chart could not be read again."));
+            SetStatus(QCoreApplication::translate("RecordsForm", "Posted. The chart could not be read again."));
             Application.HandleException(this);
         }
     }
@@ -292,8 +317,9 @@ void TRecordsForm::ExportCsv(const QString& FileName)
 
 void TRecordsForm::AskAndExport()
 {
-    const QString name = QFileDialog::getSaveFileName(Window(), QStringLiteral("Export records"), QString(),
-                                                      QStringLiteral("Comma-separated values (*.csv)"));
+    const QString name = QFileDialog::getSaveFileName(
+        Window(), QCoreApplication::translate("RecordsForm", "Export records"), QString(),
+        QCoreApplication::translate("RecordsForm", "Comma-separated values (*.csv)"));
     if (name.isEmpty())
         return;
     try {

@@ -4,11 +4,14 @@
 #include "platform/data/ChangeFollower.h"
 #include "platform/forms/Form.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+class QLabel;
 class TChart;
 class TChartCommander;
 class TChartGrid;
@@ -54,6 +57,9 @@ public:
     void RefreshOrders();
     // The loads since start-up that RefreshOrders made.
     int ReloadCount() const { return FReloadCount; }
+    // The window's status line: "Loading cancelled." after the user cancelled a load,
+    // until the next load; empty otherwise.
+    const QString& StatusText() const { return FStatusText; }
 
     // Whether other programs' commits reload the chart (on from start-up). Switched on
     // again, it looks at once, so what was committed meanwhile shows.
@@ -65,6 +71,9 @@ public:
     // Makes that bar the current one as entering it with the mouse does: the caption
     // reports it, Chart2 shows its shipping method's series, and Enter opens its records.
     void ReportBar(int SeriesIndex, int ValueIndex);
+    // ReportBar for a bar the keyboard made current: a reload then reports that bar again,
+    // not the one under the pointer.
+    void ReportKeyedBar(int SeriesIndex, int ValueIndex);
 
     static void DefineProperties(TMetaClass& Meta);
 
@@ -83,6 +92,16 @@ private:
     std::unique_ptr<TChangeFollower> FFollower;
     int FReloadCount = 0;
     std::unique_ptr<TRecordsWindows> FRecords;
+    // Hears Chart1 say that a load of the parent series ended, however it was started.
+    class TLoadWatch;
+    std::unique_ptr<TLoadWatch> FLoadWatch;
+    QString FStatusText;
+    QLabel* FStatusLine = nullptr;  // owned by the window, made when first needed
+    // Where the pointer last moved over Chart1, while it is over it.
+    std::optional<QPoint> FPointer;
+    // The current bar was chosen by the keyboard, since the pointer last entered or left one.
+    bool FBarFromKeys = false;
+    bool FHoverRedoQueued = false;
 
     // The marks and bar settings every bar series of Chart1 gets, after each load.
     void StyleBars();
@@ -92,8 +111,16 @@ private:
     void ArmHover();
     // The toolbar's Refresh (F5) calls RefreshOrders.
     void BindRefreshKey();
+    // RefreshOrders' work, which a cancel leaves.
+    void ReloadOrders();
     // RefreshOrders from a key or a timer: a failure goes to the error box.
     void RefreshOrdersShowingErrors();
+    // A load of the chart ended: the status line says whether it was cancelled, and the
+    // hover is redone where the pointer is (or for the bar the keyboard chose), once the
+    // new bars are drawn.
+    void LoadEnded();
+    void ShowStatus(const QString& Text);
+    void RedoHover();
 };
 
 // The unit's state. Before FormCreate the objects are empty and the integers 0; when the

@@ -27,6 +27,7 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -409,6 +410,33 @@ TEST_F(Records, ADoubleClickOnNoBarOpensNothingAndEnterOpensTheCurrentBar)
     EXPECT_EQ(LastWindow()->Cell().Label, Form().Chart1->Series(2)->Labels().Label(1));
     EXPECT_EQ(LastWindow()->Model()->rowCount(), 1);
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+}
+
+TEST_F(Records, TheToolbarsCommandsHaveKeysShownInTheirHints)
+{
+    Open();
+    TRecordsForm* Window = OpenCell(QStringLiteral("UPS"), QStringLiteral("12/5/1994"));
+    ASSERT_NE(Window, nullptr);
+    const std::pair<QAction*, QKeySequence> keys[] = {
+        {Window->EditAction(), QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {Window->PostAction(), QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {Window->CancelAction(), QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {Window->ExportAction(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
+    };
+    for (const auto& [action, key] : keys) {
+        SCOPED_TRACE(action->text().toStdString());
+        EXPECT_EQ(action->shortcut(), key);
+        EXPECT_TRUE(action->toolTip().endsWith(QStringLiteral("(%1)").arg(key.toString(QKeySequence::NativeText))));
+    }
+    // The key works from the grid, where the focus is.
+    QWidget* Top = Window->Window();
+    Top->show();
+    Top->activateWindow();
+    QApplication::setActiveWindow(Top);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Top));
+    Window->Grid()->setFocus();
+    QTest::keyClick(Window->Grid(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(Window->EditAction()->isChecked());
 }
 
 TEST_F(Records, ReadOnlyByDefaultNothingCanBeWritten)

@@ -321,6 +321,11 @@ public:
         return FDialect.ComparableSql(QuotedColumn, Type);
     }
     QVariant DateParam(TFieldType Type, double Serial) const override { return FDialect.DateParam(Type, Serial); }
+    QString DateComparisonSql(const QString& QuotedColumn, TFieldType Type, const QString& Operator, double Serial,
+                              QVariantList& Params) const override
+    {
+        return FDialect.DateComparisonSql(QuotedColumn, Type, Operator, Serial, Params);
+    }
     QString ParamSql(TFieldType Type) const override { return FDialect.ParamSql(Type); }
     QString LowerSql(const QString& Sql) const override { return FDialect.LowerSql(Sql); }
 

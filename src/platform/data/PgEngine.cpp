@@ -3,6 +3,7 @@
 #include "Alias.h"
 #include "DBError.h"
 #include "PgAggregate.h"
+#include "platform/core/CNumberText.h"
 #include "platform/core/DateText.h"
 
 #include <QDateTime>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -167,11 +167,9 @@ QByteArray ParamText(const QVariant& Value)
 // A time of day as a fraction of a day, from "HH:MM:SS[.ffffff][+zone]".
 double TimeFraction(const char* Text)
 {
-    int h = 0, m = 0;
-    double s = 0;
-    if (std::sscanf(Text, "%d:%d:%lf", &h, &m, &s) < 2)
-        return 0;
-    return (h * 3600.0 + m * 60.0 + s) / 86400.0;
+    double fraction = 0;
+    CTimeTextToDayFraction(Text, fraction);
+    return fraction;
 }
 
 class TPgConnection;
@@ -225,14 +223,18 @@ public:
         if (PQftype(FRow.get(), Column) == BoolOid)
             return *text == 't' ? 1 : 0;
         if (CellKindOf(Column) == ckFloat)
-            return std::llround(std::strtod(text, nullptr));
-        return std::strtoll(text, nullptr, 10);
+            return std::llround(Double(Column));
+        std::int64_t value = 0;
+        CTextToInt64(text, value);
+        return value;
     }
     double Double(int Column) override
     {
         if (CellKindOf(Column) == ckInteger)
             return static_cast<double>(Int64(Column));
-        return std::strtod(Text(Column), nullptr);
+        double value = 0;
+        CTextToDouble(Text(Column), value);
+        return value;
     }
     QByteArrayView Utf8(int Column) override
     {

@@ -289,6 +289,16 @@ TEST_F(ClickHouseTable, FiltersFindExactlyTheRecordsTheyName)
         {"ShipVIA IS NULL", {}, {1}},
         {"SaleDate > 01-12-1994", {}, {1, 3, 12}},
         {"SaleDate >= 01-12-1994 AND SaleDate <= 03-12-1994", {}, {1, 3, 17}},
+        // Past the dates the server holds: every record is before the literal (or after
+        // it), as in a walk, not 0000-00-00 on the server.
+        {"SaleDate > 01-01-2200", {}, {}},
+        {"SaleDate >= 01-01-2106", {}, {}},
+        {"SaleDate = 31-12-9999", {}, {}},
+        {"SaleDate < 01-01-2200", {}, {1, 3, 5, 9, 12, 17}},
+        {"SaleDate <> 31-12-9999", {}, {1, 3, 5, 9, 12, 17}},
+        {"SaleDate > 31-12-1969", {}, {1, 3, 5, 9, 12, 17}},
+        {"SaleDate <= 01-06-1900", {}, {}},
+        {"SaleDate > 01-12-1994 AND SaleDate < 01-01-2200", {}, {1, 3, 12}},
         {"Qty >= 3 OR AmountPaid < 1", {}, {1, 5, 12, 17}},
         {"Qty IS NULL", {}, {3}},
         {"NOT (AmountPaid > 10)", {}, {9, 12}},
@@ -302,6 +312,32 @@ TEST_F(ClickHouseTable, FiltersFindExactlyTheRecordsTheyName)
         Table->SetFiltered(true);
         EXPECT_EQ(Keys(), c.Keys);
         EXPECT_EQ(Table->RecordCount(), static_cast<int>(c.Keys.size()));
+    }
+}
+
+TEST_F(ClickHouseTable, ADateColumnComparesWithDatesPastTheServersRangeAsTheWalkDoes)
+{
+    const QString name = Server->MakeDistributedTable(QStringLiteral("OrderNo Int64, Day Nullable(Date)"),
+                                                      QStringLiteral("OrderNo"));
+    Server->Insert(name, {{QVariant::fromValue<qlonglong>(1), QDate(1994, 12, 1)},
+                          {QVariant::fromValue<qlonglong>(2), QDate(2105, 12, 31)},
+                          {QVariant::fromValue<qlonglong>(3), QVariant()}});
+    OpenTable(name);
+    const struct {
+        const char* Filter;
+        std::vector<qint64> Keys;
+    } cases[] = {
+        {"Day > 01-01-2200", {}},      {"Day < 01-01-2200", {1, 2}}, {"Day <> 01-01-1900", {1, 2}},
+        {"Day >= 01-01-1900", {1, 2}}, {"Day = 01-01-2200", {}},     {"Day > 01-01-2000", {2}},
+        {"Day <= 31-12-2105", {1, 2}},
+    };
+    TLocaleScope locale("en_GB");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Filter);
+        Table->SetFiltered(false);
+        Table->SetFilter(QString::fromUtf8(c.Filter));
+        Table->SetFiltered(true);
+        EXPECT_EQ(Keys(), c.Keys);
     }
 }
 
