@@ -328,7 +328,8 @@ TEST_F(CrossTabParallel, AWriterThatNeverWaitsIsNeverRefusedByParallelLoadsInWal
     ASSERT_EQ(OtherProgram(QStringLiteral("PRAGMA journal_mode = WAL")), QString());
     std::atomic<bool> stop{false};
     std::atomic<int> committed{0};
-    QStringList refused;
+    std::atomic<int> refusals{0};
+    QStringList refused;  // read once the writer has ended
     std::thread writer([&] {
         sqlite3* db = nullptr;
         sqlite3_open_v2(DatabaseFile.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -338,14 +339,18 @@ TEST_F(CrossTabParallel, AWriterThatNeverWaitsIsNeverRefusedByParallelLoadsInWal
             if (sqlite3_exec(db, "UPDATE orders SET AmountPaid = AmountPaid + 1 WHERE OrderNo = 7", nullptr, nullptr,
                              &error) == SQLITE_OK)
                 ++committed;
-            else
-                refused << QString::fromUtf8(error ? error : "failed");
+            else if (++refusals > 0)
+                refused << QString::fromUtf8(error ? error : "failed") + u' ' +
+                               QString::number(sqlite3_extended_errcode(db));
             sqlite3_free(error);
         }
         sqlite3_close(db);
     });
-    int loads = 0;
-    for (; loads < 10; ++loads)
+    // The writer's first commit opens the write-ahead log for good before the loads begin.
+    QDeadlineTimer started(5000);
+    while (committed.load() == 0 && refusals.load() == 0 && !started.hasExpired())
+        QThread::msleep(1);
+    for (int load = 0; load < 10; ++load)
         EXPECT_EQ(Load(true).Error, QString());
     stop = true;
     writer.join();

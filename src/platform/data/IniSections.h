@@ -18,7 +18,7 @@ struct TIniValue {
 };
 
 struct TIniSection {
-    QString Name;  // as written between the brackets, trimmed
+    QString Name;                           // as written between the brackets, trimmed
     QList<QPair<QString, TIniValue>> Keys;  // in file order; keys trimmed, as written
 };
 
