@@ -81,8 +81,12 @@ private:
     void ArmHover();
     // The toolbar's Refresh (F5) calls RefreshOrders.
     void BindRefreshKey();
-    // RefreshOrders from a key or a timer: a failure goes to the error box.
-    void RefreshOrdersShowingErrors();
+    // RefreshOrders from a key or a timer: a failure goes to the error box. The follower's
+    // reloads (Repeated false) show a failure once: the same one again (another commit
+    // while the table is still unreadable) is no news; a different one is, and so is any
+    // failure after a reload went through.
+    void RefreshOrdersShowingErrors(bool Repeated = true);
+    QString FShownFailure;  // the failure the box last showed, until a reload goes through
 };
 
 // The unit's state. Before FormCreate the objects are empty and the integers 0; when the

@@ -1,8 +1,11 @@
 #include "ChangeFollower.h"
 
+#include "Alias.h"
 #include "Table.h"
 
 #include "platform/core/Exception.h"
+
+#include <utility>
 
 TChangeFollower::TChangeFollower(TTable& Table, std::function<void()> OnChanged)
     : FTable(Table), FOnChanged(std::move(OnChanged))
@@ -12,19 +15,53 @@ TChangeFollower::TChangeFollower(TTable& Table, std::function<void()> OnChanged)
 
 void TChangeFollower::Start(int IntervalMs)
 {
+    // The file as it is now is the one the table reads: a file moved over it before the
+    // first look must count as a change too.
+    const QString file = WatchedFile();
+    FSeen = file.isEmpty() ? TFileSignature() : FileSignatureOf(file);
+    FSeenTaken = true;
     FTimer.start(IntervalMs);
+}
+
+QString TChangeFollower::WatchedFile() const
+{
+    try {
+        const TDatabaseAlias alias = ResolveAlias(FTable.DatabaseName());
+        return alias.Driver == TDatabaseAlias::drSqlite ? alias.Database : QString();
+    } catch (const Exception&) {
+        return {};
+    }
 }
 
 bool TChangeFollower::Check()
 {
-    if (FTable.State() != dsBrowse || FTable.ControlsDisabled() || FTable.Streaming())
+    if (FTable.ControlsDisabled() || FTable.Streaming())
         return false;
+    const bool open = FTable.Active();
+    if (open && FTable.State() != dsBrowse)
+        return false;
+    if (!open && !FSawOpen)
+        return false;
+    FSawOpen = FSawOpen || open;
+
+    const QString file = WatchedFile();
+    const TFileSignature now = file.isEmpty() ? TFileSignature() : FileSignatureOf(file);
+    const bool looked = FSeenTaken;
+    const TFileSignature before = std::exchange(FSeen, now);
+    FSeenTaken = true;
     bool changed = false;
-    try {
-        changed = FTable.ChangedElsewhere();
-    } catch (const Exception&) {
-        // A look that fails is no news: the next load, if any, says what is wrong.
-        return false;
+    if (open) {
+        // Commits show in the engine's counter; the file's signature adds what the open
+        // connection cannot see: another file in its place.
+        changed = looked && !file.isEmpty() && !SameFileCommittedTo(before, now);
+        try {
+            changed = FTable.ChangedElsewhere() || changed;
+        } catch (const Exception&) {
+            // A look that fails is no news: the next load, if any, says what is wrong.
+            return false;
+        }
+    } else {
+        changed = looked && !file.isEmpty() && before != now;
     }
     if (!changed)
         return false;

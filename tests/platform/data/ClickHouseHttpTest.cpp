@@ -211,8 +211,8 @@ TEST(ClickHouseFakeServer, AHugeRefusalShowsItsFirstLines)
     for (int i = 0; text.size() < (5 << 20); ++i)
         text += "Code: 62. DB::Exception: Syntax error, line " + QByteArray::number(i) + "\n";
     TFakeServer server([&](TFakeServer& s, int socket, int) {
-        s.Send(socket, "HTTP/1.1 400 Bad Request\r\nContent-Length: " + QByteArray::number(text.size()) + "\r\n\r\n" +
-                           text);
+        s.Send(socket,
+               "HTTP/1.1 400 Bad Request\r\nContent-Length: " + QByteArray::number(text.size()) + "\r\n\r\n" + text);
     });
     const QString message = ReadAnswer(EndpointOf(server, 5));
     const QStringList lines = message.split(u'\n');
