@@ -97,6 +97,7 @@ protected:
     // wrote, which the next load empties first (points it had before stay, as on a first
     // load).
     bool FTotalsFromLoad = false;
+    qint64 FPointBudget = 0;  // the points this load may build, taken as it begins
 
 private:
     // Rebuilds a load from the engine's aggregate with the walk's own steps.
