@@ -45,9 +45,8 @@ qint64 UsableBytes()
 }  // namespace
 
 EPointBudget::EPointBudget(qint64 Points, qint64 Budget)
-    : Exception(QStringLiteral("The cross-tab needs %1 points, more than the memory allows (%2).")
-                    .arg(Points)
-                    .arg(Budget))
+    : Exception(
+          QStringLiteral("The cross-tab needs %1 points, more than the memory allows (%2).").arg(Points).arg(Budget))
 {}
 
 qint64 CrossTabPointBudget()

@@ -26,14 +26,12 @@ TClickHouseKeepAlive::~TClickHouseKeepAlive() = default;
 std::unique_ptr<QTcpSocket> TClickHouseKeepAlive::Take()
 {
     std::unique_ptr<QTcpSocket> socket = std::move(FIdle);
-    // A server closes an idle connection when it likes; one that has, or that sent
-    // something unasked, is no use.
-    if (socket) {
-        socket->waitForReadyRead(0);
-        if (socket->thread() != QThread::currentThread() || socket->state() != QAbstractSocket::ConnectedState ||
-            socket->bytesAvailable() > 0)
-            socket.reset();
-    }
+    // One that sent something unasked, or that another thread made, is no use. A server
+    // may also have closed it while it was idle: the request finds that out, and goes on
+    // a new connection.
+    if (socket && (socket->thread() != QThread::currentThread() || socket->state() != QAbstractSocket::ConnectedState ||
+                   socket->bytesAvailable() > 0))
+        socket.reset();
     return socket;
 }
 

@@ -226,7 +226,7 @@ TEST(ClickHouseFakeServer, AHugeRefusalShowsItsFirstLines)
 // was idle, the next request connects again without the caller seeing anything.
 TEST(ClickHouseFakeServer, OneConnectionCarriesTheRequestsAndAClosedOneIsReplaced)
 {
-    std::atomic<bool> closeNext{false};
+    // The server closes the connection after its answer to the fourth request.
     TFakeServer server([&](TFakeServer& s, int socket, int request) {
         const QByteArray body = "row " + QByteArray::number(request) + "\n";
         if (request % 2 == 0)
@@ -234,7 +234,7 @@ TEST(ClickHouseFakeServer, OneConnectionCarriesTheRequestsAndAClosedOneIsReplace
         else
             s.Send(socket, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
                                QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n0\r\n\r\n");
-        s.FCloseAfterAnswer = closeNext.load();
+        s.FCloseAfterAnswer = request == 3;
     });
     const TClickHouseEndpoint endpoint = EndpointOf(server, 5);
     auto ask = [&] {
@@ -249,10 +249,8 @@ TEST(ClickHouseFakeServer, OneConnectionCarriesTheRequestsAndAClosedOneIsReplace
     EXPECT_EQ(ask(), "row 1");
     EXPECT_EQ(ask(), "row 2");
     EXPECT_EQ(server.Connections(), 1);
-    closeNext = true;
-    EXPECT_EQ(ask(), "row 3");  // the server closes the connection after this answer
+    EXPECT_EQ(ask(), "row 3");
     Sleep(200);
-    closeNext = false;
     EXPECT_EQ(ask(), "row 4");
     EXPECT_EQ(server.Connections(), 2);
 
