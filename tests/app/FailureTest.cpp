@@ -10,16 +10,13 @@
 #include "platform/core/DateText.h"
 #include "platform/data/Table.h"
 #include "platform/forms/Application.h"
+#include "sources/CrossTabPointBudget.h"
 #include "sources/CrossTabSource.h"
 
 #include <QDate>
 #include <QFile>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QWidget>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -175,54 +172,32 @@ TEST_F(Failures, AFilterThatLetsNothingThroughStillArmsTheHover)
     EXPECT_EQ(Form().Caption(), HoverPrompt);
 }
 
-// The address space limited to what the window uses plus a little: a load whose groups
-// times labels would need far more fails with the budget's message, before the points
-// fill the memory, and the window paints on.
+// A load past the memory the program may use (here a budget of 100 000 points; the same
+// budget under an address-space limit is in the cross-tab's tests): 1,500 methods over
+// 1,500 dates would be 2.25 million points. The load fails with the budget's message as
+// any failed start-up load does, and the window paints what was built and follows the
+// mouse.
 TEST_F(Failures, ALoadPastTheMemoryFailsCleanlyAndTheWindowStillPaints)
 {
-    // 1,500 methods over 1,500 dates: 1,500 records, 2.25 million points.
     std::vector<TOrderRow> Rows;
     for (int i = 0; i < 1500; ++i)
         Rows.push_back({QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0')),
                         QDate(1995, 1, 1).addDays(i).toString(QStringLiteral("yyyy-MM-dd 00:00:00")), 1.0 + i});
-    auto Prepared = std::make_unique<TOrdersDatabase>(Rows);
-
-    struct TLimit {
-        rlimit Old{};
-        TLimit()
-        {
-            getrlimit(RLIMIT_AS, &Old);
-            QFile Statm(QStringLiteral("/proc/self/statm"));
-            EXPECT_TRUE(Statm.open(QIODevice::ReadOnly));
-            const qint64 Mapped = Statm.readLine().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE);
-            rlimit Tight = Old;
-            Tight.rlim_cur = rlim_t(Mapped + (qint64(256) << 20));
-            EXPECT_EQ(setrlimit(RLIMIT_AS, &Tight), 0);
-        }
-        ~TLimit() { setrlimit(RLIMIT_AS, &Old); }
-    };
-    {
-        const TLimit Limit;
-        Open(std::move(Prepared));
-        Paint();
-        MoveTo(NoBar());
-        Paint();
-    }
+    SetCrossTabPointBudget(100000);
+    Open(Rows);
+    SetCrossTabPointBudget(0);
     ASSERT_EQ(Errors.size(), 1) << Errors.join(QLatin1Char('\n')).toStdString();
-    const QRegularExpression Budget(
-        QStringLiteral("^The cross-tab needs (\\d+) points, more than the memory allows \\((\\d+)\\)\\.$"));
-    const QRegularExpressionMatch Match = Budget.match(Errors[0]);
-    ASSERT_TRUE(Match.hasMatch()) << Errors[0].toStdString();
-    EXPECT_GT(Match.captured(1).toLongLong(), Match.captured(2).toLongLong());
-    EXPECT_LT(Match.captured(2).toLongLong(), 2250000);
+    // Every new method and date adds a row or a column of points: 316 x 317 is the first
+    // step past the budget.
+    EXPECT_EQ(Errors[0], QStringLiteral("The cross-tab needs 100172 points, more than the memory allows (100000)."));
     // As after any failed start-up load: the groups built before the budget ran out are
     // shown, the source series hidden, and the window paints them.
     EXPECT_EQ(Form().Caption(), QStringLiteral("Form1"));
     ASSERT_GT(Form().Chart1->SeriesCount(), 1);
     EXPECT_FALSE(Form().Chart1->Series(0)->Active());
-    EXPECT_LE(qint64(Form().Chart1->SeriesCount() - 1) * Form().Chart1->Series(1)->Count(),
-              Match.captured(2).toLongLong());
+    MoveTo(NoBar());
     Paint();
+    EXPECT_EQ(Errors.size(), 1);
 }
 
 TEST_F(CutOff, DependsOnWhetherTheLocaleReadsTheDayFirst)

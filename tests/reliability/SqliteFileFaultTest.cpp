@@ -5,6 +5,7 @@
 #include "FaultWorld.h"
 
 #include "platform/data/DBError.h"
+#include "platform/data/SqliteEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -264,6 +265,8 @@ TEST_F(SqliteLock, AReadWaitsForAWritersLockUpToTheTimeout)
 {
     WriteAliases(
         QStringLiteral("[%1]\ndriver=sqlite\ndatabase=%2\ntimeout=1\n").arg(QLatin1String(Alias), OrdersFile).toUtf8());
+    int waits = 0;
+    SetSqliteLockWaitHook([&] { ++waits; });
     for (const int holdMs : {300, 2500}) {
         SCOPED_TRACE(holdMs);
         Exec("BEGIN EXCLUSIVE; UPDATE orders SET AmountPaid = AmountPaid + 1;");
@@ -295,6 +298,10 @@ TEST_F(SqliteLock, AReadWaitsForAWritersLockUpToTheTimeout)
         FreeAndNil(Parent);
         FreeAndNil(Table);
     }
+    SetSqliteLockWaitHook({});
+    // Each wait is told once as it begins (the window shows it is busy), not per retry.
+    EXPECT_GE(waits, 2);
+    EXPECT_LT(waits, 10);
 }
 
 // A writer that crashed in the middle of a transaction leaves a hot journal, which a

@@ -6,6 +6,12 @@
 #include "platform/core/Exception.h"
 #include "sources/CrossTabPointBudget.h"
 
+#include <QFile>
+#include <QRegularExpression>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 class PointBudget : public TCrossTabFixture {
@@ -70,6 +76,60 @@ TEST_F(PointBudget, ALoadUpToTheBudgetBuildsAllAndOnePastItFailsLeavingWholeSeri
             FreeAndNil(Table);
         }
     }
+}
+
+// The address space limited to what the process maps now plus a little: the default
+// budget follows the limit, and a load whose groups times labels would need far more
+// fails with the budget's message before the points fill the memory (an allocation that
+// fails inside the platform would end the program instead). Nothing here paints or
+// starts a thread, which the limit would make fail in their own ways.
+TEST_F(PointBudget, UnderAnAddressSpaceLimitALoadTooLargeFailsWithTheBudget)
+{
+    // 1,500 groups over 1,500 labels: 1,500 records, 2.25 million points.
+    std::vector<TOrderRow> rows;
+    for (int i = 0; i < 1500; ++i)
+        rows.push_back({QStringLiteral("G%1").arg(i), QStringLiteral("L%1").arg(i), 1});
+    MakeTable(rows);
+    Attach({}, TAttach::Inactive);
+
+    struct TLimit {
+        rlimit Old{};
+        TLimit()
+        {
+            getrlimit(RLIMIT_AS, &Old);
+            QFile statm(QStringLiteral("/proc/self/statm"));
+            EXPECT_TRUE(statm.open(QIODevice::ReadOnly));
+            const qint64 mapped = statm.readLine().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE);
+            rlimit tight = Old;
+            tight.rlim_cur = rlim_t(mapped + (qint64(128) << 20));
+            EXPECT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+        }
+        ~TLimit() { setrlimit(RLIMIT_AS, &Old); }
+    };
+    QString error;
+    qint64 budget = 0;
+    {
+        const TLimit limit;
+        budget = CrossTabPointBudget();
+        try {
+            Source->SetActive(true);
+        } catch (const Exception& e) {
+            error = e.Message();
+        }
+    }
+    EXPECT_GT(budget, 1000);
+    EXPECT_LT(budget, 2250000);
+    const QRegularExpression message(
+        QStringLiteral("^The cross-tab needs (\\d+) points, more than the memory allows \\((\\d+)\\)\\.$"));
+    const QRegularExpressionMatch match = message.match(error);
+    ASSERT_TRUE(match.hasMatch()) << error.toStdString();
+    EXPECT_EQ(match.captured(2).toLongLong(), budget);
+    // The series built stay whole and within the budget, and the next load, with the
+    // memory back, builds them all.
+    EXPECT_LE(qint64(Detail().Count()) * Detail().Items(0)->Count(), budget);
+    Source->SetActive(false);
+    Source->SetActive(true);
+    EXPECT_EQ(Detail().Count(), 1500);
 }
 
 }  // namespace

@@ -63,6 +63,21 @@ QString Value(const TSection& Section, const QString& Key)
     return {};
 }
 
+// The value of Key as a whole number from 1 to Max, Fallback where the section has none;
+// anything else is refused, naming What the value should be.
+int WholeNumber(const QString& Name, const TSection& Section, const QString& Key, int Max, int Fallback,
+                const QString& What)
+{
+    const QString text = Value(Section, Key);
+    if (text.isEmpty())
+        return Fallback;
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok || number <= 0 || number > Max)
+        throw EDatabaseError(QStringLiteral("Alias %1: '%2' is not a valid %3").arg(Name, text, What));
+    return number;
+}
+
 QString RelativeTo(const QString& BaseFile, const QString& Path)
 {
     if (Path.isEmpty() || QDir::isAbsolutePath(Path))
@@ -108,28 +123,17 @@ TDatabaseAlias FromSection(const QString& Name, const TSection& Section, const Q
     alias.Database = Value(Section, QStringLiteral("database"));
     if (alias.Database.isEmpty())
         throw EDatabaseError(QStringLiteral("Alias %1 names no database").arg(Name));
-    const QString timeout = Value(Section, QStringLiteral("timeout"));
-    if (!timeout.isEmpty()) {
-        bool ok = false;
-        alias.Timeout = timeout.toInt(&ok);
-        if (!ok || alias.Timeout <= 0 || alias.Timeout > 86400)
-            throw EDatabaseError(QStringLiteral("Alias %1: '%2' is not a valid timeout in seconds").arg(Name, timeout));
-    }
-    if (alias.Driver == TDatabaseAlias::drSqlite) {
-        if (timeout.isEmpty())
-            alias.Timeout = TDatabaseAlias::SqliteTimeout;
+    const bool sqlite = alias.Driver == TDatabaseAlias::drSqlite;
+    alias.Timeout = WholeNumber(Name, Section, QStringLiteral("timeout"), 86400,
+                                sqlite ? TDatabaseAlias::SqliteTimeout : alias.Timeout,
+                                QStringLiteral("timeout in seconds"));
+    if (sqlite) {
         alias.Database = RelativeTo(FileName, alias.Database);
         return alias;
     }
 
     alias.Host = Value(Section, QStringLiteral("host"));
-    const QString port = Value(Section, QStringLiteral("port"));
-    if (!port.isEmpty()) {
-        bool ok = false;
-        alias.Port = port.toInt(&ok);
-        if (!ok || alias.Port <= 0 || alias.Port > 65535)
-            throw EDatabaseError(QStringLiteral("Alias %1: '%2' is not a valid port").arg(Name, port));
-    }
+    alias.Port = WholeNumber(Name, Section, QStringLiteral("port"), 65535, alias.Port, QStringLiteral("port"));
     alias.User = Value(Section, QStringLiteral("user"));
     alias.Password = Value(Section, QStringLiteral("password"));
     const QString passwordFile = RelativeTo(FileName, Value(Section, QStringLiteral("password_file")));
