@@ -15,11 +15,14 @@ TChangeFollower::TChangeFollower(TTable& Table, std::function<void()> OnChanged)
 
 void TChangeFollower::Start(int IntervalMs)
 {
-    // The file as it is now is the one the table reads: a file moved over it before the
-    // first look must count as a change too.
-    const QString file = WatchedFile();
-    FSeen = file.isEmpty() ? TFileSignature() : FileSignatureOf(file);
-    FSeenTaken = true;
+    // The file as it is at the first start is the one the table reads: a file moved over
+    // it before the first look counts as a change too, and so does one moved over it while
+    // the following was stopped.
+    if (!FSeenTaken) {
+        const QString file = WatchedFile();
+        FSeen = file.isEmpty() ? TFileSignature() : FileSignatureOf(file);
+        FSeenTaken = true;
+    }
     FTimer.start(IntervalMs);
 }
 
