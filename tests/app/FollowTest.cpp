@@ -198,7 +198,7 @@ TEST_F(Follow, TheSameFailureOnEveryCommitIsShownOnce)
     EXPECT_TRUE(Errors[0].contains(QStringLiteral("ShipVIA"))) << Errors[0].toStdString();
     for (int i = 0; i < 10; ++i) {
         ASSERT_EQ(OtherProgram(QStringLiteral("UPDATE orders SET AmountPaid = AmountPaid + 1")), QString());
-        Idle(1200);
+        Idle(800);
     }
     EXPECT_EQ(Errors.size(), 1) << Errors.join(u'\n').toStdString();
 

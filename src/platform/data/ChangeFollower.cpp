@@ -18,12 +18,16 @@ void TChangeFollower::Start(int IntervalMs)
     // The file as it is at the first start is the one the table reads: a file moved over
     // it before the first look counts as a change too, and so does one moved over it while
     // the following was stopped.
-    if (!FSeenTaken) {
-        const QString file = WatchedFile();
-        FSeen = file.isEmpty() ? TFileSignature() : FileSignatureOf(file);
-        FSeenTaken = true;
-    }
+    if (!FSeenTaken)
+        Watch(WatchedFile());
     FTimer.start(IntervalMs);
+}
+
+void TChangeFollower::Watch(const QString& File)
+{
+    FWatched = File;
+    FSeen = FWatched.isEmpty() ? TFileSignature() : FileSignatureOf(FWatched);
+    FSeenTaken = true;
 }
 
 QString TChangeFollower::WatchedFile() const
@@ -47,16 +51,16 @@ bool TChangeFollower::Check()
         return false;
     FSawOpen = FSawOpen || open;
 
-    const QString file = WatchedFile();
+    if (!FSeenTaken)
+        Watch(WatchedFile());
+    const QString& file = FWatched;
     const TFileSignature now = file.isEmpty() ? TFileSignature() : FileSignatureOf(file);
-    const bool looked = FSeenTaken;
     const TFileSignature before = std::exchange(FSeen, now);
-    FSeenTaken = true;
     bool changed = false;
     if (open) {
         // Commits show in the engine's counter; the file's signature adds what the open
         // connection cannot see: another file in its place.
-        changed = looked && !file.isEmpty() && !SameFileCommittedTo(before, now);
+        changed = !file.isEmpty() && !SameFileCommittedTo(before, now);
         try {
             changed = FTable.ChangedElsewhere() || changed;
         } catch (const Exception&) {
@@ -64,11 +68,15 @@ bool TChangeFollower::Check()
             return false;
         }
     } else {
-        changed = looked && !file.isEmpty() && before != now;
+        changed = !file.isEmpty() && before != now;
     }
     if (!changed)
         return false;
     if (FOnChanged)
         FOnChanged();
+    // The reload resolved the alias again: an aliases file edited meanwhile may name
+    // another file, which is the one to watch from now on.
+    if (const QString resolved = WatchedFile(); resolved != FWatched)
+        Watch(resolved);
     return true;
 }

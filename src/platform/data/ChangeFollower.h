@@ -33,10 +33,13 @@ private:
     // The file of the table's SQLite alias; empty for a server or an alias that does not
     // resolve.
     QString WatchedFile() const;
+    // Watches File from now on, as it is now.
+    void Watch(const QString& File);
 
     TTable& FTable;
     bool FSawOpen = false;  // the table was open at some look: closed now, it is waited for
     bool FSeenTaken = false;
+    QString FWatched;  // WatchedFile, resolved at the first start and after each reload
     TFileSignature FSeen;
     std::function<void()> FOnChanged;
     QTimer FTimer;
