@@ -121,6 +121,8 @@ void TCrossTabRecordFold::Enter(TChartSeries* Group, const TScanCell* LabelCell,
 
 void TCrossTabRecordFold::Finish()
 {
+    // The exact sums are written into the points before the memory takes their values.
+    FSource.FExactSums.Flush(FSource.GroupSeriesList());
     if (FMemory && FDetail && DetailAsLeft()) {
         for (TChartSeries* series : *FDetail)
             FMemory->Values.push_back(series->MandatoryValueList()->Values());

@@ -123,6 +123,8 @@ TDatabaseAlias FromSection(const QString& Name, const TSection& Section, const Q
     alias.Database = Value(Section, QStringLiteral("database"));
     if (alias.Database.isEmpty())
         throw EDatabaseError(QStringLiteral("Alias %1 names no database").arg(Name));
+    // A file's locks are waited for up to the alias's timeout too, by default for less
+    // time than a server's answer: a read that waits holds the window.
     const bool sqlite = alias.Driver == TDatabaseAlias::drSqlite;
     alias.Timeout = WholeNumber(Name, Section, QStringLiteral("timeout"), 86400,
                                 sqlite ? TDatabaseAlias::SqliteTimeout : alias.Timeout,
