@@ -71,6 +71,9 @@ public:
     // Makes that bar the current one as entering it with the mouse does: the caption
     // reports it, Chart2 shows its shipping method's series, and Enter opens its records.
     void ReportBar(int SeriesIndex, int ValueIndex);
+    // ReportBar for a bar the keyboard made current: a reload then reports that bar again,
+    // not the one under the pointer.
+    void ReportKeyedBar(int SeriesIndex, int ValueIndex);
 
     static void DefineProperties(TMetaClass& Meta);
 
@@ -96,6 +99,8 @@ private:
     QLabel* FStatusLine = nullptr;  // owned by the window, made when first needed
     // Where the pointer last moved over Chart1, while it is over it.
     std::optional<QPoint> FPointer;
+    // The current bar was chosen by the keyboard, since the pointer last entered or left one.
+    bool FBarFromKeys = false;
     bool FHoverRedoQueued = false;
 
     // The marks and bar settings every bar series of Chart1 gets, after each load.
@@ -115,7 +120,8 @@ private:
     void RefreshOrdersShowingErrors(bool Repeated = true);
     QString FShownFailure;  // the failure the box last showed, until a reload goes through
     // A load of the chart ended: the status line says whether it was cancelled, and the
-    // hover is redone where the pointer is, once the new bars are drawn.
+    // hover is redone where the pointer is (or for the bar the keyboard chose), once the
+    // new bars are drawn.
     void LoadEnded();
     void ShowStatus(const QString& Text);
     void RedoHover();

@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -160,6 +161,42 @@ TEST_F(WindowKeys, ArrowKeysMoveTheCurrentBarAndReportItAsTheHoverDoesAndEnterOp
     ASSERT_EQ(form.RecordsWindows().Windows().size(), 1u);
     EXPECT_EQ(form.RecordsWindows().Windows().back()->Cell().Label, form.Chart1->Series(1)->Labels()[1]);
     form.RecordsWindows().CloseAll();
+}
+
+// A chart the keyboard reached shows a focus frame; one the mouse reached does not.
+TEST_F(WindowKeys, AChartReachedByTheKeyboardShowsWhereTheFocusIs)
+{
+    OpenActive();
+    QWidget* chart = Chart1Widget();
+    chart->setFocus(Qt::MouseFocusReason);
+    const QImage clicked = chart->grab().toImage();
+    Grid()->setFocus();
+    chart->setFocus(Qt::TabFocusReason);
+    const QImage tabbed = chart->grab().toImage();
+    ASSERT_EQ(clicked.size(), tabbed.size());
+    EXPECT_NE(clicked, tabbed);
+    // The frame runs along the edge; the chart inside is the same picture.
+    EXPECT_EQ(clicked.copy(clicked.rect().adjusted(4, 4, -4, -4)), tabbed.copy(tabbed.rect().adjusted(4, 4, -4, -4)));
+    Grid()->setFocus();
+    EXPECT_EQ(chart->grab().toImage(), clicked);
+}
+
+TEST_F(WindowKeys, AReloadReportsTheBarTheKeysChoseAgain)
+{
+    OpenActive();
+    QWidget* chart = Chart1Widget();
+    chart->setFocus();
+    // The grid's edit changes the series only: the caption reports what the series holds.
+    Form().Chart1->Series(1)->YValues()->SetValue(1, 5);
+    QTest::keyClick(chart, Qt::Key_Right);
+    QTest::keyClick(chart, Qt::Key_Right);
+    EXPECT_TRUE(Form().Caption().contains(QStringLiteral("Value: 5,"))) << Form().Caption().toStdString();
+    QTest::keyClick(chart, Qt::Key_F5);
+    Paint();
+    EXPECT_EQ(HoverSeriesIndex, 1);
+    EXPECT_EQ(HoverValueIndex, 1);
+    EXPECT_EQ(Form().Caption(), Form().HoverReport(1, 1));
+    EXPECT_FALSE(Form().Caption().contains(QStringLiteral("Value: 5,")));
 }
 
 TEST_F(WindowKeys, TheKeyboardLeavesEachGrid)

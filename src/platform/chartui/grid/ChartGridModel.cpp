@@ -10,8 +10,10 @@ bool TChartGridModel::Rebuild(const TCustomAxisPanel* Chart, const TChartGridSet
                               const TChartGridLayout::TExcluded& Exclude)
 {
     ++FBuildCount;
+    if (Chart != FChart)
+        FPlainX.Clear();
     TChartGridLayout next;
-    next.Build(Chart, Settings, Exclude);
+    next.Build(Chart, Settings, Exclude, &FPlainX);
     const bool sameShape = next.Columns() == FLayout.Columns() && next.RowCount() == FLayout.RowCount() &&
                            next.FixedRows() == FLayout.FixedRows();
     if (sameShape) {

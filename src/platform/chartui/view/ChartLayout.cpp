@@ -685,11 +685,16 @@ bool HasAscendingX(const TChartSeries& Series)
 
 TIndexRange PointsInXRange(const TChartSeries& Series, double XMinimum, double XMaximum)
 {
+    return PointsInXRange(Series, XMinimum, XMaximum, HasAscendingX(Series));
+}
+
+TIndexRange PointsInXRange(const TChartSeries& Series, double XMinimum, double XMaximum, bool Ascending)
+{
     const std::vector<double>& x = Series.XValues()->Values();
     TIndexRange range;
     if (x.empty() || XMaximum < XMinimum)
         return range;
-    if (HasAscendingX(Series)) {
+    if (Ascending) {
         range.First = static_cast<int>(std::lower_bound(x.begin(), x.end(), XMinimum) - x.begin());
         range.Last = static_cast<int>(std::upper_bound(x.begin(), x.end(), XMaximum) - x.begin()) - 1;
         return range;

@@ -4,6 +4,7 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/WidgetPeer.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -77,7 +78,26 @@ TChartWidget::TChartWidget(TChartView& View, QWidget* Parent) : QWidget(Parent),
 
 void TChartWidget::InvalidatePicture()
 {
-    FPictureValid = false;
+    if (FHolds > 0)
+        FDroppedWhileHeld = true;
+    else
+        FPictureValid = false;
+}
+
+void TChartWidget::HoldPicture()
+{
+    ++FHolds;
+}
+
+void TChartWidget::ReleasePicture(bool Keep)
+{
+    if (FHolds == 0)
+        return;
+    --FHolds;
+    if (!Keep && FDroppedWhileHeld)
+        FPictureValid = false;
+    if (FHolds == 0)
+        FDroppedWhileHeld = false;
 }
 
 void TChartWidget::UpdateOverlay(Qt::CursorShape DragCursor)
@@ -96,6 +116,8 @@ QSize TChartWidget::sizeHint() const
 
 void TChartWidget::paintEvent(QPaintEvent*)
 {
+    // A picture of another size (the widget was resized) is drawn again; a resize of the
+    // same size, which Qt sends a hidden widget before it grabs it, keeps it.
     const qreal ratio = devicePixelRatioF();
     if (!FPictureValid || FPicture.size() != size() * ratio) {
         FPicture = QPixmap(size() * ratio);
@@ -116,12 +138,30 @@ void TChartWidget::paintEvent(QPaintEvent*)
     }
     QPainter painter(this);
     painter.drawPixmap(0, 0, FPicture);
-    const QRect band = FView.DragRect();
-    if (!band.isEmpty()) {
-        painter.setPen(QPen(QColor(40, 40, 40), 1, Qt::DashLine));
-        painter.setBrush(QColor(60, 110, 200, 40));
-        painter.drawRect(band);
+    FView.PaintOverlay(painter);
+    if (FKeyboardFocus && hasFocus()) {
+        // A frame along the edge in the desktop's highlight colour; the chart inside stays
+        // as it is (a style's focus frame may veil what it surrounds).
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
+}
+
+void TChartWidget::focusInEvent(QFocusEvent* Event)
+{
+    const Qt::FocusReason reason = Event->reason();
+    FKeyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                     reason == Qt::ShortcutFocusReason;
+    QWidget::focusInEvent(Event);
+    update();
+}
+
+void TChartWidget::focusOutEvent(QFocusEvent* Event)
+{
+    FKeyboardFocus = false;
+    QWidget::focusOutEvent(Event);
+    update();
 }
 
 void TChartWidget::mousePressEvent(QMouseEvent* Event)
@@ -155,9 +195,4 @@ void TChartWidget::mouseDoubleClickEvent(QMouseEvent* Event)
         return;
     const QPoint p = Event->position().toPoint();
     FView.MouseDblClick(button, ShiftOf(Event->modifiers(), Event->buttons()), p.x(), p.y());
-}
-
-void TChartWidget::resizeEvent(QResizeEvent*)
-{
-    FPictureValid = false;
 }
