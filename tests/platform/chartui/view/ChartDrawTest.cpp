@@ -283,8 +283,7 @@ TEST(ChartDrawing, APaintThatRunsOutOfMemoryLeavesItBlankAndSaysSoOnce)
     };
     QWidget* widget = f.Chart->Widget();
     ASSERT_NE(widget, nullptr);
-    // On screen, as the program's charts are: a hidden widget's every grab is also a
-    // resize, which draws anew anyway.
+    // On screen, as the program's charts are.
     widget->show();
     widget->grab();
     ASSERT_EQ(asked, 3);
