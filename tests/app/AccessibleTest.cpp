@@ -4,8 +4,10 @@
 
 #include "platform/chart/BarSeries.h"
 #include "platform/chart/ChartSeries.h"
+#include "platform/chartui/grid/ChartGrid.h"
 #include "platform/chartui/view/Chart.h"
 #include "platform/chartui/view/ChartAccessible.h"
+#include "platform/forms/WidgetPeer.h"
 
 #include <QAccessible>
 #include <QWidget>
@@ -101,6 +103,20 @@ TEST_F(ChartAccessibility, BarsHiddenBehindLaterOnesAreNotOnScreen)
         }
     EXPECT_GT(shown, 3);
     EXPECT_GT(hidden, shown) << "most bars stand behind later methods";
+}
+
+// A grid's column headers tell the series and the value list, not "Bar" for every series.
+TEST_F(ChartAccessibility, GridHeadersCarryTheSeriesTitles)
+{
+    Open();
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(WidgetOf(Form().ChartGrid1));
+    ASSERT_NE(grid, nullptr);
+    QStringList headers;
+    for (int i = 0; i < grid->childCount(); ++i)
+        if (QAccessibleInterface* child = grid->child(i); child && child->role() == QAccessible::ColumnHeader)
+            headers << child->text(QAccessible::Name);
+    EXPECT_TRUE(headers.contains(QStringLiteral("UPS Bar"))) << headers.join(u'|').toStdString();
+    EXPECT_FALSE(headers.contains(QStringLiteral("Bar"))) << headers.join(u'|').toStdString();
 }
 
 }  // namespace

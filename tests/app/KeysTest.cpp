@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QItemSelectionModel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -197,6 +199,26 @@ TEST_F(WindowKeys, AReloadReportsTheBarTheKeysChoseAgain)
     EXPECT_EQ(HoverValueIndex, 1);
     EXPECT_EQ(Form().Caption(), Form().HoverReport(1, 1));
     EXPECT_FALSE(Form().Caption().contains(QStringLiteral("Value: 5,")));
+}
+
+// Ctrl+C on a grid copies the selected cells with the names of their columns, as a
+// spreadsheet pastes them, and as CSV.
+TEST_F(WindowKeys, CopyOnAGridGivesTheSelectionAsTextWithHeaders)
+{
+    OpenActive();
+    auto* view = qobject_cast<QAbstractItemView*>(Grid());
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel* cells = view->model();
+    view->setFocus();
+    // Two series' columns of the parent's two first points (the groups' totals).
+    view->selectionModel()->select(QItemSelection(cells->index(0, 1), cells->index(1, 2)),
+                                   QItemSelectionModel::ClearAndSelect);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text().toStdString(), "#\tSeries1 Bar\tUPS Bar\n0\t1559.5\t1234.5\n1\t2100\t250\n");
+    EXPECT_EQ(data->data("text/csv").toStdString(), "#,Series1 Bar,UPS Bar\n0,1559.5,1234.5\n1,2100,250\n");
 }
 
 TEST_F(WindowKeys, TheKeyboardLeavesEachGrid)
