@@ -185,7 +185,7 @@ void TForm1::FormCreate(TObject* /*Sender*/)
     OrdersTable->SetTableName(QStringLiteral("orders"));
     OrdersTable->SetFilter(QStringLiteral("SaleDate > 01-12-1994"));
     OrdersTable->SetFiltered(true);
-    FFollower = std::make_unique<TChangeFollower>(*OrdersTable, [this] { RefreshOrdersShowingErrors(); });
+    FFollower = std::make_unique<TChangeFollower>(*OrdersTable, [this] { RefreshOrdersShowingErrors(false); });
     FFollower->Start(FollowIntervalMs);
     BindRefreshKey();
 
@@ -243,11 +243,16 @@ void TForm1::BindRefreshKey()
     ChartCommander1->OnRefreshData = [this] { RefreshOrdersShowingErrors(); };
 }
 
-void TForm1::RefreshOrdersShowingErrors()
+void TForm1::RefreshOrdersShowingErrors(bool Repeated)
 {
     try {
         RefreshOrders();
+        FShownFailure.clear();
     } catch (...) {
+        const QString failure = ExceptionMessage(std::current_exception());
+        if (!Repeated && failure == FShownFailure)
+            return;
+        FShownFailure = failure;
         Application.HandleException(this);
     }
 }

@@ -113,8 +113,12 @@ private:
     void BindRefreshKey();
     // RefreshOrders' work, which a cancel leaves.
     void ReloadOrders();
-    // RefreshOrders from a key or a timer: a failure goes to the error box.
-    void RefreshOrdersShowingErrors();
+    // RefreshOrders from a key or a timer: a failure goes to the error box. The follower's
+    // reloads (Repeated false) show a failure once: the same one again (another commit
+    // while the table is still unreadable) is no news; a different one is, and so is any
+    // failure after a reload went through.
+    void RefreshOrdersShowingErrors(bool Repeated = true);
+    QString FShownFailure;  // the failure the box last showed, until a reload goes through
     // A load of the chart ended: the status line says whether it was cancelled, and the
     // hover is redone where the pointer is (or for the bar the keyboard chose), once the
     // new bars are drawn.

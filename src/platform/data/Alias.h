@@ -37,6 +37,9 @@ struct TDatabaseAlias {
     // A PostgreSQL channel the program listens on, for writers that NOTIFY it of their
     // commits (key "notify"); empty: none.
     QString Notify;
+    // What an SQLite alias's timeout is when its section gives none: how long a read or a
+    // post waits for another program's lock on the file.
+    static constexpr int SqliteTimeout = 5;
 };
 
 // Raises EDatabaseError for an unknown alias, an unreadable aliases file, an unknown

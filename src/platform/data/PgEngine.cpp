@@ -654,13 +654,13 @@ public:
     bool SupportsReturning() const override { return true; }
     bool ConcurrentStatements() const override { return false; }
 
-    // The next answer of the running statement within the bound; null when it has no more.
+    // The next answer of the running statement within the bound, which counts from the
+    // statement's sending (a server that trickles rows cannot stretch it); null when it
+    // has no more.
     TResult Await()
     {
-        QElapsedTimer waited;
-        waited.start();
         while (PQisBusy(FConn)) {
-            WaitFor(POLLIN, waited);
+            WaitFor(POLLIN, FStatementSent);
             if (!PQconsumeInput(FConn))
                 LostConnection();
         }
@@ -789,6 +789,7 @@ private:
         }
         if (state != PGRES_POLLING_OK || PQstatus(FConn) != CONNECTION_OK)
             LostConnection();
+        FConnected = true;
     }
 
     // Readies the connection for a statement: a stream still running is given up, a lost
@@ -804,6 +805,7 @@ private:
             Connect();
         }
         CountServerStatement();
+        FStatementSent.start();
     }
 
     void Send(const QString& Sql, const QVariantList& Params, bool OneRowAtATime)
@@ -871,6 +873,10 @@ private:
             text = Trimmed(PQerrorMessage(FConn));
         if (text.isEmpty())
             text = QStringLiteral("The connection to the database server was lost");
+        // A connection that worked and then broke (the server restarted, the network
+        // went): what to do first, the server's words after.
+        if (FConnected)
+            text = QStringLiteral("The connection to the server was lost; press F5 to reconnect.\n") + text;
         Drop();
         throw EDBEngineError(EngineErrorLines(text, 0, FContext), 0);
     }
@@ -883,6 +889,7 @@ private:
         // The server ends a transaction whose connection goes, and forgets what it listened to.
         FSnapshot = false;
         FListening = false;
+        FConnected = false;
         if (FStreaming)
             FStreaming->GiveUp(EngineErrorLines(
                 QStringLiteral("The connection to the database server was closed before the query ended"), 0,
@@ -895,6 +902,8 @@ private:
     QStringList FContext;
     std::function<void()> FWaitHook;
     PGconn* FConn = nullptr;
+    bool FConnected = false;  // FConn connected once (a loss then is a broken connection)
+    QElapsedTimer FStatementSent;
     TPgCursor* FStreaming = nullptr;  // the statement whose rows are still coming
     bool FSnapshot = false;           // inside the read-only transaction the catalogue began
     qint64 FSnapshotSerial = 0;

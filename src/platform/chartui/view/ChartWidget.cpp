@@ -1,11 +1,16 @@
 #include "ChartWidget.h"
 
 #include "platform/chartui/view/ChartView.h"
+#include "platform/forms/Application.h"
 #include "platform/forms/WidgetPeer.h"
 
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
+
+#include <exception>
+#include <new>
 
 namespace {
 // The chart's peer: a widget peer that also drops the kept picture whenever the chart asks
@@ -118,8 +123,17 @@ void TChartWidget::paintEvent(QPaintEvent*)
         FPicture = QPixmap(size() * ratio);
         FPicture.setDevicePixelRatio(ratio);
         FPicture.fill(Qt::white);
-        QPainter picture(&FPicture);
-        FView.PaintChart(picture, rect());
+        try {
+            QPainter picture(&FPicture);
+            FView.PaintChart(picture, rect());
+        } catch (const std::bad_alloc&) {
+            // A chart too large to draw in the memory left: the picture stays blank until
+            // the chart changes (each repaint failing again would leave the window
+            // unusable), and the failure is told once, after this paint.
+            FPicture.fill(Qt::white);
+            const std::exception_ptr failure = std::current_exception();
+            QTimer::singleShot(0, this, [failure] { Application.HandleException(nullptr, failure); });
+        }
         FPictureValid = true;
     }
     QPainter painter(this);
