@@ -17,16 +17,30 @@ void TChartValueList::CheckIndex(int Index) const
         throw ChartException(QStringLiteral("List index out of bounds (%1)").arg(Index));
 }
 
+std::vector<double>& TChartValueList::Own()
+{
+    if (FValues.use_count() > 1)
+        FValues = std::make_shared<std::vector<double>>(*FValues);
+    return *FValues;
+}
+
+void TChartValueList::Share(const TShared& Values)
+{
+    // Every write goes through Own(), which copies while the block has another holder, so
+    // the block is never written while shared even though this list may hold it mutable.
+    FValues = std::const_pointer_cast<std::vector<double>>(Values);
+}
+
 double TChartValueList::Value(int Index) const
 {
     CheckIndex(Index);
-    return FValues[static_cast<size_t>(Index)];
+    return (*FValues)[static_cast<size_t>(Index)];
 }
 
 void TChartValueList::SetValue(int Index, double AValue)
 {
     CheckIndex(Index);
-    FValues[static_cast<size_t>(Index)] = AValue;
+    Own()[static_cast<size_t>(Index)] = AValue;
     FModified = true;
     if (FOwner)
         FOwner->NotifyValueChanged();
@@ -35,22 +49,24 @@ void TChartValueList::SetValue(int Index, double AValue)
 void TChartValueList::SetValueNoNotify(int Index, double AValue)
 {
     CheckIndex(Index);
-    FValues[static_cast<size_t>(Index)] = AValue;
+    Own()[static_cast<size_t>(Index)] = AValue;
 }
 
 double TChartValueList::MinValue() const
 {
-    return FValues.empty() ? 0.0 : *std::min_element(FValues.begin(), FValues.end());
+    const std::vector<double>& v = *FValues;
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
 }
 
 double TChartValueList::MaxValue() const
 {
-    return FValues.empty() ? 0.0 : *std::max_element(FValues.begin(), FValues.end());
+    const std::vector<double>& v = *FValues;
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
 }
 
 double TChartValueList::Total() const
 {
-    return std::accumulate(FValues.begin(), FValues.end(), 0.0);
+    return std::accumulate(FValues->begin(), FValues->end(), 0.0);
 }
 
 void TChartValueList::Assign(const TPersistent& Source)
@@ -60,5 +76,5 @@ void TChartValueList::Assign(const TPersistent& Source)
         return TPersistent::Assign(Source);
     FName = list->FName;
     FDateTime = list->FDateTime;
-    FValues = list->FValues;
+    Share(list->FValues);
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class TChartSeries;
@@ -16,6 +17,11 @@ class TChartSeries;
 //   SetValueNoNotify(i, v)  or Values()[i] = v: a raw write, nothing is told (loaders that
 //                           accumulate many values write this way and notify once at the end).
 // Points are appended and removed by the series only, so all its lists stay equally long.
+//
+// The values are one contiguous block shared copy-on-write: a copy of the series (the hover's
+// second chart, a load rebuilding what the last one built) costs no value until one side
+// writes. Reading through a const list never copies; every write, and the non-const
+// Values(), first takes a block of its own while another holder shares it.
 class TChartValueList : public TPersistent {
     CC_CLASS(TChartValueList)
 public:
@@ -29,14 +35,14 @@ public:
     bool DateTime() const { return FDateTime; }
     void SetDateTime(bool Value) { FDateTime = Value; }
 
-    int Count() const { return static_cast<int>(FValues.size()); }
+    int Count() const { return static_cast<int>(FValues->size()); }
     // Raises ChartException "List index out of bounds (%d)" for a bad index.
     double Value(int Index) const;
     double operator[](int Index) const { return Value(Index); }
     void SetValue(int Index, double AValue);
     void SetValueNoNotify(int Index, double AValue);
-    std::vector<double>& Values() { return FValues; }
-    const std::vector<double>& Values() const { return FValues; }
+    std::vector<double>& Values() { return Own(); }
+    const std::vector<double>& Values() const { return *FValues; }
 
     // Set by every write through SetValue; whoever consumes the change may reset it.
     bool Modified() const { return FModified; }
@@ -50,13 +56,21 @@ public:
     // Copies the values, the name and the date flag (not the owner).
     void Assign(const TPersistent& Source) override;
 
+    // The block itself, for another list to share (see TSeriesPoints).
+    using TShared = std::shared_ptr<const std::vector<double>>;
+    TShared Shared() const { return FValues; }
+
 private:
     friend class TChartSeries;
     void CheckIndex(int Index) const;
+    // The block, made this list's own first while it is shared.
+    std::vector<double>& Own();
+    void Share(const TShared& Values);
 
     TChartSeries* FOwner = nullptr;
     QString FName;
     bool FDateTime = false;
     bool FModified = false;
-    std::vector<double> FValues;
+    // Never null. Written only while this list is its sole holder.
+    std::shared_ptr<std::vector<double>> FValues = std::make_shared<std::vector<double>>();
 };
