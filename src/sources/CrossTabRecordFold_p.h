@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class ILoadProgress;
@@ -24,11 +24,15 @@ struct TCrossTabWalkMemory;
 // positions, a label found once maps to its position in every one of them. Outside detail
 // mode the chart's other series take part, so only the texts are kept and each record is
 // looked up as it stands.
+//
+// In detail mode the fold also holds each group series in an update from its creation to
+// the end of the walk (EndUpdates, in list order): a point appended or filled in then tells
+// nobody, and each group series raises its value-change notification once, when the walk
+// is over, instead of once per point.
 class TCrossTabRecordFold {
 public:
     struct TGroupOf {
         TChartSeries* Series = nullptr;
-        int Ordinal = 0;
     };
     using TGroupEntry = TCrossTabCellTexts<TGroupOf>::TEntry;
     using TLabelEntry = TCrossTabCellTexts<int>::TEntry;
@@ -62,10 +66,23 @@ public:
     // After the last record: the memory of the walk is complete when nothing else changed
     // the group series.
     void Finish();
+    // Ends the updates the fold holds, in list order: the last step of a walk, also when it
+    // failed. The first failure of a notification passes on once every update has ended.
+    void EndUpdates()
+    {
+        if (FDetail)
+            EndUpdates(*FDetail, FHeld);
+    }
+    // Ends the update of every series of List that Held names, in list order, and empties
+    // Held: a series freed behind the walk's back is no longer listed, and one still listed
+    // is alive.
+    static void EndUpdates(const TCustomSeriesList& List, std::unordered_set<TChartSeries*>& Held);
 
 private:
     bool Advanced();
     bool DetailAsLeft() const;
+    // Detail mode: the group series joins the walk's update.
+    void Hold(TChartSeries* Group);
 
     TCrossTabSource& FSource;
     TField* FGroupField;
@@ -82,10 +99,7 @@ private:
     // behind the walk's back.
     int FKnownCount = 0;
     TChartSeries* FKnownLast = nullptr;
-    // The ordinal of the last record's group, and which cells have had their first record,
-    // for the memory of the walk.
-    int FOrdinal = 0;
-    std::unordered_map<const TChartSeries*, int> FOrdinals;
-    std::vector<std::vector<bool>> FSeen;
+    // The series held in the walk's update.
+    std::unordered_set<TChartSeries*> FHeld;
     const QString FNoLabel;
 };
