@@ -81,6 +81,12 @@ void TChartSeries::DefineProperties(TMetaClass& meta)
 
 // ---- points ----
 
+const std::shared_ptr<const TPointColors>& TChartSeries::EmptyColors()
+{
+    static const std::shared_ptr<const TPointColors> empty = std::make_shared<const TPointColors>();
+    return empty;
+}
+
 TPointColors& TChartSeries::OwnColors()
 {
     if (FColors.use_count() > 1)
@@ -100,6 +106,7 @@ int TChartSeries::AppendPoint(double AXValue, double AYValue, const QString& ALa
     FYValues->Own().push_back(AYValue);
     FLabels.Append(ALabel);
     OwnColors().Append(AColor);
+    ++FCount;
     if (!FMarkTexts.empty())
         FMarkTexts.emplace_back();
     NotifyValueChanged();
@@ -150,6 +157,7 @@ void TChartSeries::Delete(int Start, int Quantity)
     eraseRun(FXValues->Own());
     eraseRun(FYValues->Own());
     OwnColors().Erase(Start, Quantity);
+    FCount -= Quantity;
     eraseRun(FMarkTexts);
     FLabels.Erase(Start, Quantity);
     if (FDetail)
@@ -159,10 +167,11 @@ void TChartSeries::Delete(int Start, int Quantity)
 
 void TChartSeries::Clear()
 {
-    // Fresh blocks rather than emptied ones: a copy may still share the old.
-    FXValues->Share(std::make_shared<const std::vector<double>>());
-    FYValues->Share(std::make_shared<const std::vector<double>>());
-    FColors = std::make_shared<TPointColors>();
+    // The shared empty blocks rather than emptied ones: a copy may still share the old.
+    FXValues->Share(TChartValueList::EmptyBlock());
+    FYValues->Share(TChartValueList::EmptyBlock());
+    FColors = std::const_pointer_cast<TPointColors>(EmptyColors());
+    FCount = 0;
     FMarkTexts.clear();
     FLabels.Clear();
     FreeDetail();
@@ -601,6 +610,7 @@ void TChartSeries::AdoptPoints(const TSeriesPoints& Points)
             Clear();
             FXValues->Share(Points.X);
             FYValues->Share(Points.Y);
+            FCount = FYValues->Count();
             FColors = std::const_pointer_cast<TPointColors>(Points.Colors);
             FLabels.Adopt(Points.Labels);
             FMarkTexts = Points.MarkTexts;

@@ -75,7 +75,7 @@ public:
     ~TChartSeries() override;
 
     // ---- points ----
-    int Count() const { return FYValues->Count(); }
+    int Count() const { return FCount; }
     // Appends a point with X = its index; returns the index.
     int Add(double AValue, const QString& ALabel = QString(), TColor AColor = clDefault);
     int AddXY(double AXValue, double AYValue, const QString& ALabel = QString(), TColor AColor = clDefault);
@@ -262,10 +262,15 @@ private:
     void BroadcastChange(TChartSeriesEvent Event);
     void FreeDetail();
 
+    // Kept beside the lists: a cross-tab asks once per record, and the lists' blocks are a
+    // few pointers away.
+    int FCount = 0;
     std::unique_ptr<TChartValueList> FXValues;
     std::unique_ptr<TChartValueList> FYValues;
     TLabelsList FLabels;
-    std::shared_ptr<TPointColors> FColors = std::make_shared<TPointColors>();  // never null
+    // Never null; an empty series holds the one empty store all share (see TChartValueList).
+    static const std::shared_ptr<const TPointColors>& EmptyColors();
+    std::shared_ptr<TPointColors> FColors = std::const_pointer_cast<TPointColors>(EmptyColors());
     std::vector<QString> FMarkTexts;  // sized on demand
     double FDefaultNullValue = 0;
 

@@ -17,6 +17,12 @@ void TChartValueList::CheckIndex(int Index) const
         throw ChartException(QStringLiteral("List index out of bounds (%1)").arg(Index));
 }
 
+const TChartValueList::TShared& TChartValueList::EmptyBlock()
+{
+    static const TShared empty = std::make_shared<const std::vector<double>>();
+    return empty;
+}
+
 std::vector<double>& TChartValueList::Own()
 {
     if (FValues.use_count() > 1)

@@ -71,6 +71,8 @@ private:
     QString FName;
     bool FDateTime = false;
     bool FModified = false;
-    // Never null. Written only while this list is its sole holder.
-    std::shared_ptr<std::vector<double>> FValues = std::make_shared<std::vector<double>>();
+    // Never null. Written only while this list is its sole holder. An empty list holds the
+    // one empty block all lists share, so making and clearing a series allocates nothing.
+    static const TShared& EmptyBlock();
+    std::shared_ptr<std::vector<double>> FValues = std::const_pointer_cast<std::vector<double>>(EmptyBlock());
 };

@@ -71,7 +71,9 @@ QString TLabelsList::KeyOf(const QString& Text, bool CaseSensitive)
 TLabelsList::TStore& TLabelsList::Own()
 {
     const auto count = static_cast<size_t>(FCount);
-    if (FStore.use_count() > 1) {
+    if (!FStore) {
+        FStore = std::make_shared<TStore>();
+    } else if (FStore.use_count() > 1) {
         auto own = std::make_shared<TStore>();
         own->Texts.assign(FStore->Texts.begin(), FStore->Texts.begin() + FCount);
         FStore = std::move(own);
@@ -100,6 +102,8 @@ TLabelsList::TIndex& TLabelsList::IndexFor(bool CaseSensitive) const
 
 int TLabelsList::IndexOfLabel(const QString& ALabel, bool CaseSensitive) const
 {
+    if (FCount == 0)
+        return -1;
     const TIndex& index = IndexFor(CaseSensitive);
     auto it = index.constFind(KeyOf(ALabel, CaseSensitive));
     // The first position of the whole store: when that lies past this list's end, so does
@@ -175,10 +179,11 @@ void TLabelsList::SetLabel(int Index, const QString& Text)
 
 void TLabelsList::Append(const QString& Text)
 {
-    std::vector<QString>& texts = FStore->Texts;
+    if (!FStore)
+        FStore = std::make_shared<TStore>();
     const auto count = static_cast<size_t>(FCount);
-    if (count < texts.size()) {
-        if (SameText(texts[count], Text)) {
+    if (count < FStore->Texts.size()) {
+        if (SameText(FStore->Texts[count], Text)) {
             ++FCount;
             return;
         }
@@ -207,17 +212,14 @@ void TLabelsList::Erase(int Start, int Quantity)
 
 void TLabelsList::Clear()
 {
-    if (FStore.use_count() > 1) {
-        FStore = std::make_shared<TStore>();
-    } else {
-        FStore->Texts.clear();
-        FStore->DropIndexes();
-    }
+    FStore.reset();
     FCount = 0;
 }
 
 void TLabelsList::Reserve(int Capacity)
 {
+    if (!FStore)
+        FStore = std::make_shared<TStore>();
     if (FStore.use_count() == 1)
         FStore->Texts.reserve(static_cast<size_t>(std::max(Capacity, 0)));
 }

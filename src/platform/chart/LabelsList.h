@@ -49,7 +49,7 @@ public:
     int IndexOfLabel(const QString& ALabel, bool CaseSensitive = true) const;
 
     // Whether both lists read their texts from one store (each text held once for both).
-    bool SharesStoreWith(const TLabelsList& Other) const { return FStore == Other.FStore; }
+    bool SharesStoreWith(const TLabelsList& Other) const { return FStore && FStore == Other.FStore; }
 
 private:
     friend class TChartSeries;
@@ -98,7 +98,8 @@ private:
     static void RemovePosition(TIndex& Index, const QString& Key, int Position);
 
     TChartSeries* FOwner = nullptr;
-    // Never null; its texts from FCount on belong to other lists.
-    std::shared_ptr<TStore> FStore = std::make_shared<TStore>();
+    // Null while the list is empty and shares nothing; its texts from FCount on belong to
+    // other lists.
+    std::shared_ptr<TStore> FStore;
     int FCount = 0;
 };
