@@ -102,8 +102,8 @@ void TChartSeries::CheckPointIndex(int Index) const
 
 int TChartSeries::AppendPoint(double AXValue, double AYValue, const QString& ALabel, TColor AColor)
 {
-    FXValues->Own().push_back(AXValue);
-    FYValues->Own().push_back(AYValue);
+    FXValues->Append(AXValue);
+    FYValues->Append(AYValue);
     FLabels.Append(ALabel);
     OwnColors().Append(AColor);
     ++FCount;
@@ -130,9 +130,8 @@ int TChartSeries::AddNull(const QString& ALabel)
 
 void TChartSeries::Reserve(int Capacity)
 {
-    const auto n = static_cast<size_t>(std::max(Capacity, 0));
-    FXValues->Own().reserve(n);
-    FYValues->Own().reserve(n);
+    FXValues->Reserve(Capacity);
+    FYValues->Reserve(Capacity);
     FLabels.Reserve(Capacity);
     OwnColors().Reserve(Capacity);
 }
@@ -154,8 +153,8 @@ void TChartSeries::Delete(int Start, int Quantity)
         if (static_cast<int>(v.size()) >= Start + Quantity)
             v.erase(v.begin() + Start, v.begin() + Start + Quantity);
     };
-    eraseRun(FXValues->Own());
-    eraseRun(FYValues->Own());
+    FXValues->Erase(Start, Quantity);
+    FYValues->Erase(Start, Quantity);
     OwnColors().Erase(Start, Quantity);
     FCount -= Quantity;
     eraseRun(FMarkTexts);
@@ -168,8 +167,8 @@ void TChartSeries::Delete(int Start, int Quantity)
 void TChartSeries::Clear()
 {
     // The shared empty blocks rather than emptied ones: a copy may still share the old.
-    FXValues->Share(TChartValueList::EmptyBlock());
-    FYValues->Share(TChartValueList::EmptyBlock());
+    FXValues->Clear();
+    FYValues->Clear();
     FColors = std::const_pointer_cast<TPointColors>(EmptyColors());
     FCount = 0;
     FMarkTexts.clear();

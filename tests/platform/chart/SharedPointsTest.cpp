@@ -194,3 +194,58 @@ TEST(SharedPointsTest, StoredColoursAgreeWithOneColourPerPoint)
 }
 
 }  // namespace
+
+namespace {
+
+// X values counting up from 0 are kept as a length only; through appends that keep or break
+// the count, deletions and writes they must read as the plain values would.
+TEST(SharedPointsTest, ValueListsAgreeWithPlainValues)
+{
+    std::mt19937 rng(2027);
+    TBarSeries s(nullptr);
+    std::vector<double> x, y;
+    for (int step = 0; step < 3000; ++step) {
+        const unsigned op = rng() % 100;
+        if (op < 55 || x.empty()) {
+            s.Add(step % 7);  // X = its index
+            x.push_back(static_cast<double>(x.size()));
+            y.push_back(step % 7);
+        } else if (op < 60) {
+            const double at = rng() % 2 == 0 ? static_cast<double>(x.size()) : -1.5;
+            s.AddXY(at, 1);
+            x.push_back(at);
+            y.push_back(1);
+        } else if (op < 80) {
+            const int start = static_cast<int>(rng() % x.size());
+            const int quantity = rng() % 2 == 0 ? static_cast<int>(x.size()) - start : 1;
+            s.Delete(start, quantity);
+            x.erase(x.begin() + start, x.begin() + start + quantity);
+            y.erase(y.begin() + start, y.begin() + start + quantity);
+        } else if (op < 85) {
+            const int i = static_cast<int>(rng() % x.size());
+            s.XValues()->SetValue(i, 0.5);
+            x[static_cast<size_t>(i)] = 0.5;
+        } else if (op < 87) {
+            s.Clear();
+            x.clear();
+            y.clear();
+        }
+        const TChartSeries& read = s;
+        ASSERT_EQ(read.XValues()->Count(), static_cast<int>(x.size()));
+        if (step % 5 == 0) {
+            ASSERT_EQ(read.XValues()->Values(), x) << "step " << step;
+        }
+        for (size_t i = 0; i < x.size(); i += 1 + x.size() / 8)
+            ASSERT_EQ(read.XValue(static_cast<int>(i)), x[i]) << "step " << step;
+        ASSERT_EQ(read.MandatoryValueList()->Values(), y);
+    }
+    // Series of one length read their counted X values from one block.
+    TBarSeries a(nullptr), b(nullptr);
+    for (int i = 0; i < 100; ++i) {
+        a.Add(i * 2.0);
+        b.Add(-i);
+    }
+    EXPECT_EQ(std::as_const(a).XValues()->Values().data(), std::as_const(b).XValues()->Values().data());
+}
+
+}  // namespace
