@@ -19,31 +19,32 @@ TCrossTabRecordFold::TCrossTabRecordFold(TCrossTabSource& Source, TField* GroupF
       FMemory(Memory),
       FWatcher(LoadProgress()),
       FCaseSensitive(Source.CaseSensitive()),
-      FDetail(Source.UseDetail ? &Source.Series()->Detail() : nullptr)
+      FDetail(Source.UseDetail ? &Source.Series()->Detail() : nullptr),
+      FHeld(FDetail)
 {
     FKnownCount = FDetail ? FDetail->Count() : 0;
     FKnownLast = FKnownCount > 0 ? FDetail->Items(FKnownCount - 1) : nullptr;
     if (FSingleGroup)
-        Hold(FSingleGroup);
+        FHeld.Hold(FSingleGroup);
     if (FWatcher)
         FWatcher->LoadBegins(-1);
 }
 
-void TCrossTabRecordFold::Hold(TChartSeries* Group)
+void TCrossTabHeldUpdates::Hold(TChartSeries* Series)
 {
-    if (FDetail && FHeld.insert(Group).second)
-        Group->BeginUpdate();
+    if (FDetail && FHeld.insert(Series).second)
+        Series->BeginUpdate();
 }
 
-void TCrossTabRecordFold::EndUpdates(const TCustomSeriesList& List, std::unordered_set<TChartSeries*>& Held)
+void TCrossTabHeldUpdates::EndAll()
 {
-    if (Held.empty())
+    if (!FDetail || FHeld.empty())
         return;
     std::vector<TChartSeries*> held;
-    for (TChartSeries* series : List)
-        if (Held.count(series) != 0)
+    for (TChartSeries* series : *FDetail)
+        if (FHeld.count(series) != 0)
             held.push_back(series);
-    Held.clear();
+    FHeld.clear();
     std::exception_ptr first;
     for (TChartSeries* series : held) {
         try {
@@ -98,7 +99,7 @@ TChartSeries* TCrossTabRecordFold::Group(const TScanCell& Cell, TGroupEntry*& En
         return Entry->Extra.Series;
     QString text = Entry ? Entry->Text : FGroupField->TextOf(Cell);
     TChartSeries* group = FSource.FindOrAddGroupSeries(text);
-    Hold(group);
+    FHeld.Hold(group);
     if (!Entry)
         Entry = &FGroups.AddLastFound(std::move(text), TGroupOf{group});
     if (FDetail) {

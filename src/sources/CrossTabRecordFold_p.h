@@ -14,6 +14,26 @@ class TCustomSeriesList;
 class TField;
 struct TCrossTabWalkMemory;
 
+// The group series a detail-mode load holds in an update, each from its making to the end
+// of the load: a point appended or filled in then tells nobody, and each group series raises
+// its value-change notification once, when the load is over, instead of once per point.
+// Every way of building a load (the walk, the engine's aggregate, the reuse of the last
+// walk) holds them alike, so all of them tell the chart the same.
+class TCrossTabHeldUpdates {
+public:
+    // Null outside detail mode: nothing is held there, the chart's other series take part.
+    explicit TCrossTabHeldUpdates(const TCustomSeriesList* Detail) : FDetail(Detail) {}
+    void Hold(TChartSeries* Series);
+    // Ends the updates in list order (a series freed behind the load's back is no longer
+    // listed, one still listed is alive). The first failure of a notification passes on
+    // once every update has ended.
+    void EndAll();
+
+private:
+    const TCustomSeriesList* FDetail;
+    std::unordered_set<TChartSeries*> FHeld;
+};
+
 // Enters records, one after the other in the data set's order, into the cross table of a
 // source: what a walk over the records does with each record, whether it reads them itself
 // or gets them decoded from threads (the same steps in the same order give the same
@@ -25,10 +45,8 @@ struct TCrossTabWalkMemory;
 // mode the chart's other series take part, so only the texts are kept and each record is
 // looked up as it stands.
 //
-// In detail mode the fold also holds each group series in an update from its creation to
-// the end of the walk (EndUpdates, in list order): a point appended or filled in then tells
-// nobody, and each group series raises its value-change notification once, when the walk
-// is over, instead of once per point.
+// In detail mode the fold holds each group series in an update to the end of the walk
+// (see TCrossTabHeldUpdates).
 class TCrossTabRecordFold {
 public:
     struct TGroupOf {
@@ -66,23 +84,12 @@ public:
     // After the last record: the memory of the walk is complete when nothing else changed
     // the group series.
     void Finish();
-    // Ends the updates the fold holds, in list order: the last step of a walk, also when it
-    // failed. The first failure of a notification passes on once every update has ended.
-    void EndUpdates()
-    {
-        if (FDetail)
-            EndUpdates(*FDetail, FHeld);
-    }
-    // Ends the update of every series of List that Held names, in list order, and empties
-    // Held: a series freed behind the walk's back is no longer listed, and one still listed
-    // is alive.
-    static void EndUpdates(const TCustomSeriesList& List, std::unordered_set<TChartSeries*>& Held);
+    // Ends the updates the fold holds: the last step of a walk, also when it failed.
+    void EndUpdates() { FHeld.EndAll(); }
 
 private:
     bool Advanced();
     bool DetailAsLeft() const;
-    // Detail mode: the group series joins the walk's update.
-    void Hold(TChartSeries* Group);
 
     TCrossTabSource& FSource;
     TField* FGroupField;
@@ -99,7 +106,6 @@ private:
     // behind the walk's back.
     int FKnownCount = 0;
     TChartSeries* FKnownLast = nullptr;
-    // The series held in the walk's update.
-    std::unordered_set<TChartSeries*> FHeld;
+    TCrossTabHeldUpdates FHeld;
     const QString FNoLabel;
 };

@@ -22,7 +22,6 @@
 #include <exception>
 #include <functional>
 #include <initializer_list>
-#include <unordered_set>
 #include <vector>
 
 CC_DEFINE_SOURCE_CLASS_PROPS(TCrossTabSource, TSeriesDBSource)
@@ -597,21 +596,19 @@ void TDBCrossTabSource::ReplayWalk(const TCrossTabWalkMemory& Memory, TChartSeri
     // coloured, titled, each held in an update as the walk holds it); none has a point yet,
     // so none gets zero points from the one before. Then each takes the walk's points over,
     // storage and all, and the updates end in list order as the walk's do.
-    const TCustomSeriesList& detail = Series()->Detail();
     std::vector<TChartSeries*> made;
-    std::unordered_set<TChartSeries*> held;
+    TCrossTabHeldUpdates held(&Series()->Detail());
     TryFinally(
         [&] {
             for (const TCrossTabWalkMemory::TGroup& group : Memory.Groups) {
                 TChartSeries* series = SingleGroup ? SingleGroup : FindOrAddGroupSeries(group.Title);
-                if (held.insert(series).second)
-                    series->BeginUpdate();
+                held.Hold(series);
                 made.push_back(series);
             }
             for (size_t k = 0; k < made.size(); ++k)
                 made[k]->AdoptPoints(Memory.Groups[k].Points);
         },
-        [&] { TCrossTabRecordFold::EndUpdates(detail, held); });
+        [&] { held.EndAll(); });
 }
 
 // ---------------------------------------------------------------- registration
