@@ -12,6 +12,7 @@
 #include <cmath>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 // Bars at least this wide get an outline and a sheen; narrower ones are plain colour.
@@ -112,8 +113,10 @@ void TBarPainter::PaintSeries(TBarSeries& Series, int LargestPointCount)
     const double slack = (groupWidth + 2) / std::max(1e-9, xm.LengthPixels() / std::max(1e-9, xm.Range()));
     const TIndexRange candidates = PointsInXRange(Series, xm.Minimum() - slack, xm.Maximum() + slack);
     const bool ascending = HasAscendingX(Series);
-    const auto& xs = Series.XValues()->Values();
-    const auto& ys = Series.MandatoryValueList()->Values();
+    // Read through the const series: the non-const lists would copy a block the series
+    // shares with its copies.
+    const auto& xs = std::as_const(Series).XValues()->Values();
+    const auto& ys = std::as_const(Series).MandatoryValueList()->Values();
     auto leftEdge = [&](int j) { return xm.CalcPos(xs[static_cast<size_t>(j)]) + sideOffset; };
     auto fits = [&](int j) {
         const int x = leftEdge(j);
