@@ -226,8 +226,12 @@ void TLabelsList::Reserve(int Capacity)
 
 void TLabelsList::ShareStoreOf(const TLabelsList& Other)
 {
-    if (FCount == 0 && &Other != this)
-        FStore = Other.FStore;
+    if (FCount != 0 || &Other == this)
+        return;
+    // An empty Other gets its store now, so that both start on it.
+    if (!Other.FStore)
+        Other.FStore = std::make_shared<TStore>();
+    FStore = Other.FStore;
 }
 
 void TLabelsList::Adopt(const TShared& View)

@@ -100,6 +100,6 @@ private:
     TChartSeries* FOwner = nullptr;
     // Null while the list is empty and shares nothing; its texts from FCount on belong to
     // other lists.
-    std::shared_ptr<TStore> FStore;
+    mutable std::shared_ptr<TStore> FStore;  // mutable: a list that is shared gets its store then
     int FCount = 0;
 };
