@@ -11,7 +11,8 @@
 //                                   machine's default, and the default size threshold)
 //   bench_crosstab --file=PATH      an orders file of any shape (thousands of groups, tens
 //                                   of thousands of dates): one load, the start-up's attach
-//                                   (two loads) and the plain loop, unfiltered, best of three
+//                                   (two loads), the plain loop and the dense matrix loop,
+//                                   unfiltered, best of three
 //   bench_crosstab --shapes         dense shapes (methods x dates, one order per cell, and
 //                                   others): the start-up's attach beside the plain loop
 //                                   that builds the same dense matrix, and the attach's
@@ -204,8 +205,11 @@ int RunOnFile(const std::string& File)
     const double load = SecondsOf([&] { shape = RunCrossTabLoad(File, false); });
     const double attach = SecondsOf([&] { RunCrossTabAttach(File, false); });
     const double plain = SecondsOf([&] { RunStepAndSum(File, ProgramFilter(false)); });
-    std::printf("%s: %d groups x %d labels\n  load %.3f s, attach %.3f s, step-and-sum %.3f s, load/(b) %.2f\n",
-                File.c_str(), shape.Groups, shape.Labels, load, attach, plain, load / plain);
+    const double dense = SecondsOf([&] { RunDenseMatrix(File); });
+    std::printf(
+        "%s: %d groups x %d labels\n  load %.3f s, attach %.3f s, step-and-sum %.3f s, load/(b) %.2f, dense "
+        "matrix %.3f s, attach/(c) %.2f\n",
+        File.c_str(), shape.Groups, shape.Labels, load, attach, plain, load / plain, dense, attach / dense);
     return 0;
 }
 

@@ -42,29 +42,6 @@ std::vector<TStorage> StorageOf(const TSeriesDetail& Detail)
     return storage;
 }
 
-// Runs an action at the broadcast that ends the source's first load.
-class TAtTheFirstLoadsEnd : public IChartEventListener {
-public:
-    TAtTheFirstLoadsEnd(TDBCrossTabSource*& Source, std::function<void()> Action)
-        : FSource(Source), FAction(std::move(Action))
-    {}
-    void ChartEvent(const TChartEvent& AEvent) override
-    {
-        if (!FAction || !AEvent.InheritsFrom(TSeriesEvent::StaticClass()))
-            return;
-        const auto& e = static_cast<const TSeriesEvent&>(AEvent);
-        if (e.Event == seAdd && FSource && FSource->IsLoading() && e.Series == FSource->Series()) {
-            const auto action = std::move(FAction);
-            FAction = nullptr;
-            action();
-        }
-    }
-
-private:
-    TDBCrossTabSource*& FSource;
-    std::function<void()> FAction;
-};
-
 }  // namespace
 
 class CrossTabSharing : public TCrossTabFixture {
@@ -164,7 +141,7 @@ TEST_F(CrossTabSharing, TheAttachsSecondLoadSharesTheFirstLoadsStorage)
 {
     MakeTable(DenseRows(5, 400));
     std::vector<TStorage> built;
-    TAtTheFirstLoadsEnd atEnd(Source, [&] { built = StorageOf(DetailOf(*Source->Series())); });
+    TBetweenTheLoads atEnd(Source, [&] { built = StorageOf(DetailOf(*Source->Series())); });
     Chart->AddListener(&atEnd);
     AttachRecorded();
     Chart->RemoveListener(&atEnd);
