@@ -41,12 +41,17 @@ FUZZ_CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 PACKAGE_BUILD ?= build-package
 
-.PHONY: all deps configure build run test bench fuzz fuzz-build install package-check clean
+.PHONY: all deps test-deps configure build test-build run test bench fuzz fuzz-build install package-check clean
 
 all: build
 
+# `make run` installs what building and running need; the tests' packages (the servers,
+# GoogleTest, clang, the checks) come only with the targets that use them.
 deps:
-	@tools/install-deps
+	@tools/install-deps run
+
+test-deps:
+	@tools/install-deps test
 
 $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) $(WARNING_FLAGS)
@@ -59,21 +64,28 @@ build: deps configure
 run: build
 	tools/run-program $(BUILD)
 
-test: build
+# A build folder configured before GoogleTest was there has no tests: configure again, and
+# this time insist on them. The warning flags are given again, so CI's warnings-as-errors
+# holds whatever the folder was configured with before.
+test-build: test-deps configure
+	cmake -S . -B $(BUILD) -DCROSSCHART_REQUIRE_TESTS=ON $(WARNING_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: test-build
 	tools/run-tests $(BUILD)
 
-bench: build
+bench: test-build
 	tools/run-benchmarks $(BUILD)
 
 # libFuzzer comes with clang: the whole tree is compiled with clang and coverage
 # instrumentation, and only the fuzz targets (and the libraries they need) are built.
-$(FUZZ_BUILD)/build.ninja: | deps
+$(FUZZ_BUILD)/build.ninja: | test-deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCROSSCHART_FUZZ=ON \
 	  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" $(FUZZ_CMAKE_FLAGS)
 
-fuzz-build: deps $(FUZZ_BUILD)/build.ninja
+fuzz-build: test-deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 
 fuzz: fuzz-build
@@ -83,7 +95,7 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # What a distribution's package build does: no tests, so GoogleTest is not even looked for.
-package-check: deps
+package-check: test-deps
 	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
 	  -DCMAKE_BUILD_TYPE=Release $(WARNING_FLAGS)
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)

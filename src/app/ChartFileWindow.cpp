@@ -1,5 +1,6 @@
 #include "app/ChartFileWindow.h"
 
+#include "app/MainMenu.h"
 #include "platform/chartui/file/ChartFile.h"
 #include "platform/chartui/toolbar/ChartCommander.h"
 #include "platform/chartui/view/Chart.h"
@@ -61,6 +62,9 @@ void TChartFileForm::OpenChartFile(const QString& FileName)
 {
     SetCaption(QFileInfo(FileName).fileName() + QStringLiteral(" - Crosschart"));
     LoadChartFile(*Chart1, FileName);
+    // Save writes it back, and it is among the recent files.
+    if (TMainMenu* menu = MainMenuOf(*this))
+        menu->SetChartFile(FileName);
 }
 
 void TChartFileForm::Destroy()

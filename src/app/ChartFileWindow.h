@@ -18,7 +18,7 @@ public:
     TChartCommander* ChartCommander1 = nullptr;
 
     // Reads the chart file into Chart1 and names the window after it. Raises what
-    // LoadChartFile raises; the chart then stays empty.
+    // LoadChartFile raises, naming the file; the chart then stays empty.
     void OpenChartFile(const QString& FileName);
 
     static void DefineProperties(TMetaClass& Meta);

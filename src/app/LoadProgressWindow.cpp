@@ -53,8 +53,9 @@ void TLoadProgressWindow::LoadAdvanced(qint64 Read)
     }
     const QLocale locale;
     FDialog->setLabelText(
-        FTotal > 0 ? QStringLiteral("%1 of %2 records read").arg(locale.toString(Read), locale.toString(FTotal))
-                   : QStringLiteral("%1 records read").arg(locale.toString(Read)));
+        FTotal > 0 ? QCoreApplication::translate("LoadProgress", "%1 of %2 records read")
+                         .arg(locale.toString(Read), locale.toString(FTotal))
+                   : QCoreApplication::translate("LoadProgress", "%1 records read").arg(locale.toString(Read)));
     if (FTotal > 0)
         FDialog->setValue(static_cast<int>(Read * 1000 / FTotal));
     // Paints the window and takes the click on Cancel; the modality keeps every other

@@ -2,7 +2,51 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
+
+// The options QGuiApplication and QApplication read themselves, with one dash or two. They
+// stay in argv for Qt; our parser must not see them, or it reads "-style" as five short
+// options.
+constexpr const char* QtValueOptions[] = {"platform",
+                                          "platformpluginpath",
+                                          "platformtheme",
+                                          "plugin",
+                                          "qwindowgeometry",
+                                          "geometry",
+                                          "qwindowicon",
+                                          "icon",
+                                          "qwindowtitle",
+                                          "title",
+                                          "session",
+                                          "display",
+                                          "style",
+                                          "stylesheet",
+                                          "name",
+                                          "visual",
+                                          "ncols",
+                                          "cmap",
+                                          "im",
+                                          "inputstyle",
+                                          "qmljsdebugger",
+                                          "qdevicepixelratio"};
+constexpr const char* QtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+bool IsOneOf(const QString& Name, const auto& Names)
+{
+    return std::any_of(std::begin(Names), std::end(Names), [&Name](const char* n) { return Name == QLatin1String(n); });
+}
+
+// The option's name without its dashes and any "=value", or empty for what is not an option.
+QString OptionName(const QString& Argument)
+{
+    if (!Argument.startsWith(u'-') || Argument == QLatin1String("-") || Argument == QLatin1String("--"))
+        return {};
+    QString name = Argument.mid(Argument.startsWith(QLatin1String("--")) ? 2 : 1);
+    return name.left(name.indexOf(u'='));
+}
 
 struct TParser {
     QCommandLineParser Parser;
@@ -32,11 +76,33 @@ struct TParser {
 
 }  // namespace
 
+QStringList WithoutQtOptions(const QStringList& Arguments)
+{
+    QStringList own;
+    for (qsizetype i = 0; i < Arguments.size(); ++i) {
+        const QString& argument = Arguments[i];
+        if (argument == QLatin1String("--")) {
+            own += Arguments.mid(i);
+            break;
+        }
+        const QString name = i == 0 ? QString() : OptionName(argument);
+        if (IsOneOf(name, QtFlagOptions))
+            continue;
+        if (IsOneOf(name, QtValueOptions)) {
+            if (!argument.contains(u'='))
+                ++i;  // its value is the next argument, as Qt reads it
+            continue;
+        }
+        own += argument;
+    }
+    return own;
+}
+
 TProgramOptions ParseProgramArguments(const QStringList& Arguments)
 {
     TParser p;
     TProgramOptions options;
-    if (!p.Parser.parse(Arguments)) {
+    if (!p.Parser.parse(WithoutQtOptions(Arguments))) {
         options.Error = p.Parser.errorText();
         return options;
     }
@@ -64,6 +130,8 @@ QString ProgramHelpText()
     const qsizetype line = text.indexOf(u'\n');
     return QStringLiteral("Usage: crosschart [options] [CHARTFILE]") + text.mid(line) +
            QStringLiteral(
+               "\nQt's own options (-style, -reverse, -platform, -qwindowgeometry, -qwindowtitle,\n"
+               "-stylesheet, -session, ...) are passed to Qt.\n"
                "\nEnvironment:\n"
                "  CROSSCHART_ALIASES  the aliases file (else crosschart/aliases.ini in\n"
                "                      $XDG_CONFIG_HOME, then in $XDG_CONFIG_DIRS)\n"

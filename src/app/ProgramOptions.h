@@ -7,6 +7,7 @@
 //
 //   crosschart [--aliases FILE] [--database FILE] [CHARTFILE]
 //   crosschart --help | --version
+//   with any of Qt's own options among them
 struct TProgramOptions {
     bool Help = false;
     bool Version = false;
@@ -18,7 +19,11 @@ struct TProgramOptions {
     QString Error;
 };
 
-// Reads the arguments, the program's own name first. Needs no QCoreApplication, so --help
+// The arguments without Qt's own options (-style Fusion, -reverse, --platform=offscreen,
+// ...) and their values, which QApplication reads from argv itself.
+QStringList WithoutQtOptions(const QStringList& Arguments);
+
+// Reads the arguments, the program's own name first, passing over Qt's own options. Needs no QCoreApplication, so --help
 // and --version work without a display.
 TProgramOptions ParseProgramArguments(const QStringList& Arguments);
 

@@ -3,6 +3,7 @@
 #include "app/ChartFileWindow.h"
 #include "app/ProgramStart.h"
 #include "app/SampleAlias.h"
+#include "app/Translations.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/QtApplication.h"
 
@@ -44,7 +45,10 @@ bool StartProgramWindow(const TProgramOptions& Options)
             try {
                 ChartFileForm->OpenChartFile(Options.ChartFile);
             } catch (...) {
+                // A window titled with a file it cannot show would only be in the way: the
+                // box says what went wrong, and the program then ends.
                 Application.HandleException(ChartFileForm);
+                ChartFileForm->Free();
             }
         }
     } catch (...) {
@@ -80,6 +84,7 @@ int RunProgram(int argc, char** argv)
     }
 
     TQtApplication platform(argc, argv);
+    InstallTranslations();
     const bool failed = StartProgramWindow(options);
     if (!Application.MainForm())
         return peStartupFailed;

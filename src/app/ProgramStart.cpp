@@ -2,11 +2,13 @@
 
 #include "app/ChartFileWindow.h"
 #include "app/LoadProgressWindow.h"
+#include "app/MainMenu.h"
 #include "app/SampleAlias.h"
 #include "app/Unit1.h"
 #include "platform/chart/ChartClasses.h"
 #include "platform/chartui/toolbar/ChartCommanderClasses.h"
 #include "platform/chartui/view/Chart.h"
+#include "platform/chartui/view/ChartAccessible.h"
 #include "platform/core/MetaClass.h"
 #include "platform/forms/Application.h"
 #include "series/SeriesDetail.h"
@@ -36,6 +38,11 @@ void CreateMainWindow()
     Application.Initialize();
     Application.SetMainFormOnTaskBar(true);
     Application.CreateForm(Form1);
+    InstallMainMenu(*Form1);
+    // A screen reader speaks of Chart1's bars what the caption says of them.
+    SetChartBarDescriber(*Form1->Chart1, [](int SeriesIndex, int ValueIndex) {
+        return Form1 ? Form1->HoverReport(SeriesIndex, ValueIndex) : QString();
+    });
 }
 
 void CreateChartFileWindow()
@@ -44,4 +51,5 @@ void CreateChartFileWindow()
     Application.Initialize();
     Application.SetMainFormOnTaskBar(true);
     Application.CreateForm(ChartFileForm);
+    InstallChartFileMenu(*ChartFileForm);
 }

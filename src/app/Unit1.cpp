@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include "app/BarKeys.h"
 #include "app/RecordsWindows.h"
 #include "platform/chart/BarSeries.h"
 #include "platform/chart/ChartLegend.h"
@@ -8,6 +9,7 @@
 #include "platform/chartui/grid/ChartGrid.h"
 #include "platform/chartui/toolbar/ChartCommander.h"
 #include "platform/chartui/view/Chart.h"
+#include "platform/chartui/view/ChartAccessible.h"
 #include "platform/chartui/view/ChartWidget.h"
 #include "platform/core/Exception.h"
 #include "platform/core/NumberFormat.h"
@@ -117,6 +119,18 @@ void TForm1::Notification(TComponent* AComponent, TOperation Operation)
         OrdersCrossTab = nullptr;
 }
 
+void TForm1::SetFollowingChanges(bool On)
+{
+    if (!FFollower || On == FollowingChanges())
+        return;
+    if (!On) {
+        FFollower->Stop();
+        return;
+    }
+    FFollower->Start(FollowIntervalMs);
+    FFollower->Check();
+}
+
 void TForm1::FormCreate(TObject* /*Sender*/)
 {
     Chart1->SetView3D(false);
@@ -164,9 +178,11 @@ void TForm1::ArmHover()
     Chart1->OnDblClick = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
         Chart1DblClick(Sender, Shift, X, Y);
     };
-    // Enter opens the records of the bar the hover made current.
-    if (QWidget* chart = Chart1->Widget())
+    // Enter opens the records of the bar the hover (or an arrow key) made current.
+    if (QWidget* chart = Chart1->Widget()) {
         FRecords->OpenOnEnter(*chart);
+        InstallBarKeys(*this, *chart);
+    }
 }
 
 void TForm1::BindRefreshKey()
@@ -240,6 +256,41 @@ void TForm1::BarSeriesGetMarkText(TChartSeries* /*Sender*/, int /*ValueIndex*/, 
         MarkText.clear();
 }
 
+QString TForm1::HoverReport(int SeriesIndex, int ValueIndex) const
+{
+    const TChartSeries* Hovered = Chart1->Series(SeriesIndex);
+    return QStringLiteral("Series ") + QString::number(SeriesIndex) + QStringLiteral(", ValueIndex: ") +
+           QString::number(ValueIndex) + QStringLiteral(", Value: ") +
+           FormatFloat(QStringLiteral("#,##0.##"), Hovered->YValues()->Value(ValueIndex)) +
+           QStringLiteral(", Label: ") + Hovered->Labels().Label(ValueIndex);
+}
+
+void TForm1::ReportBar(int SeriesIndex, int ValueIndex)
+{
+    SetCaption(HoverReport(SeriesIndex, ValueIndex));
+    NotifyCurrentChartBar(*Chart1, SeriesIndex, ValueIndex);
+
+    Chart2->RemoveAllSeries();
+    // The previous copy is out of Chart2 now and nothing reads it again.
+    FreeAndNil(FChart2Copy);
+
+    // Chart1 holds the parent at position 0 and its detail series after it, so the
+    // series at position SeriesIndex stands for detail series SeriesIndex - 1. Positions only: the handler
+    // never compares the hovered series with the detail series.
+    TSeriesDetail& Detail = DetailOf(*Chart1->Series(0));
+    if (SeriesIndex >= 1 && SeriesIndex - 1 < Detail.Count()) {
+        TChartSeries* Source = Detail.Items(SeriesIndex - 1);
+        TChartSeries* Copy = CloneChartSeries(Source);
+        FChart2Copy = Copy;
+        FreeNotification(Copy);
+        Chart2->AddSeries(Copy);
+        Chart2->Title()->SetCaption(Source->Title());
+    }
+
+    HoverSeriesIndex = SeriesIndex;
+    HoverValueIndex = ValueIndex;
+}
+
 void TForm1::Chart1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int X, int Y)
 {
     const int Count = Chart1->SeriesCount();
@@ -253,30 +304,7 @@ void TForm1::Chart1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int X, 
         if (HoverSeriesIndex != -1 || HoverValueIndex != -1)
             return;
 
-        SetCaption(QStringLiteral("Series ") + QString::number(i) + QStringLiteral(", ValueIndex: ") +
-                   QString::number(j) + QStringLiteral(", Value: ") +
-                   FormatFloat(QStringLiteral("#,##0.##"), Hovered->YValues()->Value(j)) + QStringLiteral(", Label: ") +
-                   Hovered->Labels().Label(j));
-
-        Chart2->RemoveAllSeries();
-        // The previous copy is out of Chart2 now and nothing reads it again.
-        FreeAndNil(FChart2Copy);
-
-        // Chart1 holds the parent at position 0 and its detail series after it, so the
-        // series at position i stands for detail series i - 1. Positions only: the handler
-        // never compares the hovered series with the detail series.
-        TSeriesDetail& Detail = DetailOf(*Chart1->Series(0));
-        if (i >= 1 && i - 1 < Detail.Count()) {
-            TChartSeries* Source = Detail.Items(i - 1);
-            TChartSeries* Copy = CloneChartSeries(Source);
-            FChart2Copy = Copy;
-            FreeNotification(Copy);
-            Chart2->AddSeries(Copy);
-            Chart2->Title()->SetCaption(Source->Title());
-        }
-
-        HoverSeriesIndex = i;
-        HoverValueIndex = j;
+        ReportBar(i, j);
         return;
     }
 

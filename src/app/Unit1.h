@@ -55,6 +55,17 @@ public:
     // The loads since start-up that RefreshOrders made.
     int ReloadCount() const { return FReloadCount; }
 
+    // Whether other programs' commits reload the chart (on from start-up). Switched on
+    // again, it looks at once, so what was committed meanwhile shows.
+    bool FollowingChanges() const { return FFollower && FFollower->Running(); }
+    void SetFollowingChanges(bool On);
+
+    // The caption's report of bar ValueIndex of the series at SeriesIndex of Chart1.
+    QString HoverReport(int SeriesIndex, int ValueIndex) const;
+    // Makes that bar the current one as entering it with the mouse does: the caption
+    // reports it, Chart2 shows its shipping method's series, and Enter opens its records.
+    void ReportBar(int SeriesIndex, int ValueIndex);
+
     static void DefineProperties(TMetaClass& Meta);
 
     void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -2,6 +2,8 @@
 // Esc on the chart only, F5 reading the orders again.
 #include "MainWindowFixture.h"
 
+#include "app/RecordsForm.h"
+#include "app/RecordsWindows.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/chartui/grid/ChartGrid.h"
 #include "platform/chartui/toolbar/ChartCommander.h"
@@ -9,6 +11,7 @@
 #include "platform/chartui/view/ChartView.h"
 #include "platform/forms/WidgetPeer.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QMouseEvent>
@@ -96,6 +99,103 @@ TEST_F(WindowKeys, F5ReadsTheOrdersAgain)
     ASSERT_GT(Form().Chart1->SeriesCount(), 1);
     EXPECT_EQ(Form().Chart1->Series(1)->Title(), QStringLiteral("UPS"));
     EXPECT_EQ(Form().Chart1->Series(1)->YValues()->Value(0), 1234.5);
+}
+
+// What the window shows of the current bar: the caption, Chart2's series and the grid of
+// Chart2, the way a hover leaves them.
+struct TBarReport {
+    QString Caption;
+    QStringList Chart2;
+    int Rows = 0;
+    bool operator==(const TBarReport&) const = default;
+};
+
+TEST_F(WindowKeys, ArrowKeysMoveTheCurrentBarAndReportItAsTheHoverDoesAndEnterOpensIt)
+{
+    OpenActive();
+    TForm1& form = Form();
+    auto report = [&] {
+        TBarReport r{form.Caption(), {}, 0};
+        for (int i = 0; i < form.Chart2->SeriesCount(); ++i) {
+            const TChartSeries& s = *form.Chart2->Series(i);
+            r.Chart2 << s.Title();
+            for (int j = 0; j < s.Count(); ++j)
+                r.Chart2 << s.Labels()[j] + "=" + QString::number(s.YValues()->Value(j));
+        }
+        r.Rows = form.ChartGrid2->RowCount();
+        return r;
+    };
+    auto byMouse = [&](int Series, int Value) {
+        MoveTo(NoBar());
+        MoveTo(BarCentre(Series, Value));
+        return report();
+    };
+    QWidget* chart = Chart1Widget();
+    chart->setFocus();
+    struct TStep {
+        Qt::Key Key;
+        int Series;
+        int Value;
+    };
+    const int lastOfUps = form.Chart1->Series(1)->Count() - 1;
+    const TStep steps[] = {
+        {Qt::Key_Right, 1, 0},  // the first key starts at the first bar shown
+        {Qt::Key_Right, 1, 1},       {Qt::Key_Down, 2, 1}, {Qt::Key_Up, 1, 1},   {Qt::Key_Up, 1, 1},
+        {Qt::Key_End, 1, lastOfUps}, {Qt::Key_Home, 1, 0}, {Qt::Key_Left, 1, 0}, {Qt::Key_Down, 2, 0},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.Key).toString().toStdString());
+        QTest::keyClick(chart, step.Key);
+        EXPECT_EQ(HoverSeriesIndex, step.Series);
+        EXPECT_EQ(HoverValueIndex, step.Value);
+        const TBarReport byKey = report();
+        EXPECT_EQ(byKey, byMouse(step.Series, step.Value)) << byKey.Caption.toStdString();
+    }
+
+    // Enter opens the records of the bar the keys made current.
+    MoveTo(NoBar());
+    QTest::keyClick(chart, Qt::Key_Right);
+    QTest::keyClick(chart, Qt::Key_Right);
+    QTest::keyClick(chart, Qt::Key_Return);
+    ASSERT_EQ(form.RecordsWindows().Windows().size(), 1u);
+    EXPECT_EQ(form.RecordsWindows().Windows().back()->Cell().Label, form.Chart1->Series(1)->Labels()[1]);
+    form.RecordsWindows().CloseAll();
+}
+
+TEST_F(WindowKeys, TheKeyboardLeavesEachGrid)
+{
+    OpenActive();
+    MoveTo(BarCentre(1, 0));  // ChartGrid2 lists UPS
+    MoveTo(NoBar());
+    for (TChartGrid* grid : {Form().ChartGrid1, Form().ChartGrid2}) {
+        auto* view = qobject_cast<QAbstractItemView*>(WidgetOf(grid));
+        ASSERT_NE(view, nullptr);
+        SCOPED_TRACE(grid->Name().toStdString());
+        // Ctrl+Tab and Ctrl+Shift+Tab leave from any cell.
+        for (Qt::KeyboardModifiers modifiers :
+             {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+            view->setFocus();
+            ASSERT_TRUE(view->hasFocus());
+            QTest::keyClick(view, Qt::Key_Tab, modifiers);
+            EXPECT_FALSE(view->hasFocus());
+        }
+        // Tab goes from cell to cell, and on from the last cell; Shift+Tab back from the first.
+        QAbstractItemModel* cells = view->model();
+        ASSERT_GE(cells->rowCount() * cells->columnCount(), 2);
+        view->setFocus();
+        view->setCurrentIndex(cells->index(0, 0));
+        QTest::keyClick(view, Qt::Key_Tab);
+        EXPECT_TRUE(view->hasFocus());
+        EXPECT_EQ(view->currentIndex(),
+                  cells->index(cells->columnCount() > 1 ? 0 : 1, cells->columnCount() > 1 ? 1 : 0));
+        view->setCurrentIndex(cells->index(cells->rowCount() - 1, cells->columnCount() - 1));
+        QTest::keyClick(view, Qt::Key_Tab);
+        EXPECT_FALSE(view->hasFocus());
+        view->setFocus();
+        view->setCurrentIndex(cells->index(0, 0));
+        QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_FALSE(view->hasFocus());
+    }
 }
 
 }  // namespace

@@ -62,6 +62,14 @@ TEST(ProgramOptions, ReadsTheCommandLineOrSaysWhatIsWrongWithIt)
         {{"--aliases"}, options(false, false, {}, {}, {}, "Missing value after '--aliases'.")},
         {{"--database="}, options(false, false, {}, {}, {}, "Option --database needs a file name")},
         {{"a.cchart", "b.cchart"}, options(false, false, {}, {}, {}, "Only one chart file can be opened, not 2")},
+        // Qt's own options are Qt's: passed over with their values, whichever way written.
+        {{"-style", "Fusion", "sales.cchart"}, options(false, false, {}, {}, "sales.cchart", {})},
+        {{"-style=Fusion", "-reverse", "--platform", "offscreen", "--database", "o.db"},
+         options(false, false, {}, "o.db", {}, {})},
+        {{"-qwindowgeometry", "640x480+10+10", "-qwindowtitle", "Orders", "--help"},
+         options(true, false, {}, {}, {}, {})},
+        {{"--", "-style"}, options(false, false, {}, {}, "-style", {})},
+        {{"-stile", "Fusion"}, options(false, false, {}, {}, {}, "Unknown options: s, t, i, l, e.")},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Arguments.join(' ').toStdString());
@@ -90,6 +98,8 @@ TEST(ProgramProcess, AnswersHelpVersionAndBadOptionsWithoutAWindow)
     const TCase cases[] = {
         {{"--help"}, 0, "Usage: crosschart [options] [CHARTFILE]", ""},
         {{"--version"}, 0, "crosschart " CROSSCHART_TEST_VERSION "\n", ""},
+        {{"-style", "Fusion", "-reverse", "--version"}, 0, "crosschart " CROSSCHART_TEST_VERSION "\n", ""},
+        {{"--help"}, 0, "Qt's own options (-style, -reverse, -platform", ""},
         {{"--bogus"}, 2, "", "crosschart: Unknown option 'bogus'."},
         {{"--database"}, 2, "", "crosschart: Missing value after '--database'."},
         {{"one.cchart", "two.cchart"}, 2, "", "Only one chart file can be opened"},
@@ -255,25 +265,37 @@ TEST_F(ProgramStartup, ASavedChartOpensAgainAsItWasWithoutTheDatabase)
     }
 }
 
-TEST_F(ProgramStartup, AChartFileThatCannotBeReadIsShownAndTheEmptyWindowOpens)
+TEST_F(ProgramStartup, AChartFileThatCannotBeReadIsShownWithItsNameAndLeavesNoWindow)
 {
     QTemporaryDir folder;
-    TProgramOptions options;
-    options.ChartFile = folder.filePath(QStringLiteral("missing.cchart"));
-    EXPECT_TRUE(Start(options));
-    ASSERT_EQ(Errors.size(), 1);
-    EXPECT_THAT(Errors[0].toStdString(), HasSubstr("Cannot read file " + options.ChartFile.toStdString()));
-    EXPECT_THAT(Stderr, HasSubstr("Cannot read file"));
-    ASSERT_NE(ChartFileForm, nullptr);
-    EXPECT_EQ(ChartFileForm->Chart1->SeriesCount(), 0);
-
-    // A device named as the chart file is refused at once, not read for ever.
-    ChartFileForm->Free();
-    Errors.clear();
-    options.ChartFile = QStringLiteral("/dev/zero");
-    EXPECT_TRUE(Start(options));
-    ASSERT_EQ(Errors.size(), 1);
-    EXPECT_EQ(Errors[0], QStringLiteral("Cannot read file /dev/zero: not a regular file."));
+    const QString notAChart = folder.filePath(QStringLiteral("notes.cchart"));
+    {
+        QFile file(notAChart);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("these are notes, not a chart\n");
+    }
+    struct TCase {
+        QString File;
+        QString Says;
+    };
+    const TCase cases[] = {
+        {folder.filePath(QStringLiteral("missing.cchart")), QStringLiteral("Cannot read file %1: ")},
+        {notAChart, QStringLiteral("Cannot read file %1: Line 1: ")},
+        // A device is refused at once, not read for ever.
+        {QStringLiteral("/dev/zero"), QStringLiteral("Cannot read file %1: not a regular file.")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File.toStdString());
+        Errors.clear();
+        TProgramOptions options;
+        options.ChartFile = c.File;
+        EXPECT_TRUE(Start(options));
+        ASSERT_EQ(Errors.size(), 1);
+        EXPECT_THAT(Errors[0].toStdString(), HasSubstr(c.Says.arg(c.File).toStdString()));
+        EXPECT_THAT(Stderr, HasSubstr("Cannot read file"));
+        EXPECT_EQ(ChartFileForm, nullptr);
+        EXPECT_EQ(Application.MainForm(), nullptr) << "the program would run on without a window";
+    }
 }
 
 TEST(ChartFiles, ASheetNamedInAChartFileThatNeverEndsIsRefused)

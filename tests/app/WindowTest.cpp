@@ -18,6 +18,7 @@
 #include "series/SeriesDetail.h"
 #include "sources/CrossTabSource.h"
 
+#include <QMenuBar>
 #include <QWidget>
 
 namespace {
@@ -49,7 +50,14 @@ TEST_F(StoredDesign, FormHasItsDesignedPlaceSizeAndLook)
     EXPECT_EQ(Form().PixelsPerInch(), 96);
     EXPECT_EQ(Form().TextHeight(), 13);
     EXPECT_FALSE(Form().OldCreateOrder());
-    EXPECT_EQ(Form().Window()->size(), QSize(1174, 717));
+    // The menu bar sits above the designed client area, which keeps its size.
+    const QMenuBar* menu = Form().MenuBar();
+    ASSERT_NE(menu, nullptr);
+    const auto* client = Form().Window()->findChild<QWidget*>(QStringLiteral("ClientArea"));
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->size(), QSize(1174, 717));
+    EXPECT_EQ(client->y(), menu->height());
+    EXPECT_EQ(Form().Window()->size(), QSize(1174, 717 + menu->height()));
 }
 
 TEST_F(StoredDesign, ComponentsInCreationAndTabOrderAtTheirPlaces)

@@ -4,12 +4,38 @@
 #include "SnapshotOptions.h"
 #include "SnapshotOutput.h"
 
+#include "app/Translations.h"
 #include "platform/core/Exception.h"
 #include "platform/forms/QtApplication.h"
 
+#include <QApplication>
+#include <QPalette>
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+namespace {
+
+// What a dark desktop gives the program: Fusion with light text on dark faces.
+void UseDarkPalette()
+{
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(53, 53, 56));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+    dark.setColor(QPalette::ToolTipBase, QColor(53, 53, 56));
+    dark.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -21,6 +47,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && RuntimeDir.isValid())
         qputenv("XDG_RUNTIME_DIR", RuntimeDir.path().toUtf8());
     TQtApplication Platform(argc, argv);
+    // The window in the user's language, as the program shows it.
+    InstallTranslations();
 
     TSnapshotOptions Options;
     try {
@@ -34,6 +62,8 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    if (Options.Dark)
+        UseDarkPalette();
     try {
         const TSnapshotResult Result = RunSnapshot(Options);
         if (!Options.PngFile.isEmpty())

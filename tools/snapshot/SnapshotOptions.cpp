@@ -52,6 +52,10 @@ TSnapshotOptions ParseSnapshotArguments(const QStringList& Arguments)
             if (HasInline)
                 throw Exception(QStringLiteral("Option --json takes no value"));
             Options.Json = true;
+        } else if (Name == QLatin1String("--dark")) {
+            if (HasInline)
+                throw Exception(QStringLiteral("Option --dark takes no value"));
+            Options.Dark = true;
         } else if (Name == QLatin1String("--timings")) {
             if (HasInline)
                 throw Exception(QStringLiteral("Option --timings takes no value"));
@@ -98,7 +102,7 @@ QString SnapshotUsage()
 {
     return QStringLiteral(
         "Usage: crosschart-snapshot [--open-chart FILE] [--move X,Y]... [--hover-bar S,J]... [--follow SECONDS]\n"
-        "                           [--png FILE] [--save-chart FILE] [--json] [--timings]\n"
+        "                           [--png FILE] [--save-chart FILE] [--json] [--timings] [--dark]\n"
         "\n"
         "Builds the Crosschart main window as the program does, off screen, lets it paint,\n"
         "then sends the mouse moves in the order given and reports the result.\n"
@@ -114,6 +118,7 @@ QString SnapshotUsage()
         "                   the main window; it is reported as Chart1\n"
         "  --json           print caption, errors, hover state, reloads and both charts as JSON\n"
         "  --timings        print the time of each phase to standard error\n"
+        "  --dark           build the window under a dark desktop's palette (Fusion)\n"
         "  --help           show this text\n"
         "\n"
         "Errors the window reports while it is built go to standard error.\n");

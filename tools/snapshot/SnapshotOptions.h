@@ -25,6 +25,7 @@ struct TSnapshotOptions {
     QString OpenChartFile;  // the chart window of that file instead of the main window
     bool Json = false;
     bool Timings = false;  // phase times to standard error
+    bool Dark = false;     // the window under a dark desktop's palette
     // After the moves, keep the event loop running until the chart reloads because the
     // database changed, or this many seconds have passed; negative: not at all.
     double FollowSeconds = -1;

@@ -37,6 +37,29 @@ QColor ColorToQColor(TColor color)
     return QColor(RedOf(color), GreenOf(color), BlueOf(color));
 }
 
+QColor ColorToDesignedQColor(TColor color)
+{
+    if ((static_cast<std::uint32_t>(color) & 0xFF000000u) != 0xFF000000u || color == clNone || color == clDefault)
+        return ColorToQColor(color);
+    switch (color & 0xFF) {
+    case 5:
+        return QColor(255, 255, 255);
+    case 8:
+    case 18:
+        return QColor(0, 0, 0);
+    case 13:
+        return QColor(0, 120, 215);
+    case 14:
+        return QColor(255, 255, 255);
+    case 16:
+        return QColor(160, 160, 160);
+    case 17:
+        return QColor(109, 109, 109);
+    default:
+        return QColor(240, 240, 240);
+    }
+}
+
 TColor QColorToColor(const QColor& color)
 {
     if (!color.isValid())

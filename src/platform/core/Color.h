@@ -59,6 +59,10 @@ constexpr TColor clHighlightText = clSystemColor | 14;
 // The colour to paint with; system colours follow the application palette. clNone gives
 // a transparent colour, clDefault an invalid one (the caller decides what default means).
 QColor ColorToQColor(TColor color);
+// The same, but system colours resolved as on the light desktop a design was made on
+// (black text on light grey faces and white windows), whatever the palette is now: for
+// drawings such as charts that keep their designed look under a dark desktop.
+QColor ColorToDesignedQColor(TColor color);
 TColor QColorToColor(const QColor& color);
 // "#rrggbb" of a plain colour (system colours resolved first).
 QString ColorToHex(TColor color);

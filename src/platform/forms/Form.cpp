@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QMoveEvent>
 #include <QPalette>
 #include <QResizeEvent>
@@ -18,6 +19,30 @@ class TFormWindow : public QWidget {
 public:
     explicit TFormWindow(TForm& Form) : QWidget(nullptr, Qt::Window), FForm(Form) {}
 
+    // Without a menu bar the window is the client area. With one, the client area is a
+    // widget of its own below the bar, so that the design's places and sizes stay as they
+    // are and the window grows by the bar's height.
+    QWidget* ClientArea() const { return FClient ? FClient : const_cast<TFormWindow*>(this); }
+    QMenuBar* MenuBar() const { return FMenuBar; }
+    QMenuBar* EnsureMenuBar()
+    {
+        if (FMenuBar)
+            return FMenuBar;
+        const QSize client = size();
+        FClient = new QWidget(this);
+        FClient->setObjectName(QStringLiteral("ClientArea"));
+        FMenuBar = new QMenuBar(this);
+        FMenuBar->setNativeMenuBar(false);
+        FMenuBar->show();
+        FClient->show();
+        ResizeToClient(client);
+        LayOut();
+        return FMenuBar;
+    }
+    int MenuHeight() const { return FMenuBar ? FMenuBar->sizeHint().height() : 0; }
+    void ResizeToClient(const QSize& Client) { resize(Client + QSize(0, MenuHeight())); }
+    QSize ClientSize() const { return size() - QSize(0, MenuHeight()); }
+
 protected:
     void closeEvent(QCloseEvent* Event) override
     {
@@ -27,16 +52,27 @@ protected:
     void resizeEvent(QResizeEvent* Event) override
     {
         QWidget::resizeEvent(Event);
-        FForm.WindowGeometryChanged(QRect(pos(), size()));
+        LayOut();
+        FForm.WindowGeometryChanged(QRect(pos(), ClientSize()));
     }
     void moveEvent(QMoveEvent* Event) override
     {
         QWidget::moveEvent(Event);
-        FForm.WindowGeometryChanged(QRect(pos(), size()));
+        FForm.WindowGeometryChanged(QRect(pos(), ClientSize()));
     }
 
 private:
+    void LayOut()
+    {
+        if (!FMenuBar)
+            return;
+        FMenuBar->setGeometry(0, 0, width(), MenuHeight());
+        FClient->setGeometry(0, MenuHeight(), width(), ClientSize().height());
+    }
+
     TForm& FForm;
+    QWidget* FClient = nullptr;
+    QMenuBar* FMenuBar = nullptr;
 };
 
 namespace {
@@ -45,15 +81,18 @@ namespace {
 // that of the client area. Visibility is the form's Show and Hide.
 class TFormPeer : public TWidgetPeer {
 public:
-    TFormPeer(TForm& Form, QWidget* Window) : TWidgetPeer(Form, Window) {}
+    TFormPeer(TForm& Form, TFormWindow* Window) : TWidgetPeer(Form, Window) {}
+
+    TFormWindow* Window() const { return static_cast<TFormWindow*>(Widget()); }
+    QWidget* ChildHost() const override { return Window() ? Window()->ClientArea() : nullptr; }
 
     void BoundsChanged(const QRect& Bounds) override
     {
-        QWidget* w = Widget();
+        TFormWindow* w = Window();
         if (!w)
             return;
-        if (w->size() != Bounds.size())
-            w->resize(Bounds.size());
+        if (w->ClientSize() != Bounds.size())
+            w->ResizeToClient(Bounds.size());
         if (Placed && w->pos() != Bounds.topLeft())
             w->move(Bounds.topLeft());
     }
@@ -185,6 +224,21 @@ QWidget* TForm::Window() const
     return WidgetOf(this);
 }
 
+QMenuBar* TForm::MenuBar()
+{
+    TFormPeer* peer = FormPeer(*this);
+    if (!peer || !peer->Window())
+        return nullptr;
+    if (QMenuBar* bar = peer->Window()->MenuBar())
+        return bar;
+    QMenuBar* bar = peer->Window()->EnsureMenuBar();
+    // The children move into the client area below the bar, where the design put them.
+    for (int i = 0; i < ControlCount(); ++i)
+        if (IControlPeer* child = Controls(i)->Peer())
+            child->ParentChanged(this);
+    return bar;
+}
+
 void TForm::SetCaption(const QString& Value)
 {
     if (FCaption == Value)
@@ -243,7 +297,7 @@ void TForm::PlaceWindow()
     if (!w || peer->Placed)
         return;
     peer->Placed = true;
-    w->resize(Width(), Height());
+    peer->Window()->ResizeToClient(QSize(Width(), Height()));
     QPoint place = BoundsRect().topLeft();
     auto centreOn = [&](const QRect& area) { place = area.center() - QPoint(Width() / 2, Height() / 2); };
     const QScreen* screen = QGuiApplication::primaryScreen();

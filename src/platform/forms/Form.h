@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QMenuBar;
 class QWidget;
 
 enum TPosition {
@@ -68,6 +69,9 @@ public:
 
     // The top-level window.
     QWidget* Window() const;
+    // The window's menu bar, made on first use. It sits above the client area, which keeps
+    // its designed size and places: the window grows by the bar's height.
+    QMenuBar* MenuBar();
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;

@@ -1,10 +1,13 @@
 #include "platform/forms/ProgramSettings.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
 namespace {
 const QString SaveFolderKey = QStringLiteral("Files/LastSaveFolder");
+const QString RecentFilesKey = QStringLiteral("Files/RecentChartFiles");
+constexpr int RecentFilesKept = 8;
 
 QString GeometryKey(const QString& Dialog)
 {
@@ -36,4 +39,30 @@ QByteArray RememberedGeometry(const QString& Dialog)
 void RememberGeometry(const QString& Dialog, const QByteArray& Geometry)
 {
     QSettings(ProgramSettingsFile(), QSettings::IniFormat).setValue(GeometryKey(Dialog), Geometry);
+}
+
+QStringList RecentChartFiles()
+{
+    QStringList files;
+    for (const QString& file :
+         QSettings(ProgramSettingsFile(), QSettings::IniFormat).value(RecentFilesKey).toStringList())
+        if (QFileInfo(file).isFile())
+            files << file;
+    return files;
+}
+
+void RememberRecentChartFile(const QString& FileName)
+{
+    QStringList files = RecentChartFiles();
+    const QString file = QFileInfo(FileName).absoluteFilePath();
+    files.removeAll(file);
+    files.prepend(file);
+    while (files.size() > RecentFilesKept)
+        files.removeLast();
+    QSettings(ProgramSettingsFile(), QSettings::IniFormat).setValue(RecentFilesKey, files);
+}
+
+void ForgetRecentChartFiles()
+{
+    QSettings(ProgramSettingsFile(), QSettings::IniFormat).remove(RecentFilesKey);
 }

@@ -55,7 +55,7 @@ void TWidgetPeer::ParentChanged(TControl* Parent)
 {
     if (!FWidget)
         return;
-    QWidget* parentWidget = WidgetOf(Parent);
+    QWidget* parentWidget = ChildHostOf(Parent);
     if (FWidget->parentWidget() != parentWidget) {
         FWidget->setParent(parentWidget);
         // Reparenting resets both place and visibility in Qt.
@@ -92,6 +92,14 @@ QWidget* AttachWidgetPeer(TControl& Control, QWidget* Widget)
 {
     Control.SetPeer(std::make_unique<TWidgetPeer>(Control, Widget));
     return Widget;
+}
+
+QWidget* ChildHostOf(const TControl* Control)
+{
+    if (!Control)
+        return nullptr;
+    auto* peer = dynamic_cast<TWidgetPeer*>(Control->Peer());
+    return peer ? peer->ChildHost() : nullptr;
 }
 
 QWidget* WidgetOf(const TControl* Control)

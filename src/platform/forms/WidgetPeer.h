@@ -32,6 +32,10 @@ public:
     void ParentChanged(TControl* Parent) override;
     void Invalidate() override;
 
+    // The widget the children's widgets go into: the control's own widget, unless the
+    // control keeps its client area apart (a form with a menu bar).
+    virtual QWidget* ChildHost() const { return Widget(); }
+
 protected:
     // Shows or hides the widget: visible while the control is and a parent widget holds it.
     virtual void ApplyVisible();
@@ -52,3 +56,5 @@ QWidget* AttachWidgetPeer(TControl& Control, QWidget* Widget);
 
 // The widget that shows Control on screen, or null when it has no widget peer.
 QWidget* WidgetOf(const TControl* Control);
+// The widget that Control's children show in (see TWidgetPeer::ChildHost), or null.
+QWidget* ChildHostOf(const TControl* Control);

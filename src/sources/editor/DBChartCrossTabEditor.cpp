@@ -8,6 +8,7 @@
 
 // This layer reaches Qt Widgets through the qualified paths; the widget library itself is
 // linked by the programs and tests that show the dialog.
+#include <QCoreApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -29,8 +30,10 @@ QString CaptionOf(const TComponent& Component)
 // In the order of TGroupFormula.
 const QStringList& FormulaNames()
 {
-    static const QStringList names = {QStringLiteral("Count"), QStringLiteral("Sum"), QStringLiteral("Minimum"),
-                                      QStringLiteral("Maximum")};
+    static const QStringList names = {QCoreApplication::translate("CrossTabEditor", "Count"),
+                                      QCoreApplication::translate("CrossTabEditor", "Sum"),
+                                      QCoreApplication::translate("CrossTabEditor", "Minimum"),
+                                      QCoreApplication::translate("CrossTabEditor", "Maximum")};
     return names;
 }
 
@@ -57,36 +60,51 @@ void TDBChartCrossTabEditor::BuildDialog()
     dialog->setMinimumWidth(340);
 
     FDataSetCombo = new QComboBox(dialog);
-    FDataSetCombo->setToolTip(QStringLiteral("The data set whose records are cross-tabulated"));
+    FDataSetCombo->setToolTip(
+        QCoreApplication::translate("CrossTabEditor", "The data set whose records are cross-tabulated"));
     FGroupCombo = new QComboBox(dialog);
-    FGroupCombo->setToolTip(QStringLiteral("Each distinct text of this field becomes one series"));
+    FGroupCombo->setToolTip(
+        QCoreApplication::translate("CrossTabEditor", "Each distinct text of this field becomes one series"));
     FLabelCombo = new QComboBox(dialog);
-    FLabelCombo->setToolTip(QStringLiteral("Each distinct text of this field becomes one point of every series"));
+    FLabelCombo->setToolTip(
+        QCoreApplication::translate("CrossTabEditor",
+                                    "Each distinct text of this field becomes one point of every series"));
     FValueCombo = new QComboBox(dialog);
-    FValueCombo->setToolTip(QStringLiteral("The field whose values are counted, added up or compared"));
+    FValueCombo->setToolTip(
+        QCoreApplication::translate("CrossTabEditor", "The field whose values are counted, added up or compared"));
     FFormulaCombo = new QComboBox(dialog);
     FFormulaCombo->addItems(FormulaNames());
-    FFormulaCombo->setToolTip(QStringLiteral("What a point holds of the values of its records"));
-    FCaseCheck = new QCheckBox(QStringLiteral("Case &sensitive"), dialog);
-    FCaseCheck->setToolTip(QStringLiteral("Texts that differ only in letter case make separate series and points"));
-    FActiveCheck = new QCheckBox(QStringLiteral("&Active"), dialog);
-    FActiveCheck->setToolTip(
-        QStringLiteral("Fill the series from the data set; a changed setting switches this off until ticked again"));
+    FFormulaCombo->setToolTip(
+        QCoreApplication::translate("CrossTabEditor", "What a point holds of the values of its records"));
+    FCaseCheck = new QCheckBox(QCoreApplication::translate("CrossTabEditor", "Case &sensitive"), dialog);
+    FCaseCheck->setToolTip(
+        QCoreApplication::translate("CrossTabEditor",
+                                    "Texts that differ only in letter case make separate series and points"));
+    FActiveCheck = new QCheckBox(QCoreApplication::translate("CrossTabEditor", "&Active"), dialog);
+    FActiveCheck->setToolTip(QCoreApplication::translate(
+        "CrossTabEditor", "Fill the series from the data set; a changed setting switches this off until ticked again"));
 
     auto* form = new QFormLayout;
-    form->addRow(BuddyLabel(QStringLiteral("&Data set:"), FDataSetCombo, dialog), FDataSetCombo);
-    form->addRow(BuddyLabel(QStringLiteral("&Group field:"), FGroupCombo, dialog), FGroupCombo);
-    form->addRow(BuddyLabel(QStringLiteral("&Label field:"), FLabelCombo, dialog), FLabelCombo);
-    form->addRow(BuddyLabel(QStringLiteral("&Value field:"), FValueCombo, dialog), FValueCombo);
-    form->addRow(BuddyLabel(QStringLiteral("&Formula:"), FFormulaCombo, dialog), FFormulaCombo);
+    form->addRow(BuddyLabel(QCoreApplication::translate("CrossTabEditor", "&Data set:"), FDataSetCombo, dialog),
+                 FDataSetCombo);
+    form->addRow(BuddyLabel(QCoreApplication::translate("CrossTabEditor", "&Group field:"), FGroupCombo, dialog),
+                 FGroupCombo);
+    form->addRow(BuddyLabel(QCoreApplication::translate("CrossTabEditor", "&Label field:"), FLabelCombo, dialog),
+                 FLabelCombo);
+    form->addRow(BuddyLabel(QCoreApplication::translate("CrossTabEditor", "&Value field:"), FValueCombo, dialog),
+                 FValueCombo);
+    form->addRow(BuddyLabel(QCoreApplication::translate("CrossTabEditor", "&Formula:"), FFormulaCombo, dialog),
+                 FFormulaCombo);
     form->addRow(QString(), FCaseCheck);
     form->addRow(QString(), FActiveCheck);
 
     // Changes are applied as they are made, so Enter and Escape both just close.
     auto* buttons = new QDialogButtonBox(dialog);
-    FCloseButton = buttons->addButton(QStringLiteral("Cl&ose"), QDialogButtonBox::AcceptRole);
+    FCloseButton = buttons->addButton(QCoreApplication::translate("CrossTabEditor", "Cl&ose"),
+                                      QDialogButtonBox::AcceptRole);
     FCloseButton->setDefault(true);
-    FCloseButton->setToolTip(QStringLiteral("Close this dialog; the changes are already made"));
+    FCloseButton->setToolTip(
+        QCoreApplication::translate("CrossTabEditor", "Close this dialog; the changes are already made"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(dialog);
@@ -167,7 +185,7 @@ QList<TDataSet*> TDBChartCrossTabEditor::CandidateDataSets() const
 void TDBChartCrossTabEditor::FillFieldCombo(QComboBox* Combo, const QStringList& Fields, const QString& Current)
 {
     Combo->clear();
-    Combo->addItem(QStringLiteral("(none)"));
+    Combo->addItem(QCoreApplication::translate("CrossTabEditor", "(none)"));
     Combo->addItems(Fields);
     // A name the data set does not show (closed, or not a field of it) stays visible as
     // it is, so that opening the editor changes nothing.
@@ -193,7 +211,7 @@ void TDBChartCrossTabEditor::LoadSettings()
         set->FreeNotification(this);
         FDataSetCombo->addItem(CaptionOf(*set));
     }
-    FDataSetCombo->addItem(QStringLiteral("(none)"));
+    FDataSetCombo->addItem(QCoreApplication::translate("CrossTabEditor", "(none)"));
 
     TDataSet* dataSet = FSource ? FSource->DataSet() : nullptr;
     FDataSetCombo->setCurrentIndex(dataSet ? static_cast<int>(FDataSets.indexOf(dataSet)) : FDataSetCombo->count() - 1);

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -57,12 +58,13 @@ const std::vector<TChartEditorSeriesPage>& ChartEditorSeriesPages()
 TChartEditor::TChartEditor(TCustomChart& Chart, QWidget* Parent) : QDialog(Parent), FChart(Chart)
 {
     PickColor = [](const QColor& Current, QWidget* Parent) {
-        return QColorDialog::getColor(Current, Parent, QStringLiteral("Series color"));
+        return QColorDialog::getColor(Current, Parent, QCoreApplication::translate("ChartEditor", "Series color"));
     };
-    setWindowTitle(QStringLiteral("Editing %1").arg(Chart.Name().isEmpty() ? Chart.ClassName() : Chart.Name()));
+    setWindowTitle(QCoreApplication::translate("ChartEditor", "Editing %1")
+                       .arg(Chart.Name().isEmpty() ? Chart.ClassName() : Chart.Name()));
     auto* tabs = new QTabWidget(this);
-    tabs->addTab(MakeChartPage(), QStringLiteral("Chart"));
-    tabs->addTab(MakeSeriesPage(), QStringLiteral("Series"));
+    tabs->addTab(MakeChartPage(), QCoreApplication::translate("ChartEditor", "Chart"));
+    tabs->addTab(MakeSeriesPage(), QCoreApplication::translate("ChartEditor", "Series"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
@@ -135,19 +137,24 @@ QWidget* TChartEditor::MakeChartPage()
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
     FTitle = new QLineEdit(page);
-    FView3D = new QCheckBox(QStringLiteral("3D"), page);
-    FLegend = new QCheckBox(QStringLiteral("Visible"), page);
+    FView3D = new QCheckBox(QCoreApplication::translate("ChartEditor", "3D"), page);
+    FLegend = new QCheckBox(QCoreApplication::translate("ChartEditor", "Visible"), page);
     FPalette = new QComboBox(page);
     for (int i = 0; i < TColorPalettes::Count(); ++i)
         FPalette->addItem(TColorPalettes::Name(i));
-    FWalls = new QCheckBox(QStringLiteral("Visible"), page);
-    FGradient = new QCheckBox(QStringLiteral("Visible"), page);
-    form->addRow(QStringLiteral("Title:"), FTitle);
-    form->addRow(QStringLiteral("View:"), FView3D);
-    form->addRow(QStringLiteral("Legend:"), FLegend);
-    form->addRow(QStringLiteral("Palette:"), FPalette);
-    form->addRow(QStringLiteral("Walls:"), FWalls);
-    form->addRow(QStringLiteral("Gradient:"), FGradient);
+    FWalls = new QCheckBox(QCoreApplication::translate("ChartEditor", "Visible"), page);
+    FGradient = new QCheckBox(QCoreApplication::translate("ChartEditor", "Visible"), page);
+    form->addRow(QCoreApplication::translate("ChartEditor", "Title:"), FTitle);
+    form->addRow(QCoreApplication::translate("ChartEditor", "View:"), FView3D);
+    form->addRow(QCoreApplication::translate("ChartEditor", "Legend:"), FLegend);
+    form->addRow(QCoreApplication::translate("ChartEditor", "Palette:"), FPalette);
+    form->addRow(QCoreApplication::translate("ChartEditor", "Walls:"), FWalls);
+    form->addRow(QCoreApplication::translate("ChartEditor", "Gradient:"), FGradient);
+    // Three boxes say "Visible" beside their row's label; a screen reader reads the box
+    // alone, so each says what it makes visible.
+    FLegend->setAccessibleName(QCoreApplication::translate("ChartEditor", "Legend visible"));
+    FWalls->setAccessibleName(QCoreApplication::translate("ChartEditor", "Walls visible"));
+    FGradient->setAccessibleName(QCoreApplication::translate("ChartEditor", "Gradient visible"));
 
     connect(FTitle, &QLineEdit::textEdited, this, [this](const QString& Text) { FChart.Title()->SetCaption(Text); });
     connect(FView3D, &QCheckBox::toggled, this, [this](bool On) {
@@ -181,21 +188,22 @@ QWidget* TChartEditor::MakeFormatPage()
 {
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
-    FActive = new QCheckBox(QStringLiteral("Active"), page);
+    FActive = new QCheckBox(QCoreApplication::translate("ChartEditor", "Active"), page);
     FSeriesTitle = new QLineEdit(page);
-    FColor = new QPushButton(QStringLiteral("Color..."), page);
-    FMarksVisible = new QCheckBox(QStringLiteral("Visible"), page);
+    FColor = new QPushButton(QCoreApplication::translate("ChartEditor", "Color..."), page);
+    FMarksVisible = new QCheckBox(QCoreApplication::translate("ChartEditor", "Visible"), page);
     FMarksStyle = new QComboBox(page);
     FMarksStyle->addItems(MarksStyleNames());
     FBarWidth = new QSpinBox(page);
     FBarWidth->setRange(1, 100);
     FBarWidth->setSuffix(QStringLiteral(" %"));
     form->addRow(QString(), FActive);
-    form->addRow(QStringLiteral("Title:"), FSeriesTitle);
-    form->addRow(QStringLiteral("Color:"), FColor);
-    form->addRow(QStringLiteral("Marks:"), FMarksVisible);
-    form->addRow(QStringLiteral("Marks style:"), FMarksStyle);
-    form->addRow(QStringLiteral("Bar width:"), FBarWidth);
+    form->addRow(QCoreApplication::translate("ChartEditor", "Title:"), FSeriesTitle);
+    form->addRow(QCoreApplication::translate("ChartEditor", "Color:"), FColor);
+    form->addRow(QCoreApplication::translate("ChartEditor", "Marks:"), FMarksVisible);
+    FMarksVisible->setAccessibleName(QCoreApplication::translate("ChartEditor", "Marks visible"));
+    form->addRow(QCoreApplication::translate("ChartEditor", "Marks style:"), FMarksStyle);
+    form->addRow(QCoreApplication::translate("ChartEditor", "Bar width:"), FBarWidth);
 
     connect(FActive, &QCheckBox::toggled, this, [this](bool On) {
         if (!FLoading && FSeries)
@@ -301,12 +309,12 @@ void TChartEditor::ShowSeries(TChartSeries* Series)
         if (page != FFormatPage)
             page->deleteLater();
     }
-    FSeriesPages->addTab(FFormatPage, QStringLiteral("Format"));
+    FSeriesPages->addTab(FFormatPage, QCoreApplication::translate("ChartEditor", "Format"));
     if (FSeries) {
         for (const TChartEditorSeriesPage& extra : ChartEditorSeriesPages())
             if (extra.Create)
                 if (QWidget* w = extra.Create(*FSeries, FSeriesPages))
-                    FSeriesPages->addTab(w, extra.Title);
+                    FSeriesPages->addTab(w, extra.Title());
     }
     LoadSeries();
 }

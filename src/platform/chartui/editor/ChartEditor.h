@@ -22,7 +22,8 @@ class TCustomChart;
 // A page of the chart editor about one series, added after the series' own "Format" page
 // (a data source page, for instance). Create makes the page's widget for the series.
 struct TChartEditorSeriesPage {
-    QString Title;
+    // Asked each time a page is made, so the tab speaks the language of the moment.
+    std::function<QString()> Title;
     std::function<QWidget*(TChartSeries& Series, QWidget* Parent)> Create;
 };
 // Pages registered here appear for every series, in the order registered.

@@ -9,6 +9,7 @@
 #include "platform/core/TryFinally.h"
 #include "platform/forms/Application.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -32,18 +33,21 @@ TSeriesSourcePage::TSeriesSourcePage(TChartSeries& Series, QWidget* Parent) : QW
 {
     ShowEditorForm = [](ISourceEditorForm& Form) { Form.ShowModal(); };
 
-    auto* caption = new QLabel(QStringLiteral("&Sources:"), this);
+    auto* caption = new QLabel(QCoreApplication::translate("SeriesSourcePage", "&Sources:"), this);
     FList = new QListWidget(this);
     caption->setBuddy(FList);
-    FList->setToolTip(QStringLiteral("The kinds of data source that can feed this series"));
+    FList->setToolTip(
+        QCoreApplication::translate("SeriesSourcePage", "The kinds of data source that can feed this series"));
     FCurrent = new QLabel(this);
-    FCurrent->setToolTip(QStringLiteral("The data source that feeds this series now"));
-    FNew = new QPushButton(QStringLiteral("&New..."), this);
-    FNew->setToolTip(QStringLiteral("Make a new data source of the selected kind for this series"));
-    FEdit = new QPushButton(QStringLiteral("&Edit..."), this);
-    FEdit->setToolTip(QStringLiteral("Change the settings of this series' data source"));
-    FDelete = new QPushButton(QStringLiteral("&Delete"), this);
-    FDelete->setToolTip(QStringLiteral("Take the data source off this series"));
+    FCurrent->setToolTip(QCoreApplication::translate("SeriesSourcePage", "The data source that feeds this series now"));
+    FNew = new QPushButton(QCoreApplication::translate("SeriesSourcePage", "&New..."), this);
+    FNew->setToolTip(
+        QCoreApplication::translate("SeriesSourcePage", "Make a new data source of the selected kind for this series"));
+    FEdit = new QPushButton(QCoreApplication::translate("SeriesSourcePage", "&Edit..."), this);
+    FEdit->setToolTip(
+        QCoreApplication::translate("SeriesSourcePage", "Change the settings of this series' data source"));
+    FDelete = new QPushButton(QCoreApplication::translate("SeriesSourcePage", "&Delete"), this);
+    FDelete->setToolTip(QCoreApplication::translate("SeriesSourcePage", "Take the data source off this series"));
     for (QPushButton* button : {FNew, FEdit, FDelete})
         button->setAutoDefault(false);
 
@@ -86,8 +90,9 @@ void TSeriesSourcePage::Reload()
         }
     }
     FList->setCurrentRow(FCurrentRow);
-    FCurrent->setText(source ? QStringLiteral("Current: %1").arg(ComponentCaption(*source))
-                             : QStringLiteral("Current: none"));
+    FCurrent->setText(
+        source ? QCoreApplication::translate("SeriesSourcePage", "Current: %1").arg(ComponentCaption(*source))
+               : QCoreApplication::translate("SeriesSourcePage", "Current: none"));
     ShowButtons();
 }
 
@@ -182,7 +187,8 @@ void TSeriesSourcePage::Guarded(const std::function<void()>& Work)
 void RegisterSeriesSourcePage()
 {
     static const bool registered = [] {
-        RegisterChartEditorSeriesPage({QStringLiteral("Data Source"), [](TChartSeries& Series, QWidget* Parent) {
+        RegisterChartEditorSeriesPage({[] { return QCoreApplication::translate("SeriesSourcePage", "Data Source"); },
+                                       [](TChartSeries& Series, QWidget* Parent) {
                                            return static_cast<QWidget*>(new TSeriesSourcePage(Series, Parent));
                                        }});
         return true;

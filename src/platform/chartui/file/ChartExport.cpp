@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -55,13 +56,13 @@ QString CsvNumber(double Value)
 const std::vector<TChartSaveFormatInfo>& ChartSaveFormats()
 {
     static const std::vector<TChartSaveFormatInfo> formats = {
-        {csfChartFile, QStringLiteral("Chart file"), ChartFileExtension()},
-        {csfPNG, QStringLiteral("PNG image"), QStringLiteral("png")},
-        {csfJPEG, QStringLiteral("JPEG image"), QStringLiteral("jpg")},
-        {csfBMP, QStringLiteral("Bitmap"), QStringLiteral("bmp")},
-        {csfSVG, QStringLiteral("SVG drawing"), QStringLiteral("svg")},
-        {csfPDF, QStringLiteral("PDF document"), QStringLiteral("pdf")},
-        {csfCSV, QStringLiteral("Points as CSV text"), QStringLiteral("csv")},
+        {csfChartFile, QCoreApplication::translate("ChartExport", "Chart file"), ChartFileExtension()},
+        {csfPNG, QCoreApplication::translate("ChartExport", "PNG image"), QStringLiteral("png")},
+        {csfJPEG, QCoreApplication::translate("ChartExport", "JPEG image"), QStringLiteral("jpg")},
+        {csfBMP, QCoreApplication::translate("ChartExport", "Bitmap"), QStringLiteral("bmp")},
+        {csfSVG, QCoreApplication::translate("ChartExport", "SVG drawing"), QStringLiteral("svg")},
+        {csfPDF, QCoreApplication::translate("ChartExport", "PDF document"), QStringLiteral("pdf")},
+        {csfCSV, QCoreApplication::translate("ChartExport", "Points as CSV text"), QStringLiteral("csv")},
     };
     return formats;
 }
@@ -210,9 +211,10 @@ void ExportPanelPdf(TCustomAxisPanel& Panel, const QString& FileName, QSize Size
         CannotWriteFile(FileName);
 }
 
-QString ChartPointsCsv(const TCustomAxisPanel& Panel)
+namespace {
+// The points as the grid lists them, a line per row with its fields apart by Separator.
+QString ChartPointsTable(const TCustomAxisPanel& Panel, QChar separator, const QString& LineEnd)
 {
-    const QChar separator = QLocale().decimalPoint() == QStringLiteral(",") ? QLatin1Char(';') : QLatin1Char(',');
     TChartGridSettings settings;
     TChartGridLayout layout;
     layout.Build(&Panel, settings);
@@ -227,7 +229,7 @@ QString ChartPointsCsv(const TCustomAxisPanel& Panel)
         }
         fields << CsvField(caption, separator);
     }
-    out += fields.join(separator) + QStringLiteral("\r\n");
+    out += fields.join(separator) + LineEnd;
     // An empty chart has its one empty grid row; a file of points has none.
     const bool hasPoints = !layout.SeriesShown().empty() &&
                            std::any_of(layout.SeriesShown().begin(), layout.SeriesShown().end(),
@@ -249,9 +251,21 @@ QString ChartPointsCsv(const TCustomAxisPanel& Panel)
                 text = layout.EditText(c, r);
             fields << CsvField(text, separator);
         }
-        out += fields.join(separator) + QStringLiteral("\r\n");
+        out += fields.join(separator) + LineEnd;
     }
     return out;
+}
+}  // namespace
+
+QString ChartPointsCsv(const TCustomAxisPanel& Panel)
+{
+    const QChar separator = QLocale().decimalPoint() == QStringLiteral(",") ? QLatin1Char(';') : QLatin1Char(',');
+    return ChartPointsTable(Panel, separator, QStringLiteral("\r\n"));
+}
+
+QString ChartPointsText(const TCustomAxisPanel& Panel)
+{
+    return ChartPointsTable(Panel, QLatin1Char('\t'), QStringLiteral("\n"));
 }
 
 void ExportPanelCsv(const TCustomAxisPanel& Panel, const QString& FileName)
@@ -287,11 +301,13 @@ void SaveChartToFile(TCustomChart& Chart, const QString& FileName)
 
 void CopyPanelToClipboard(TCustomAxisPanel& Panel)
 {
-    // A bitmap at the screen's density for programs that paste pictures, and the drawing
-    // itself for those that take SVG.
+    // A bitmap at the screen's density for programs that paste pictures, the drawing itself
+    // for those that take SVG, and the points for spreadsheets and text editors.
     auto* data = new QMimeData;
     data->setImageData(RenderPanel(Panel, QSize(), PanelPixelRatio(Panel)).convertToFormat(QImage::Format_RGB32));
     data->setData(QStringLiteral("image/svg+xml"), PanelSvg(Panel));
+    data->setText(ChartPointsText(Panel));
+    data->setData(QStringLiteral("text/csv"), ChartPointsCsv(Panel).toUtf8());
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
@@ -306,7 +322,8 @@ QString ProposedSaveFileName(const TCustomChart& Chart)
 QString AskChartSaveFileName(TCustomChart& Chart)
 {
     QString selected;
-    QString fileName = QFileDialog::getSaveFileName(WidgetOf(&Chart), QStringLiteral("Save chart"),
+    QString fileName = QFileDialog::getSaveFileName(WidgetOf(&Chart),
+                                                    QCoreApplication::translate("ChartExport", "Save chart"),
                                                     ProposedSaveFileName(Chart), ChartSaveFilter(), &selected);
     if (fileName.isEmpty())
         return {};

@@ -51,14 +51,20 @@ void ExportPanelPdf(TCustomAxisPanel& Panel, const QString& FileName, QSize Size
 // always keeps, so sums show as typed); the separator is ',' unless the locale writes its
 // decimal point as ',' (then ';').
 QString ChartPointsCsv(const TCustomAxisPanel& Panel);
+// The same points apart by tabs, a line each, as spreadsheets paste them.
+QString ChartPointsText(const TCustomAxisPanel& Panel);
 void ExportPanelCsv(const TCustomAxisPanel& Panel, const QString& FileName);
 
 // Saves in the format the file name's extension names. Raises Exception
 // "Unknown file format: %s" for any other extension.
 void SaveChartToFile(TCustomChart& Chart, const QString& FileName);
 
-// The panel on the clipboard: as a bitmap of its own size at the screen's density, and as
-// an SVG drawing (image/svg+xml).
+// The printer dialog (modal); once accepted, the panel printed on the chosen printer as
+// the print preview prints it.
+void AskAndPrintPanel(TCustomAxisPanel& Panel);
+
+// The panel on the clipboard: as a bitmap of its own size at the screen's density, as an
+// SVG drawing (image/svg+xml), and its points as tab-separated text and as CSV (text/csv).
 void CopyPanelToClipboard(TCustomAxisPanel& Panel);
 
 // The name the save dialog proposes: the chart's name with the chart file's extension, in

@@ -348,5 +348,12 @@ void LoadChartFile(TCustomChart& Chart, const QString& FileName)
     const TSmallFile file = ReadSmallFile(FileName, SmallFileLimits::DocumentBytes);
     if (!file.Ok())
         throw Exception(QStringLiteral("Cannot read file %1: %2").arg(FileName, file.Error));
-    ReadChartFileText(QString::fromUtf8(file.Bytes), Chart);
+    try {
+        ReadChartFileText(QString::fromUtf8(file.Bytes), Chart);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        // "Line 1: 'object' expected." alone does not say which file was meant.
+        throw Exception(QStringLiteral("Cannot read file %1: %2").arg(FileName, e.Message()));
+    }
 }

@@ -5,7 +5,9 @@
 #include "platform/core/Exception.h"
 #include "platform/forms/WidgetPeer.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -30,12 +32,28 @@ void PrintPanel(TCustomAxisPanel& Panel, QPrinter& Printer)
     painter.end();
 }
 
+namespace {
+void OrientFor(const TCustomAxisPanel& Panel, QPrinter& Printer)
+{
+    Printer.setPageOrientation(Panel.Width() > Panel.Height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+}  // namespace
+
+void AskAndPrintPanel(TCustomAxisPanel& Panel)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    OrientFor(Panel, printer);
+    QPrintDialog dialog(&printer, WidgetOf(&Panel));
+    if (dialog.exec() == QDialog::Accepted)
+        PrintPanel(Panel, printer);
+}
+
 void ShowPrintPreview(TCustomAxisPanel& Panel)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(Panel.Width() > Panel.Height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    OrientFor(Panel, printer);
     QPrintPreviewDialog dialog(&printer, WidgetOf(&Panel));
-    dialog.setWindowTitle(QStringLiteral("Print Preview"));
+    dialog.setWindowTitle(QCoreApplication::translate("PrintPreview", "Print Preview"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&Panel](QPrinter* target) { PrintPanel(Panel, *target); });
     dialog.exec();

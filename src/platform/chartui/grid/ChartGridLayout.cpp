@@ -1,5 +1,7 @@
 #include "platform/chartui/grid/ChartGridLayout.h"
 
+#include <QCoreApplication>
+
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/CustomAxisPanel.h"
 #include "platform/core/DateText.h"
@@ -117,7 +119,7 @@ QString TChartGridLayout::MakeCaption(const TChartGridColumn& Column)
     case gckValues:
         return Column.List->Name();
     case gckColor:
-        return QStringLiteral("Color");
+        return QCoreApplication::translate("ChartGrid", "Color");
     }
     return {};
 }

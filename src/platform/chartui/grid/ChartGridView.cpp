@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -184,6 +185,30 @@ void TChartGridView::ApplyOptions(TGridOptions Options)
     verticalScrollBar()->setTracking(HasGridOption(Options, goThumbTracking));
     horizontalScrollBar()->setTracking(HasGridOption(Options, goThumbTracking));
     viewport()->update();
+}
+
+bool TChartGridView::focusNextPrevChild(bool Next)
+{
+    const QModelIndex current = currentIndex();
+    const QAbstractItemModel* cells = model();
+    const bool atEnd = !cells || !current.isValid() ||
+                       (Next ? current.row() == cells->rowCount() - 1 && current.column() == cells->columnCount() - 1
+                             : current.row() == 0 && current.column() == 0);
+    if (tabKeyNavigation() && !atEnd)
+        return QTableView::focusNextPrevChild(Next);
+    return QWidget::focusNextPrevChild(Next);
+}
+
+void TChartGridView::keyPressEvent(QKeyEvent* Event)
+{
+    const bool tab = Event->key() == Qt::Key_Tab || Event->key() == Qt::Key_Backtab;
+    if (tab && (Event->modifiers() & Qt::ControlModifier)) {
+        const bool back = Event->key() == Qt::Key_Backtab || (Event->modifiers() & Qt::ShiftModifier);
+        QWidget::focusNextPrevChild(!back);
+        Event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(Event);
 }
 
 void TChartGridView::RefitColumns()

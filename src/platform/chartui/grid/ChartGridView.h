@@ -80,6 +80,11 @@ public:
 protected:
     bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    // With Tab moving from cell to cell, Tab on the last cell and Shift+Tab on the first
+    // leave the grid, and Ctrl+Tab and Ctrl+Shift+Tab leave it from any cell: a grid must
+    // never keep the keyboard for good.
+    bool focusNextPrevChild(bool Next) override;
+    void keyPressEvent(QKeyEvent* Event) override;
     void scrollContentsBy(int DX, int DY) override;
     void resizeEvent(QResizeEvent* Event) override;
     void showEvent(QShowEvent* Event) override;

@@ -1,5 +1,7 @@
 #include "platform/chartui/toolbar/ChartCommanderLayout.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -12,18 +14,19 @@ struct TItemRow {
 };
 
 constexpr TItemRow ItemRows[] = {
-    {tcbNormal, "Normal", "Normal: drag to zoom, right button to scroll", 1, false},
+    {tcbNormal, "Normal", QT_TRANSLATE_NOOP("ChartCommander", "Normal: drag to zoom, right button to scroll"), 1,
+     false},
     {tcbSeparator, "", "", 0, false},
-    {tcbRotate, "Rotate", "Rotate the 3D view by dragging", 1, false},
-    {tcbMove, "Move", "Move the 3D view by dragging", 1, false},
-    {tcbZoom, "Zoom", "Zoom the 3D view by dragging", 1, false},
-    {tcbDepth, "Depth", "Change the 3D depth by dragging", 1, false},
-    {tcb3D, "3D", "Show the chart in 3D", 2, true},
+    {tcbRotate, "Rotate", QT_TRANSLATE_NOOP("ChartCommander", "Rotate the 3D view by dragging"), 1, false},
+    {tcbMove, "Move", QT_TRANSLATE_NOOP("ChartCommander", "Move the 3D view by dragging"), 1, false},
+    {tcbZoom, "Zoom", QT_TRANSLATE_NOOP("ChartCommander", "Zoom the 3D view by dragging"), 1, false},
+    {tcbDepth, "Depth", QT_TRANSLATE_NOOP("ChartCommander", "Change the 3D depth by dragging"), 1, false},
+    {tcb3D, "3D", QT_TRANSLATE_NOOP("ChartCommander", "Show the chart in 3D"), 2, true},
     {tcbSeparator, "", "", 0, false},
-    {tcbEdit, "Edit", "Edit the chart", 0, false},
-    {tcbPrintPreview, "Print", "Print preview", 0, false},
-    {tcbCopy, "Copy", "Copy the chart to the clipboard", 0, false},
-    {tcbSave, "Save", "Save or export the chart", 0, false},
+    {tcbEdit, "Edit", QT_TRANSLATE_NOOP("ChartCommander", "Edit the chart"), 0, false},
+    {tcbPrintPreview, "Print", QT_TRANSLATE_NOOP("ChartCommander", "Print preview"), 0, false},
+    {tcbCopy, "Copy", QT_TRANSLATE_NOOP("ChartCommander", "Copy the chart to the clipboard"), 0, false},
+    {tcbSave, "Save", QT_TRANSLATE_NOOP("ChartCommander", "Save or export the chart"), 0, false},
     {tcbLabel, "", "", 0, false},
 };
 
@@ -47,7 +50,8 @@ std::vector<TChartCommanderItem> ChartCommanderLayout(int ToolbarWidth, int Tool
         TChartCommanderItem item;
         item.Kind = row.Kind;
         item.Hint = QString::fromLatin1(row.Hint);
-        item.Tip = QString::fromLatin1(row.Tip);
+        // The hints are the toolbar's fixed names; the longer tips are told in the user's language.
+        item.Tip = QCoreApplication::translate("ChartCommander", row.Tip);
         item.Group = row.Group;
         item.AllowAllUp = row.AllowAllUp;
         switch (row.Kind) {

@@ -7,6 +7,7 @@
 #include "platform/forms/WidgetPeer.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -31,7 +32,10 @@ TChartCommanderWidget::TChartCommanderWidget(TChartCommander& Commander, QWidget
         case tcbLabel: {
             FLabel = new QLabel(this);
             QPalette palette = FLabel->palette();
-            palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+            // Navy on the light toolbar it was designed on; the toolbar is the window's
+            // chrome, so on a dark desktop the label takes a light blue that can be read.
+            const bool darkChrome = palette.color(QPalette::Window).lightness() < 128;
+            palette.setColor(QPalette::WindowText, darkChrome ? QColor(150, 185, 255) : QColor(0, 0, 128));
             FLabel->setPalette(palette);
             FLabel->setFont(QFont(QStringLiteral("Arial"), 8));
             FLabel->setAutoFillBackground(false);
@@ -79,11 +83,12 @@ TChartCommanderWidget::TChartCommanderWidget(TChartCommander& Commander, QWidget
             button->setToolTip(QStringLiteral("%1 (%2)").arg(FCommander.Item(index).Tip,
                                                              action->shortcut().toString(QKeySequence::NativeText)));
     }
-    FUndoZoom = AddAction(QStringLiteral("Undo zoom and scroll"), QKeySequence(Qt::CTRL | Qt::Key_0),
-                          Qt::WindowShortcut, [this] { FCommander.UndoZoom(); });
-    FRefresh = AddAction(QStringLiteral("Refresh"), QKeySequence(QKeySequence::Refresh), Qt::WindowShortcut,
-                         [this] { FCommander.RefreshData(); });
-    FCancelDrag = AddAction(QStringLiteral("Cancel the drag"), QKeySequence(QKeySequence::Cancel), Qt::WidgetShortcut,
+    FUndoZoom = AddAction(QCoreApplication::translate("ChartCommander", "Undo zoom and scroll"),
+                          QKeySequence(Qt::CTRL | Qt::Key_0), Qt::WindowShortcut, [this] { FCommander.UndoZoom(); });
+    FRefresh = AddAction(QCoreApplication::translate("ChartCommander", "Refresh"), QKeySequence(QKeySequence::Refresh),
+                         Qt::WindowShortcut, [this] { FCommander.RefreshData(); });
+    FCancelDrag = AddAction(QCoreApplication::translate("ChartCommander", "Cancel the drag"),
+                            QKeySequence(QKeySequence::Cancel), Qt::WidgetShortcut,
                             [this] { FCommander.CancelDrag(); });
     Sync();
 }

@@ -1,6 +1,7 @@
 #include "Chart.h"
 
 #include "platform/chart/ChartClasses.h"
+#include "platform/chartui/view/ChartAccessible.h"
 #include "platform/core/MetaClass.h"
 
 CC_DEFINE_CLASS(TChart, TCustomChart)
@@ -17,6 +18,7 @@ TDBChart::~TDBChart() = default;
 void RegisterChartViewClasses()
 {
     RegisterChartClasses();
+    InstallChartAccessibility();
     RegisterClass(TChart::StaticClass());
     RegisterClass(TDBChart::StaticClass());
 }

@@ -29,7 +29,9 @@ QColor ChartColor(TColor Color, TColor Fallback)
         Color = Fallback;
     if (Color == clDefault)
         Color = clBlack;
-    return ColorToQColor(Color);
+    // A chart draws in its designed colours: under a dark desktop its texts would otherwise
+    // take the palette's light text colour on the chart's light background.
+    return ColorToDesignedQColor(Color);
 }
 
 QPen ChartQPen(const TChartPen& Pen, TColor Fallback)

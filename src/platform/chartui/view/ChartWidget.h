@@ -13,6 +13,8 @@ class TChartWidget : public QWidget {
 public:
     explicit TChartWidget(TChartView& View, QWidget* Parent = nullptr);
 
+    TChartView& View() const { return FView; }
+
     // Drop the kept picture: the next paint draws the chart again.
     void InvalidatePicture();
     // Repaint only what lies over the picture (the rubber band), with the pointer shape of

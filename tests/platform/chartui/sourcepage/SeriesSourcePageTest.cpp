@@ -335,7 +335,7 @@ TEST(SeriesSourcePageRegistration, AddsOneDataSourcePageToTheChartEditor)
     const auto pagesNamed = [] {
         int n = 0;
         for (const TChartEditorSeriesPage& p : ChartEditorSeriesPages())
-            n += p.Title == QStringLiteral("Data Source") ? 1 : 0;
+            n += p.Title() == QStringLiteral("Data Source") ? 1 : 0;
         return n;
     };
     RegisterSeriesSourcePage();

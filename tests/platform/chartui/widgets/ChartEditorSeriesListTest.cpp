@@ -3,6 +3,7 @@
 #include "platform/chartui/editor/ChartEditor.h"
 #include "platform/chartui/view/Chart.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QStringList>
@@ -160,6 +161,24 @@ TEST_F(EditorSeriesList, AClosedEditorHearsNothingMore)
     EXPECT_EQ(Chart->ListenerCount(), listeners);
     Settle();
     A->Free();
+}
+
+}  // namespace
+
+namespace {
+
+// A screen reader reads a check box alone, without its row's label: no two may say the same.
+TEST_F(EditorSeriesList, EveryCheckBoxSaysWhatItSwitches)
+{
+    OpenEditor();
+    QStringList names;
+    for (const QCheckBox* box : Editor->findChildren<QCheckBox*>())
+        names << (box->accessibleName().isEmpty() ? box->text() : box->accessibleName());
+    names.sort();
+    QStringList unique = names;
+    unique.removeDuplicates();
+    EXPECT_EQ(names, unique);
+    EXPECT_TRUE(names.contains(QStringLiteral("Legend visible")));
 }
 
 }  // namespace

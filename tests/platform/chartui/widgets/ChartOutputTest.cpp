@@ -240,6 +240,15 @@ TEST_F(ChartOutputFixture, CopyLeavesABitmapAtTheScreensDensityAndTheDrawingAsSv
     QSvgRenderer svg(data->data("image/svg+xml"));
     EXPECT_TRUE(svg.isValid());
     EXPECT_EQ(svg.viewBox(), QRect(0, 0, 400, 260));
+
+    // And the points, as the CSV export writes them: tab-separated text for spreadsheets
+    // and editors, the CSV itself for whoever takes it.
+    EXPECT_EQ(data->data("text/csv"), ChartPointsCsv(*Chart).toUtf8());
+    const QStringList lines = data->text().split(u'\n');
+    const QStringList csv = ChartPointsCsv(*Chart).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), csv.size());
+    EXPECT_EQ(lines[0].toStdString(), "#\tText\tUPS Bar\tFedEx, Inc. X\tFedEx, Inc. Bar");
+    EXPECT_EQ(lines[1].toStdString(), "0\t1/2/1995\t1000\t0\t-3");
 }
 
 TEST_F(ChartOutputFixture, BitmapsAtADensityKeepTheLogicalSizeAndAreSharper)
@@ -383,7 +392,8 @@ TEST_F(ChartOutputFixture, EditorChangesShowAtOnce)
 TEST_F(ChartOutputFixture, EditorShowsRegisteredSeriesPages)
 {
     static int made = 0;
-    RegisterChartEditorSeriesPage({"Data Source", [](TChartSeries&, QWidget* parent) {
+    RegisterChartEditorSeriesPage({[] { return QStringLiteral("Data Source"); },
+                                   [](TChartSeries&, QWidget* parent) {
                                        ++made;
                                        return new QWidget(parent);
                                    }});

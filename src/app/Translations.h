@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLocale>
+
+// The program's own texts and Qt's (its dialogs, its buttons) in the language of Locale,
+// where translations for it exist; English otherwise. Called again, it switches language.
+void InstallTranslations(const QLocale& Locale = QLocale());

@@ -1,0 +1,126 @@
+// The window in German: every text of the program's own that the main window, its menus
+// and the chart editor show differs from the English one, but for the
+// texts the design fixes (the hover's report, the toolbar's hints) and those that read the
+// same in both languages.
+#include "MainWindowFixture.h"
+
+#include "app/Translations.h"
+#include "platform/chartui/editor/ChartEditor.h"
+#include "platform/chartui/view/Chart.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <map>
+
+namespace {
+
+// Each text a person reads in the widget and below it, keyed by where it stands.
+using TTexts = std::map<QString, QString>;
+
+void Collect(const QWidget& Widget, const QString& Path, TTexts& Texts)
+{
+    auto put = [&](const QString& Where, const QString& Text) {
+        if (!Text.trimmed().isEmpty())
+            Texts[Path + QLatin1Char('/') + Where] = Text;
+    };
+    put(QStringLiteral("title"), Widget.isWindow() ? Widget.windowTitle() : QString());
+    put(QStringLiteral("tip"), Widget.toolTip());
+    put(QStringLiteral("name"), Widget.accessibleName());
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&Widget))
+        put(QStringLiteral("text"), button->text());
+    if (const auto* label = qobject_cast<const QLabel*>(&Widget))
+        put(QStringLiteral("text"), label->text());
+    if (const auto* group = qobject_cast<const QGroupBox*>(&Widget))
+        put(QStringLiteral("text"), group->title());
+    if (const auto* edit = qobject_cast<const QLineEdit*>(&Widget))
+        put(QStringLiteral("placeholder"), edit->placeholderText());
+    if (const auto* tabs = qobject_cast<const QTabWidget*>(&Widget))
+        for (int i = 0; i < tabs->count(); ++i)
+            put(QStringLiteral("tab%1").arg(i), tabs->tabText(i));
+    if (const auto* menu = qobject_cast<const QMenu*>(&Widget))
+        put(QStringLiteral("menu"), menu->title());
+    const QList<QAction*> actions = Widget.actions();
+    for (int i = 0; i < actions.size(); ++i) {
+        put(QStringLiteral("action%1").arg(i), actions[i]->text());
+        if (actions[i]->toolTip() != QString(actions[i]->text()).remove(u'&'))
+            put(QStringLiteral("action%1tip").arg(i), actions[i]->toolTip());
+    }
+    int child = 0;
+    for (const QObject* object : Widget.children())
+        if (const auto* widget = qobject_cast<const QWidget*>(object))
+            Collect(*widget, Path + QStringLiteral("/%1:%2").arg(child++).arg(widget->metaObject()->className()),
+                    Texts);
+}
+
+class Language : public MainWindowTest {
+protected:
+    void TearDown() override
+    {
+        InstallTranslations(QLocale(QLocale::English, QLocale::UnitedStates));
+        MainWindowTest::TearDown();
+    }
+    // The window's texts, its menus' and the editor's, in Language.
+    TTexts Texts(const QLocale& Language)
+    {
+        InstallTranslations(Language);
+        Open();
+        TTexts texts;
+        Collect(*Form().Window(), QStringLiteral("main"), texts);
+        {
+            TChartEditor editor(*Form().Chart1);
+            Collect(editor, QStringLiteral("editor"), texts);
+        }
+        Form1->Free();
+        return texts;
+    }
+};
+
+TEST_F(Language, NoTextOfOurOwnStaysEnglishInGerman)
+{
+    const TTexts english = Texts(QLocale(QLocale::English, QLocale::UnitedStates));
+    const TTexts german = Texts(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_EQ(english.size(), german.size()) << "the same windows, the same places";
+
+    // What the design fixes, what is data, and what German writes the same way.
+    const QSet<QString> same = {
+        // the toolbar's hints and its label, and the caption's prompt
+        "Normal",
+        "Rotate",
+        "Move",
+        "Zoom",
+        "Depth",
+        "3D",
+        "Edit",
+        "Print",
+        "Copy",
+        "Save",
+        "Drag Left button to Zoom, Right button to Scroll",
+        "Move the mouse over a bar in the chart...",
+        // names and words alike in both languages
+        "Form1",
+        "&3D",
+        "Format",
+        "Palette:",
+        "Crosschart",
+    };
+    QStringList untranslated;
+    for (const auto& [where, text] : english) {
+        const auto other = german.find(where);
+        ASSERT_NE(other, german.end()) << where.toStdString();
+        if (other->second == text && !same.contains(text) && !text.contains(QStringLiteral("UPS")))
+            untranslated << where + QStringLiteral(": ") + text;
+    }
+    EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(u'\n').toStdString();
+    EXPECT_GT(english.size(), 60u) << "the windows' texts were collected";
+}
+
+}  // namespace
