@@ -139,8 +139,7 @@ void TCrossTabRecordFold::Enter(TChartSeries* Group, const TScanCell* LabelCell,
 void TCrossTabRecordFold::Finish()
 {
     if (FMemory && FDetail && DetailAsLeft()) {
-        for (const TChartSeries* series : *FDetail)
-            FMemory->Groups.push_back({series->Title(), series->SharePoints()});
+        FMemory->KeepGroups(*FDetail);
         FMemory->Complete = true;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/chart/ChartSeries.h"
+#include "platform/chart/SeriesList.h"
 #include "platform/data/DataVersion.h"
 
 #include <QString>
@@ -47,6 +48,16 @@ struct TCrossTabWalkMemory {
 
     TKey Key;
     std::vector<TGroup> Groups;
+
+    // Keeps the group series of a finished load, in list order, as what it built: handles on
+    // their storage, taken in constant time per series. Whichever way the load was built
+    // (a walk, an engine's aggregate), this is what a later load can take over.
+    void KeepGroups(const TCustomSeriesList& Detail)
+    {
+        Groups.clear();
+        for (const TChartSeries* series : Detail)
+            Groups.push_back({series->Title(), series->SharePoints()});
+    }
     // The walk ran to its end with the group series to itself: only then is it a result.
     bool Complete = false;
 };

@@ -27,7 +27,8 @@ const TChartValueList::TBlock& TChartValueList::EmptyBlock()
 TChartValueList::TBlock TChartValueList::IndexBlock(int Count)
 {
     // Weakly kept: a block lives as long as a list reads it. The group series of a cross-tab
-    // all have one length, so they share one.
+    // all have one length, so they share one. Series live on the GUI thread, and so does
+    // this table.
     static std::unordered_map<int, std::weak_ptr<const std::vector<double>>> blocks;
     if (Count == 0)
         return EmptyBlock();
