@@ -77,7 +77,7 @@ void TChartValueList::Share(const TShared& Values)
     FValues = std::const_pointer_cast<std::vector<double>>(FIndexes ? EmptyBlock() : Values.Block);
 }
 
-void TChartValueList::Append(double Value)
+void TChartValueList::AppendSlowPath(double Value)
 {
     if (FIndexes && Value == static_cast<double>(FIndexCount))
         ++FIndexCount;

@@ -73,7 +73,16 @@ private:
     // The block, made this list's own first while it is shared.
     std::vector<double>& Own();
     void Share(const TShared& Values);
-    void Append(double Value);
+    // The hot path of a load: a list that owns its block appends in place.
+    void Append(double Value)
+    {
+        if (!FIndexes && FValues.use_count() == 1)
+            FValues->push_back(Value);
+        else
+            AppendSlowPath(Value);
+    }
+    // A list of indexes counting on, or one whose block must become its own first.
+    void AppendSlowPath(double Value);
     void Erase(int Start, int Quantity);
     void Reserve(int Capacity);
     // Empty, with the shared empty block.
