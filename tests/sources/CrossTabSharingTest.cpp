@@ -25,10 +25,10 @@ std::vector<TOrderRow> DenseRows(int Groups, int Labels)
     return rows;
 }
 
-// Where the storage of each group series lives.
+// Where the storage of each group series lives. (Their X values count up from 0 and are
+// kept as a length; read whole, they come from one block for all.)
 struct TStorage {
     const double* Values;
-    const double* X;
     const QString* FirstLabel;
     bool operator==(const TStorage&) const = default;
 };
@@ -36,9 +36,11 @@ struct TStorage {
 std::vector<TStorage> StorageOf(const TSeriesDetail& Detail)
 {
     std::vector<TStorage> storage;
-    for (const TChartSeries* s : Detail)
-        storage.push_back({s->MandatoryValueList()->Values().data(), s->XValues()->Values().data(),
-                           s->Count() > 0 ? &s->Labels()[0] : nullptr});
+    const TChartSeries* first = Detail.Count() > 0 ? Detail[0] : nullptr;
+    for (const TChartSeries* s : Detail) {
+        storage.push_back({s->MandatoryValueList()->Values().data(), s->Count() > 0 ? &s->Labels()[0] : nullptr});
+        EXPECT_EQ(s->XValues()->Values().data(), first->XValues()->Values().data());
+    }
     return storage;
 }
 
