@@ -290,6 +290,10 @@
         <source>%1 records read</source>
         <translation>%1 Datensätze gelesen</translation>
     </message>
+    <message>
+        <source>Loading cancelled.</source>
+        <translation>Laden abgebrochen.</translation>
+    </message>
 </context>
 <context>
     <name>MainMenu</name>
@@ -411,6 +415,101 @@
     <message>
         <source>Print Preview</source>
         <translation>Druckvorschau</translation>
+    </message>
+</context>
+<context>
+    <name>RecordsForm</name>
+    <message>
+        <source>%1 on %2: 1 order, %3</source>
+        <translation>%1 am %2: 1 Auftrag, %3</translation>
+    </message>
+    <message>
+        <source>%1 on %2: %4 orders, %3</source>
+        <translation>%1 am %2: %4 Aufträge, %3</translation>
+    </message>
+    <message>
+        <source>%1: 1 order, %2</source>
+        <translation>%1: 1 Auftrag, %2</translation>
+    </message>
+    <message>
+        <source>%1: %3 orders, %2</source>
+        <translation>%1: %3 Aufträge, %2</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Allow changing the records</source>
+        <translation>Ändern der Datensätze erlauben</translation>
+    </message>
+    <message>
+        <source>Post</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Write the edited records</source>
+        <translation>Die bearbeiteten Datensätze schreiben</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Verwerfen</translation>
+    </message>
+    <message>
+        <source>Drop the edits that are not posted</source>
+        <translation>Die nicht gespeicherten Änderungen verwerfen</translation>
+    </message>
+    <message>
+        <source>Export CSV...</source>
+        <translation>Als CSV exportieren...</translation>
+    </message>
+    <message>
+        <source>Save the records shown as comma-separated values</source>
+        <translation>Die gezeigten Datensätze als kommagetrennte Werte speichern</translation>
+    </message>
+    <message>
+        <source>One record has edits that are not posted.</source>
+        <translation>Ein Datensatz hat nicht gespeicherte Änderungen.</translation>
+    </message>
+    <message>
+        <source>%1 records have edits that are not posted.</source>
+        <translation>%1 Datensätze haben nicht gespeicherte Änderungen.</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Verwerfen</translation>
+    </message>
+    <message>
+        <source>Go back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Reload the record</source>
+        <translation>Datensatz neu lesen</translation>
+    </message>
+    <message>
+        <source>Keep my edits</source>
+        <translation>Meine Änderungen behalten</translation>
+    </message>
+    <message>
+        <source>Nothing was written.</source>
+        <translation>Nichts wurde geschrieben.</translation>
+    </message>
+    <message>
+        <source>Posted.</source>
+        <translation>Gespeichert.</translation>
+    </message>
+    <message>
+        <source>Posted. The chart could not be read again.</source>
+        <translation>Gespeichert. Das Diagramm konnte nicht neu gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Export records</source>
+        <translation>Datensätze exportieren</translation>
+    </message>
+    <message>
+        <source>Comma-separated values (*.csv)</source>
+        <translation>Kommagetrennte Werte (*.csv)</translation>
     </message>
 </context>
 <context>

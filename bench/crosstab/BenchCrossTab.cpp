@@ -126,6 +126,21 @@ void RegisterCase(const TCase& Case, const TOrdersFixture& Fixture)
     };
     reg("engine-group-by", [=] { return RunEngineGroupBy(file, ProgramFilter(Case.Filtered)).Rows; });
     reg("step-and-sum", [=] { return RunStepAndSum(file, ProgramFilter(Case.Filtered)).Rows; });
+    // Timed from inside: the load before it is the set-up, not the measure.
+    benchmark::RegisterBenchmark(("crosstab/cell-records/" + Case.Tag()).c_str(),
+                                 [=](benchmark::State& State) {
+                                     int records = 0;
+                                     for (auto _ : State) {
+                                         const TCellRecordsResult result = RunCellRecords(file, Case.Filtered);
+                                         State.SetIterationTime(result.Seconds);
+                                         Record("cell-records", Case, result.Seconds);
+                                         records = result.Records;
+                                     }
+                                     State.counters["answer"] = records;
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     std::vector<int> threads = ThreadCounts();
     if (threads.empty())
         threads.push_back(0);
@@ -184,6 +199,9 @@ void PrintRatios()
             std::printf("%-22s %-8s %12.3f %12.3f %12.3f %10.2f %10.2f %10.3f %14.2f\n", tag.c_str(), threads.c_str(),
                         a, b, load, load / b, load / a, open, (load - open) / b);
         }
+        const double cell = get("cell-records");
+        if (!std::isnan(cell))
+            std::printf("%-22s a bar's records window: %.3f s, %.2fx step-and-sum\n", tag.c_str(), cell, cell / b);
     }
 }
 

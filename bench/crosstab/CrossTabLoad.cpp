@@ -6,13 +6,16 @@
 #include "platform/core/TryFinally.h"
 #include "platform/data/Table.h"
 #include "series/SeriesDetail.h"
+#include "sources/CrossTabCell.h"
 #include "sources/CrossTabSource.h"
 
 #include <chrono>
+#include <functional>
 
 namespace {
 
-TCrossTabLoadResult RunLoad(const std::string& DatabaseFile, bool Filtered, bool AttachActive)
+TCrossTabLoadResult RunLoad(const std::string& DatabaseFile, bool Filtered, bool AttachActive,
+                            const std::function<void(TDBCrossTabSource&, TChartSeries&)>& After = {})
 {
     RegisterSeriesDetail();
     SetSampleDatabase(QString::fromStdString(DatabaseFile));
@@ -51,6 +54,8 @@ TCrossTabLoadResult RunLoad(const std::string& DatabaseFile, bool Filtered, bool
             result.Labels = detail.Count() > 0 ? detail[0]->Count() : 0;
             for (int i = 0; i < parent->Count(); ++i)
                 result.Total += parent->MandatoryValueList()->Value(i);
+            if (After)
+                After(*source, *parent);
         },
         [&] { form->Free(); });
     return result;
@@ -66,4 +71,36 @@ TCrossTabLoadResult RunCrossTabLoad(const std::string& DatabaseFile, bool Filter
 TCrossTabLoadResult RunCrossTabAttach(const std::string& DatabaseFile, bool Filtered)
 {
     return RunLoad(DatabaseFile, Filtered, true);
+}
+
+TCellRecordsResult RunCellRecords(const std::string& DatabaseFile, bool Filtered)
+{
+    TCellRecordsResult result;
+    RunLoad(DatabaseFile, Filtered, false, [&](TDBCrossTabSource& Source, TChartSeries& Parent) {
+        const TSeriesDetail& detail = DetailOf(Parent);
+        if (detail.Count() == 0)
+            return;
+        TChartSeries* group = detail.Items(0);
+        int bar = 0;
+        while (bar < group->Count() && group->IsNull(bar))
+            ++bar;
+        const TCrossTabCell cell{group->Title(), group->Labels().Label(bar)};
+        const auto* main = static_cast<const TTable*>(Source.DataSet());
+        const auto start = std::chrono::steady_clock::now();
+        auto* records = new TTable(nullptr);
+        TryFinally(
+            [&] {
+                records->SetDatabaseName(main->DatabaseName());
+                records->SetTableName(main->TableName());
+                records->SetFilter(main->Filter());
+                records->SetFilterOptions(CrossTabCellFilterOptions(Source));
+                records->SetFiltered(main->Filtered());
+                records->SetCellMatches(CrossTabCellMatches(Source, cell));
+                records->Open();
+                result.Records = records->RecordCount();
+            },
+            [&] { records->Free(); });
+        result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    return result;
 }

@@ -20,3 +20,12 @@ TCrossTabLoadResult RunCrossTabLoad(const std::string& DatabaseFile, bool Filter
 // attached, which loads twice in a row (the second load finds the groups of the first and
 // frees them).
 TCrossTabLoadResult RunCrossTabAttach(const std::string& DatabaseFile, bool Filtered);
+
+// What a records window reads for one bar after a load (the first group's first bar with
+// records): the bar's cells found in one pass over the table, then a table over the same
+// records opened on those cells and its records counted. Seconds of that part alone.
+struct TCellRecordsResult {
+    int Records = 0;
+    double Seconds = 0;
+};
+TCellRecordsResult RunCellRecords(const std::string& DatabaseFile, bool Filtered);

@@ -22,8 +22,10 @@ TLoadProgressWindow::~TLoadProgressWindow()
 
 void TLoadProgressWindow::Install()
 {
+    // A watcher set before (a test's stand-in for the user) stays.
     static TLoadProgressWindow window;
-    SetLoadProgress(&window);
+    if (!LoadProgress())
+        SetLoadProgress(&window);
 }
 
 void TLoadProgressWindow::LoadBegins(qint64 Total)

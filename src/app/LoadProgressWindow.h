@@ -10,9 +10,9 @@ class QProgressDialog;
 
 // The window a long load shows: once a walk over the records has run for half a second,
 // a small window with the records read so far and a Cancel button, and a busy cursor,
-// until the walk ends. Cancel ends the walk as a failed load ("Loading cancelled." in the
-// error box). While it shows, only it takes input, so nothing else can touch the series
-// being built.
+// until the walk ends. Cancel ends the walk with an abort: the chart goes back to what the
+// load replaced and the main window's status line says "Loading cancelled.". While it
+// shows, only it takes input, so nothing else can touch the series being built.
 class TLoadProgressWindow : public ILoadProgress {
 public:
     TLoadProgressWindow();
@@ -22,7 +22,7 @@ public:
     void LoadAdvanced(qint64 Read) override;
     void LoadEnds() override;
 
-    // Installs one window for every load of the program.
+    // Installs one window for every load of the program, unless a watcher is set already.
     static void Install();
 
 private:

@@ -4,11 +4,13 @@
 #include "sources/CrossTabCell.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 
 class QAction;
+class QLabel;
 class QObject;
 class QTableView;
 class TDataSetModel;
@@ -17,8 +19,11 @@ class TTable;
 
 // A window of the records behind one bar of the cross-tab chart: a table of its own over
 // the same database table, filtered to the program's filter and the bar's group and label,
-// shown in a grid. Read-only until the Edit switch is on; Post writes the edited record,
-// Cancel drops the edits. The window goes away (with its table) when it is closed.
+// shown in a grid. Read-only until the Edit switch is on (and for good where the table
+// cannot be written back, which the status line says); edits of any number of records
+// stay pending, marked, until Post writes all of them at once, or Cancel drops them.
+// Switching Edit off or closing the window with pending edits asks what to do with them.
+// The window goes away (with its table) when it is closed.
 class TRecordsForm : public TForm {
     CC_CLASS(TRecordsForm)
 public:
@@ -29,8 +34,19 @@ public:
     // (and stays closed) when they cannot be read.
     void OpenCell(TDBCrossTabSource& Source, const TCrossTabCell& Cell);
 
-    // After a record was written here: the program reloads its chart.
+    // After records were written here: the program reloads its chart. Its failure is
+    // told apart from the post, which has happened.
     std::function<void()> OnPosted;
+    // Where the user must choose: the question and its choices; answers the index of the
+    // choice, -1 when the question was closed. A message box unless set (tests set it).
+    std::function<int(const QString& Text, const QStringList& Choices)> OnAsk;
+
+    // The window's status line: "Posted.", why the records cannot be edited, and the like.
+    QString Status() const;
+
+    // Pending edits and the user leaves them (Edit off, closing this window or the main
+    // one): post, discard or stay; true when the user may go on.
+    bool SettlePendingEdits();
 
     // Reads the records and the chart's total again, unless edits are pending.
     void Refresh();
@@ -56,7 +72,11 @@ private:
     void BuildWindow();
     void UpdateCaption();
     void UpdateActions();
-    void Post();
+    // Writes the pending edits with a busy cursor, the window painting while a lock is
+    // waited for; true when they were written (or there were none).
+    bool Post();
+    int Ask(const QString& Text, const QStringList& Choices);
+    void SetStatus(const QString& Text);
     void AskAndExport();
 
     TCrossTabCell FCell;
@@ -68,6 +88,8 @@ private:
     QAction* FPostAction = nullptr;
     QAction* FCancelAction = nullptr;
     QAction* FExportAction = nullptr;
+    QLabel* FStatus = nullptr;
+    bool FPosting = false;
     // The context of the deferred free after closing: it goes with the form, and the
     // pending free with it.
     std::unique_ptr<QObject> FLater;

@@ -106,6 +106,12 @@ void TRecordsWindows::RefreshAll()
         form->Refresh();
 }
 
+bool TRecordsWindows::SettleAll()
+{
+    const std::vector<TRecordsForm*> windows = FWindows;
+    return std::all_of(windows.begin(), windows.end(), [](TRecordsForm* Form) { return Form->SettlePendingEdits(); });
+}
+
 void TRecordsWindows::CloseAll()
 {
     while (!FWindows.empty())

@@ -29,6 +29,9 @@ public:
 
     // After the chart was loaded again: every window reads its records again.
     void RefreshAll();
+    // Each window with unposted edits asks what to do with them; false as soon as the
+    // user goes back to one.
+    bool SettleAll();
     void CloseAll();
 
     const std::vector<TRecordsForm*>& Windows() const { return FWindows; }

@@ -14,10 +14,19 @@
 #include "platform/core/Exception.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Publish.h"
+#include "platform/core/TryFinally.h"
 #include "platform/data/Table.h"
 #include "platform/forms/Application.h"
 #include "series/SeriesDetail.h"
 #include "sources/CrossTabSource.h"
+#include "sources/LoadProgress.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
 TForm1* Form1 = nullptr;
 TTable* OrdersTable = nullptr;
@@ -46,6 +55,32 @@ T* CheckedCast(S* Object)
 
 CC_DEFINE_CLASS_PROPS(TForm1, TForm)
 
+// Every load of the source ends with Chart1 announcing the parent series (seAdd), also a
+// failed or cancelled one, and whoever started it: start-up, F5, a followed commit, a
+// post from a records window.
+class TForm1::TLoadWatch : public IChartEventListener, public QObject {
+public:
+    explicit TLoadWatch(TForm1& Form) : FForm(Form) {}
+    void ChartEvent(const TChartEvent& AEvent) override
+    {
+        if (!AEvent.InheritsFrom(TSeriesEvent::StaticClass()))
+            return;
+        const auto& e = static_cast<const TSeriesEvent&>(AEvent);
+        if (e.Event == seAdd && FForm.Chart1 && FForm.Chart1->SeriesCount() > 0 && e.Series == FForm.Chart1->Series(0))
+            FForm.LoadEnded();
+    }
+    // The pointer leaving Chart1 leaves no position to hover again.
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Leave)
+            FForm.FPointer.reset();
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    TForm1& FForm;
+};
+
 void TForm1::DefineProperties(TMetaClass& Meta)
 {
     PublishField(Meta, QStringLiteral("Chart1"), &TForm1::Chart1);
@@ -63,6 +98,8 @@ constexpr int FollowIntervalMs = 500;
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner), FRecords(std::make_unique<TRecordsWindows>(*this))
 {
     // The records windows belong to this window's session: they go when it closes.
+    // Records windows go with the main window: edits they hold unposted are settled first.
+    OnCloseQuery = [this](TObject*) { return FRecords->SettleAll(); };
     OnClose = [this](TObject*) { FRecords->CloseAll(); };
 }
 
@@ -101,6 +138,9 @@ void TForm1::Destroy()
     FChart2Copy = nullptr;
     FFollower.reset();
     FRecords->CloseAll();
+    if (FLoadWatch && Chart1)
+        Chart1->RemoveListener(FLoadWatch.get());
+    FLoadWatch.reset();
     TForm::Destroy();
 }
 
@@ -136,6 +176,8 @@ void TForm1::FormCreate(TObject* /*Sender*/)
     Chart1->SetView3D(false);
     Chart2->SetView3D(false);
     Chart2->Legend()->SetVisible(false);
+    FLoadWatch = std::make_unique<TLoadWatch>(*this);
+    Chart1->AddListener(FLoadWatch.get());
 
     OrdersTable = new TTable(this);
     OrdersTable->SetDatabaseName(QStringLiteral("SALESDEMO"));
@@ -155,7 +197,12 @@ void TForm1::FormCreate(TObject* /*Sender*/)
     OrdersTable->SetActive(true);
     OrdersCrossTab->SetActive(true);
 
-    AttachParent();
+    // The user's Cancel of the first load is no failure: the window opens with the chart
+    // empty, styled and hovering, and F5 loads it.
+    try {
+        AttachParent();
+    } catch (const ELoadCancelled&) {
+    }
     StyleBars();
     ArmHover();
 }
@@ -182,6 +229,8 @@ void TForm1::ArmHover()
     if (QWidget* chart = Chart1->Widget()) {
         FRecords->OpenOnEnter(*chart);
         InstallBarKeys(*this, *chart);
+        if (FLoadWatch)
+            chart->installEventFilter(FLoadWatch.get());
     }
 }
 
@@ -216,12 +265,29 @@ void TForm1::StyleBars()
 
 void TForm1::RefreshOrders()
 {
+    // The user's Cancel of the reload is no failure: the chart stays as it was and the
+    // status line says so.
+    try {
+        ReloadOrders();
+    } catch (const ELoadCancelled&) {
+    }
+}
+
+void TForm1::ReloadOrders()
+{
     if (!OrdersTable || !OrdersCrossTab)
         return;
     if (OrdersTable->Active() && OrdersCrossTab->Active() && Chart1->OnMouseMove) {
-        OrdersTable->Reopen();
-        ++FReloadCount;
-        StyleBars();
+        // The chart stays up while the table reopens, so that a cancelled reload can leave
+        // it as it was; the load itself replaces it.
+        const bool keep = OrdersCrossTab->KeepDataOnClose;
+        OrdersCrossTab->KeepDataOnClose = true;
+        TryFinally(
+            [&] {
+                TryFinally([&] { OrdersTable->Reopen(); }, [&] { OrdersCrossTab->KeepDataOnClose = keep; });
+                ++FReloadCount;
+            },
+            [&] { StyleBars(); });
         FRecords->RefreshAll();
         return;
     }
@@ -238,6 +304,70 @@ void TForm1::RefreshOrders()
     if (!Chart1->OnMouseMove)
         ArmHover();
     FRecords->RefreshAll();
+}
+
+void TForm1::LoadEnded()
+{
+    ShowStatus(OrdersCrossTab && OrdersCrossTab->LastLoadCancelled()
+                   ? QCoreApplication::translate("LoadProgress", "Loading cancelled.")
+                   : QString());
+    // After the load's caller has styled the new bars and the chart has drawn them.
+    if (FHoverRedoQueued || !FPointer || !Chart1->Widget())
+        return;
+    FHoverRedoQueued = true;
+    QTimer::singleShot(0, FLoadWatch.get(), [this] {
+        FHoverRedoQueued = false;
+        RedoHover();
+    });
+}
+
+void TForm1::ShowStatus(const QString& Text)
+{
+    FStatusText = Text;
+    // The client area the designed components live in (below the menu bar, when the
+    // window has one, which may come after the line was made).
+    QWidget* client = Chart1->Widget() ? Chart1->Widget()->parentWidget() : nullptr;
+    if (!client || (!FStatusLine && Text.isEmpty()))
+        return;
+    if (!FStatusLine)
+        FStatusLine = new QLabel(client);
+    else if (FStatusLine->parentWidget() != client)
+        FStatusLine->setParent(client);
+    // In the band between the toolbar and the charts, where nothing else is drawn.
+    FStatusLine->setGeometry(8, 35, 569, 19);
+    FStatusLine->setText(Text);
+    FStatusLine->setVisible(!Text.isEmpty());
+}
+
+void TForm1::RedoHover()
+{
+    if (!FPointer || !Chart1->OnMouseMove)
+        return;
+    // The bars are hit by where they were last drawn: draw the new ones first.
+    if (QWidget* chart = Chart1->Widget())
+        chart->repaint();
+    HoverSeriesIndex = -1;
+    HoverValueIndex = -1;
+    const QPoint at = *FPointer;
+    Chart1MouseMove(Chart1, {}, at.x(), at.y());
+    // Over no bar now: Chart2 still shows the series hovered last, with the values from
+    // before the load; it shows that method's series as the load left it, or nothing.
+    if (HoverSeriesIndex == -1 && FChart2Copy) {
+        const QString title = FChart2Copy->Title();
+        Chart2->RemoveAllSeries();
+        FreeAndNil(FChart2Copy);
+        TSeriesDetail& Detail = DetailOf(*Chart1->Series(0));
+        for (int k = 0; k < Detail.Count(); ++k)
+            if (Detail.Items(k)->Title() == title) {
+                TChartSeries* Copy = CloneChartSeries(Detail.Items(k));
+                FChart2Copy = Copy;
+                FreeNotification(Copy);
+                Chart2->AddSeries(Copy);
+                break;
+            }
+        if (!FChart2Copy)
+            Chart2->Title()->SetCaption(QString());
+    }
 }
 
 void TForm1::Chart1DblClick(TObject* /*Sender*/, TShiftState /*Shift*/, int X, int Y)
@@ -293,6 +423,7 @@ void TForm1::ReportBar(int SeriesIndex, int ValueIndex)
 
 void TForm1::Chart1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int X, int Y)
 {
+    FPointer = QPoint(X, Y);
     const int Count = Chart1->SeriesCount();
     for (int i = 0; i < Count; ++i) {
         TChartSeries* Hovered = Chart1->Series(i);

@@ -4,11 +4,14 @@
 #include "platform/data/ChangeFollower.h"
 #include "platform/forms/Form.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+class QLabel;
 class TChart;
 class TChartCommander;
 class TChartGrid;
@@ -54,6 +57,9 @@ public:
     void RefreshOrders();
     // The loads since start-up that RefreshOrders made.
     int ReloadCount() const { return FReloadCount; }
+    // The window's status line: "Loading cancelled." after the user cancelled a load,
+    // until the next load; empty otherwise.
+    const QString& StatusText() const { return FStatusText; }
 
     // Whether other programs' commits reload the chart (on from start-up). Switched on
     // again, it looks at once, so what was committed meanwhile shows.
@@ -83,6 +89,14 @@ private:
     std::unique_ptr<TChangeFollower> FFollower;
     int FReloadCount = 0;
     std::unique_ptr<TRecordsWindows> FRecords;
+    // Hears Chart1 say that a load of the parent series ended, however it was started.
+    class TLoadWatch;
+    std::unique_ptr<TLoadWatch> FLoadWatch;
+    QString FStatusText;
+    QLabel* FStatusLine = nullptr;  // owned by the window, made when first needed
+    // Where the pointer last moved over Chart1, while it is over it.
+    std::optional<QPoint> FPointer;
+    bool FHoverRedoQueued = false;
 
     // The marks and bar settings every bar series of Chart1 gets, after each load.
     void StyleBars();
@@ -92,8 +106,15 @@ private:
     void ArmHover();
     // The toolbar's Refresh (F5) calls RefreshOrders.
     void BindRefreshKey();
+    // RefreshOrders' work, which a cancel leaves.
+    void ReloadOrders();
     // RefreshOrders from a key or a timer: a failure goes to the error box.
     void RefreshOrdersShowingErrors();
+    // A load of the chart ended: the status line says whether it was cancelled, and the
+    // hover is redone where the pointer is, once the new bars are drawn.
+    void LoadEnded();
+    void ShowStatus(const QString& Text);
+    void RedoHover();
 };
 
 // The unit's state. Before FormCreate the objects are empty and the integers 0; when the

@@ -2,14 +2,18 @@
 
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/CustomAxisPanel.h"
+#include "platform/core/TryFinally.h"
 #include "platform/data/DBError.h"
 #include "platform/data/FilterLexer.h"
 #include "series/SeriesDetail.h"
+#include "sources/CrossTabCellTexts_p.h"
 #include "sources/CrossTabSource.h"
 #include "sources/CrossTabTextIndex.h"
 
 #include <QStringList>
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -29,27 +33,80 @@ QString TextEquals(const TDataSet& DataSet, const QString& FieldName, const QStr
 
 }  // namespace
 
-TCrossTabCellFilter CrossTabCellFilter(const TDBCrossTabSource& Source, const TCrossTabCell& Cell)
+TFilterOptions CrossTabCellFilterOptions(const TDBCrossTabSource& Source)
 {
-    const TDataSet* dataSet = Source.DataSet();
-    if (!dataSet || !dataSet->Active())
-        throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
-    QStringList terms;
-    if (dataSet->Filtered() && !dataSet->Filter().trimmed().isEmpty())
-        terms << u'(' + dataSet->Filter() + u')';
-    if (!Source.GroupField().isEmpty())
-        terms << TextEquals(*dataSet, Source.GroupField(), Cell.Group);
-    if (!Source.LabelField().isEmpty())
-        terms << TextEquals(*dataSet, Source.LabelField(), Cell.Label);
-
-    TCrossTabCellFilter result;
-    result.Filter = terms.join(QStringLiteral(" AND "));
-    // The cell's texts are whole values: a trailing "*" is a character of them, not a
-    // prefix search. Case folding follows the cross table's rule.
-    result.Options = dataSet->FilterOptions() | foNoPartialCompare;
+    TFilterOptions options = foNoPartialCompare;
+    if (const TDataSet* dataSet = Source.DataSet())
+        options |= dataSet->FilterOptions();
     if (!Source.CaseSensitive())
-        result.Options |= foCaseInsensitive;
-    return result;
+        options |= foCaseInsensitive;
+    return options;
+}
+
+std::vector<TCellMatch> CrossTabCellMatches(const TDBCrossTabSource& Source, const TCrossTabCell& Cell)
+{
+    const auto* main = dynamic_cast<const TTable*>(Source.DataSet());
+    if (!main || !main->Active())
+        throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    struct TPart {
+        QString FieldName;
+        const QString* Text;
+        TField* Field = nullptr;
+        std::unordered_map<std::string, bool> InCell;  // by cell key: whether its text is the cell's
+        TCellMatch Match;
+    };
+    std::vector<TPart> parts;
+    if (!Source.GroupField().isEmpty())
+        parts.push_back({Source.GroupField(), &Cell.Group, nullptr, {}, {}});
+    if (!Source.LabelField().isEmpty())
+        parts.push_back({Source.LabelField(), &Cell.Label, nullptr, {}, {}});
+    if (parts.empty())
+        return {};
+
+    // A table of its own over the same records: the source's data set stays where it is.
+    auto* owned = new TTable(nullptr);
+    TTable& table = *owned;
+    const auto freeTable = [&] { owned->Free(); };
+    return TryFinally(
+        [&] {
+            table.SetDatabaseName(main->DatabaseName());
+            table.SetTableName(main->TableName());
+            table.SetFilter(main->Filter());
+            table.SetFilterOptions(main->FilterOptions());
+            table.SetFiltered(main->Filtered());
+            table.Open();
+            std::vector<TField*> fields;
+            for (TPart& part : parts) {
+                part.Field = table.FieldByName(part.FieldName);
+                part.Match.FieldName = part.Field->FieldName();
+                part.Match.Otherwise = TextEquals(table, part.FieldName, *part.Text);
+                fields.push_back(part.Field);
+            }
+            const bool caseSensitive = Source.CaseSensitive();
+            std::unique_ptr<TRecordScan> scan = table.Scan(fields);
+            // Each distinct cell is judged once, by its text as the walk makes it; a field's
+            // cells that are the cell's go into the match whatever the other field holds:
+            // together the two conditions let through exactly the records of the cell.
+            std::string key;
+            while (scan->Next()) {
+                for (size_t i = 0; i < parts.size(); ++i) {
+                    const TScanCell cell = scan->Cell(static_cast<int>(i));
+                    CrossTabCellKey(cell, key);
+                    const auto [verdict, added] = parts[i].InCell.try_emplace(key, false);
+                    if (!added)
+                        continue;
+                    verdict->second = TCrossTabTextIndex::SameText(parts[i].Field->TextOf(cell), *parts[i].Text,
+                                                                   caseSensitive);
+                    if (verdict->second)
+                        parts[i].Match.Cells.push_back(TKeptCell::Of(cell));
+                }
+            }
+            std::vector<TCellMatch> matches;
+            for (TPart& part : parts)
+                matches.push_back(std::move(part.Match));
+            return matches;
+        },
+        freeTable);
 }
 
 bool CrossTabCellValue(TDBCrossTabSource& Source, const TCrossTabCell& Cell, double& Value)

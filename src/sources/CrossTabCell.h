@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/data/DataSet.h"
+#include "platform/data/Table.h"
 
 #include <QString>
+
+#include <vector>
 
 class TDBCrossTabSource;
 
@@ -13,20 +16,20 @@ struct TCrossTabCell {
     QString Label;
 };
 
-// The records behind a cell, as a filter over the source's data set: the data set's own
-// filter (when it is on), and the group field's text equal to the cell's group and the
-// label field's text equal to its label, compared as the cross table compares them
-// (exactly, or with case folded when the source is not CaseSensitive). The values go in
-// as quoted filter literals, so the filter compiler binds them as parameters whatever
-// they hold.
-struct TCrossTabCellFilter {
-    QString Filter;
-    TFilterOptions Options = 0;
-};
-
-// Raises EDatabaseError when the source has no open data set, or a field it names is not
+// The records behind a cell, as conditions for a table over the source's data set's
+// table beside that data set's own filter: the group field's and the label field's cells
+// exactly as a walk reads them (kind and bytes) for the records whose texts, made as the
+// walk makes them, are the cell's by the cross table's own case rule. So a bar opens the
+// records it sums, whatever the texts' form, encoding or letter case, and however the
+// engine would compare texts itself. One pass over the source's records finds them.
+// Raises EDatabaseError when the source has no open table, or a field it names is not
 // there ("Field '%s' not found").
-TCrossTabCellFilter CrossTabCellFilter(const TDBCrossTabSource& Source, const TCrossTabCell& Cell);
+std::vector<TCellMatch> CrossTabCellMatches(const TDBCrossTabSource& Source, const TCrossTabCell& Cell);
+
+// The filter options for a table that shows a cell's records: the data set's own, its
+// texts whole (a trailing "*" is a character, not a prefix search), case folded as the
+// cross table folds it.
+TFilterOptions CrossTabCellFilterOptions(const TDBCrossTabSource& Source);
 
 // The value the chart shows for the cell now; false when the last load made no such cell
 // (its records have gone, or the source shows nothing).

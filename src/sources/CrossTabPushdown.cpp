@@ -75,6 +75,7 @@ struct TCellTotal {
     int Group = 0;
     QString Label;
     double Value = 0;
+    TExactSum Sum;  // under a sum: the cell's exact sum, which Value rounds
 };
 
 void Combine(TGroupFormula Formula, double& Total, double Value)
@@ -137,15 +138,21 @@ bool TCrossTabPushdown::Load(TDBCrossTabSource& Source, TField* GroupField, TFie
         const int group = groupText ? groups.Enter(groupText->AsString()) : 0;
         const QString label = labelText ? labelText->AsString() : QString();
         const int labelClass = labelText ? labels.Enter(label) : 0;
-        const double value = total->AsFloat();
+        // A sum is read as its exact parts: its rounding may be past a double's range,
+        // which fails below, after the cells are built, as on every road.
+        const TExactSum* sum = rows->ExactSum();
+        const double value = sum ? 0.0 : total->AsFloat();
         const quint64 key = (static_cast<quint64>(group) << 32) | static_cast<quint32>(labelClass);
-        const auto found = cellOf.constFind(key);
+        auto found = cellOf.constFind(key);
         if (found == cellOf.constEnd()) {
-            cellOf.insert(key, static_cast<int>(cells.size()));
-            cells.push_back({group, label, value});
+            found = cellOf.insert(key, static_cast<int>(cells.size()));
+            cells.push_back({group, label, value, {}});
         } else {
             Combine(formula, cells[static_cast<size_t>(found.value())].Value, value);
         }
+        // Rows that are one cell add exactly too, and the cell rounds once.
+        if (sum)
+            cells[static_cast<size_t>(found.value())].Sum.Add(*sum);
     }
     rows.reset();
 
@@ -170,7 +177,10 @@ bool TCrossTabPushdown::Load(TDBCrossTabSource& Source, TField* GroupField, TFie
                 held.Hold(series);
                 const int index = LabelField ? series->Labels().IndexOfLabel(cell.Label, caseSensitive)
                                              : (series->Count() > 0 ? 0 : -1);
-                Source.AccumulateValue(series, index, cell.Value, cell.Label);
+                if (formula == gfSum)
+                    Source.AccumulateSum(series, index, cell.Sum, cell.Label);
+                else
+                    Source.AccumulateValue(series, index, cell.Value, cell.Label);
             }
         },
         [&] { held.EndAll(); });

@@ -138,6 +138,8 @@ void TCrossTabRecordFold::Enter(TChartSeries* Group, const TScanCell* LabelCell,
 
 void TCrossTabRecordFold::Finish()
 {
+    // The exact sums are written into the points before the memory takes their values.
+    FSource.FExactSums.Flush(FSource.GroupSeriesList());
     if (FMemory && FDetail && DetailAsLeft()) {
         FMemory->KeepGroups(*FDetail);
         FMemory->Complete = true;

@@ -15,6 +15,7 @@
 #include "sources/CrossTabSlices_p.h"
 #include "sources/CrossTabWalkMemory_p.h"
 #include "sources/DBChartDataSource.h"
+#include "sources/LoadProgress.h"
 #include "sources/SeriesSourceClasses.h"
 
 #include <QLocale>
@@ -274,8 +275,10 @@ void TCrossTabSource::AccumulateValue(TChartSeries* Series, int Index, double Va
     double& stored = Series->MandatoryValueList()->Values().at(static_cast<size_t>(Index));
     switch (FFormula) {
     case gfCount:
-    case gfSum:
         stored += Value;
+        break;
+    case gfSum:
+        stored = FExactSums.Add(Series, Index, stored, Value);
         break;
     case gfMin:
         if (wasNull || Value < stored)
@@ -290,6 +293,19 @@ void TCrossTabSource::AccumulateValue(TChartSeries* Series, int Index, double Va
         Series->SetNull(Index, false);
 }
 
+void TCrossTabSource::AccumulateSum(TChartSeries* Series, int Index, const TExactSum& Sum, const QString& Label)
+{
+    if (Index == -1) {
+        AccumulateValue(Series, Index, Sum.Rounded(), Label);
+        return;
+    }
+    const bool wasNull = Series->IsNull(Index);
+    double& stored = Series->MandatoryValueList()->Values().at(static_cast<size_t>(Index));
+    stored = FExactSums.Add(Series, Index, stored, Sum);
+    if (wasNull)
+        Series->SetNull(Index, false);
+}
+
 void TCrossTabSource::ClearGroupSeries()
 {
     TChartSeries* source = Series();
@@ -297,6 +313,7 @@ void TCrossTabSource::ClearGroupSeries()
         return;
     // Whatever the group index knew is gone with the series; it is rebuilt on the next look-up.
     FIndexedList = nullptr;
+    FExactSums.Clear();
     if (UseDetail) {
         if (!source->HasDetail())
             return;
@@ -436,13 +453,29 @@ void TDBCrossTabSource::Load()
     // must not free the group series the walk is filling.
     if (LoadingDS)
         return;
+    // Only a watched load can be cancelled; what it replaces is kept until it ends.
+    FBeforeLoad.Groups.clear();
+    if (LoadProgress() && UseDetail && source->HasDetail())
+        FBeforeLoad = TCrossTabGroupsSnapshot::Of(source->Detail());
     source->BeginUpdate();
     TryFinally(
         [&] {
             ClearGroupSeries();
             LoadRecords();
         },
-        [&] { source->EndUpdate(); });
+        [&] {
+            FBeforeLoad.Groups.clear();
+            source->EndUpdate();
+        });
+}
+
+void TDBCrossTabSource::PutBackGroupsBeforeLoad()
+{
+    ClearGroupSeries();
+    if (!UseDetail)
+        return;
+    for (const TCrossTabGroupsSnapshot::TGroup& group : FBeforeLoad.Groups)
+        TCrossTabGroupsSnapshot::Restore(group, *NewGroupSeries());
 }
 
 void TDBCrossTabSource::LoadRecords()
@@ -455,31 +488,54 @@ void TDBCrossTabSource::LoadRecords()
             PrepareLoad();
             TBookmark bookmark = FDataSet->GetBookmark();
             FDataSet->DisableControls();
-            TryFinally([&] { WalkRecords(); },
-                       [&] {
-                           TChartSeries* source = Series();
-                           RunEachStep({
-                               [&] { FDataSet->GotoBookmark(bookmark); },
-                               [&] { FDataSet->FreeBookmark(bookmark); },
-                               [&] { FDataSet->EnableControls(); },
-                               [&] {
-                                   if (TCustomAxisPanel* chart = source->ParentChart())
-                                       chart->BroadcastSeriesEvent(seAdd, source);
-                               },
-                               [&] {
-                                   if (UseDetail) {
-                                       DetailOf(*source).ReCalculate();
-                                       FTotalsFromLoad = DetailOf(*source).Count() > 0;
-                                   }
-                               },
-                               [&] {
-                                   if (UseDetail)
-                                       source->SetActive(false);
-                               },
-                           });
-                       });
+            FLastLoadCancelled = false;
+            TryFinally(
+                [&] {
+                    try {
+                        WalkRecords();
+                    } catch (const ELoadCancelled&) {
+                        // The user's Cancel: the chart goes back to what the load was
+                        // replacing (nothing at start-up), never a half-built one.
+                        FLastLoadCancelled = true;
+                        PutBackGroupsBeforeLoad();
+                        throw;
+                    }
+                    // The points hold their sums from here on; nothing writes them again.
+                    FExactSums.Flush(GroupSeriesList());
+                    FExactSums.Clear();
+                    if (Formula() == gfSum)
+                        if (const TCustomSeriesList* groups = GroupSeriesList())
+                            RefuseSumsPastRange(*groups);
+                },
+                [&] {
+                    TChartSeries* source = Series();
+                    RunEachStep({
+                        // The points as far as the records went, also after a failure.
+                        [&] { FExactSums.Flush(GroupSeriesList()); },
+                        [&] { FDataSet->GotoBookmark(bookmark); },
+                        [&] { FDataSet->FreeBookmark(bookmark); },
+                        [&] { FDataSet->EnableControls(); },
+                        [&] {
+                            if (TCustomAxisPanel* chart = source->ParentChart())
+                                chart->BroadcastSeriesEvent(seAdd, source);
+                        },
+                        [&] {
+                            if (UseDetail) {
+                                DetailOf(*source).ReCalculate();
+                                FTotalsFromLoad = DetailOf(*source).Count() > 0;
+                            }
+                        },
+                        [&] {
+                            if (UseDetail)
+                                source->SetActive(false);
+                        },
+                    });
+                });
         },
-        [&] { LoadingDS = false; });
+        [&] {
+            LoadingDS = false;
+            FExactSums.Clear();
+        });
 }
 
 void TDBCrossTabSource::WalkRecords()

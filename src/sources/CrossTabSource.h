@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/chart/ChartEvents.h"
+#include "sources/CrossTabExactSums.h"
+#include "sources/CrossTabGroupsSnapshot.h"
 #include "sources/CrossTabTextIndex.h"
 #include "sources/DBChartDataSource.h"
 #include "sources/SeriesDBSource.h"
@@ -90,6 +92,9 @@ protected:
     // Enters one record: Index is the point of Label in Series, or -1 for a label new to
     // it, which is appended and gives every other group series the filler points it lacks.
     void AccumulateValue(TChartSeries* Series, int Index, double Value, const QString& Label);
+    // The same under gfSum for a whole exact sum of records, so that the point still
+    // rounds once.
+    void AccumulateSum(TChartSeries* Series, int Index, const TExactSum& Sum, const QString& Label);
     // Discards what the last load built.
     void ClearGroupSeries();
     // Moves the listener registration to AChart (or to none).
@@ -100,6 +105,8 @@ protected:
     // wrote, which the next load empties first (points it had before stay, as on a first
     // load).
     bool FTotalsFromLoad = false;
+    // The exact sums behind the points while a load adds to them.
+    TCrossTabExactSums FExactSums;
 
 private:
     // Rebuilds a load from the engine's aggregate with the walk's own steps.
@@ -176,6 +183,8 @@ public:
     bool EngineAggregates = true;
     // Whether the last load was built from the engine's aggregate instead of a walk.
     bool LastLoadAggregated() const { return FLastLoadAggregated; }
+    // Whether the last load was cancelled by the user (and put back what it replaced).
+    bool LastLoadCancelled() const { return FLastLoadCancelled; }
 
     static void DefineProperties(TMetaClass& Meta);
 
@@ -197,8 +206,13 @@ private:
     // follows the series, not their points, which the new series share with the old.
     void ReplayWalk(const TCrossTabWalkMemory& Memory, TChartSeries* SingleGroup);
 
+    // After a cancel: the group series as the load found them, back in place.
+    void PutBackGroupsBeforeLoad();
+
     TDataSet* FDataSet = nullptr;
     bool LoadingDS = false;
+    bool FLastLoadCancelled = false;
+    TCrossTabGroupsSnapshot FBeforeLoad;
     bool FLastLoadAggregated = false;
     TComponentPtr<TDBChartDataSource> ISource;
     std::shared_ptr<const TCrossTabWalkMemory> FLastWalk;

@@ -14,4 +14,4 @@ ILoadProgress* LoadProgress()
     return watcher;
 }
 
-ELoadCancelled::ELoadCancelled() : Exception(QStringLiteral("Loading cancelled.")) {}
+ELoadCancelled::ELoadCancelled() : EAbort(QStringLiteral("Loading cancelled.")) {}

@@ -24,8 +24,9 @@ public:
 void SetLoadProgress(ILoadProgress* Watcher);
 ILoadProgress* LoadProgress();
 
-// The failure a load ends with when the user cancels it.
-class ELoadCancelled : public Exception {
+// The failure a load ends with when the user cancels it: an abort, which the error box
+// leaves unsaid, since the user asked for it.
+class ELoadCancelled : public EAbort {
 public:
     ELoadCancelled();
 };

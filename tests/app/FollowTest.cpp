@@ -53,7 +53,8 @@ protected:
 TEST_F(Follow, ACommitOfAnotherProgramReloadsTheChartAsAFreshStartWouldShowIt)
 {
     Open();
-    MoveTo(BarCentre(1, 0));
+    const QPoint Pointer = BarCentre(1, 0);
+    MoveTo(Pointer);
     const QString Caption = Form().Caption();
     ASSERT_EQ(HoverSeriesIndex, 1);
 
@@ -70,9 +71,12 @@ TEST_F(Follow, ACommitOfAnotherProgramReloadsTheChartAsAFreshStartWouldShowIt)
     WaitForReload();
     ASSERT_EQ(Form().ReloadCount(), 1);
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
-    // The hover state and what it showed stay until the pointer moves on.
+    // The hover is redone where the pointer stands: the caption reports the bar there
+    // now, as a move onto it in a fresh window does (below).
+    Paint();
     EXPECT_EQ(HoverSeriesIndex, 1);
-    EXPECT_EQ(Form().Caption(), Caption);
+    const QString Redone = Form().Caption();
+    EXPECT_NE(Redone, Caption);
     // Every bar of the new load is set up as at start-up.
     for (TChartSeries* Series : Form().Chart1->SeriesList())
         EXPECT_TRUE(static_cast<bool>(Series->OnGetMarkText)) << Series->Title().toStdString();
@@ -82,6 +86,8 @@ TEST_F(Follow, ACommitOfAnotherProgramReloadsTheChartAsAFreshStartWouldShowIt)
     CreateMainWindowAndPaint();
     EXPECT_EQ(Reloaded, Chart1Text());
     EXPECT_EQ(Form().ReloadCount(), 0);
+    MoveTo(Pointer);
+    EXPECT_EQ(Form().Caption(), Redone);
 }
 
 TEST_F(Follow, RefreshReloadsOnDemandAndNothingReloadsWithoutAChange)

@@ -1,9 +1,11 @@
-// The window in German: every text of the program's own that the main window, its menus
-// and the chart editor show differs from the English one, but for the
+// The window in German: every text of the program's own that the main window, its menus,
+// the chart editor and the records window show differs from the English one, but for the
 // texts the design fixes (the hover's report, the toolbar's hints) and those that read the
 // same in both languages.
 #include "MainWindowFixture.h"
 
+#include "app/RecordsForm.h"
+#include "app/RecordsWindows.h"
 #include "app/Translations.h"
 #include "platform/chartui/editor/ChartEditor.h"
 #include "platform/chartui/view/Chart.h"
@@ -68,7 +70,7 @@ protected:
         InstallTranslations(QLocale(QLocale::English, QLocale::UnitedStates));
         MainWindowTest::TearDown();
     }
-    // The window's texts, its menus' and the editor's, in Language.
+    // The window's texts, its menus', the editor's and a records window's, in Language.
     TTexts Texts(const QLocale& Language)
     {
         InstallTranslations(Language);
@@ -79,6 +81,9 @@ protected:
             TChartEditor editor(*Form().Chart1);
             Collect(editor, QStringLiteral("editor"), texts);
         }
+        if (TRecordsForm* records = Form().RecordsWindows().OpenBar(1, 0))
+            Collect(*records->Window(), QStringLiteral("records"), texts);
+        Form().RecordsWindows().CloseAll();
         Form1->Free();
         return texts;
     }
@@ -116,7 +121,7 @@ TEST_F(Language, NoTextOfOurOwnStaysEnglishInGerman)
     for (const auto& [where, text] : english) {
         const auto other = german.find(where);
         ASSERT_NE(other, german.end()) << where.toStdString();
-        if (other->second == text && !same.contains(text) && !text.contains(QStringLiteral("UPS")))
+        if (other->second == text && !same.contains(text))
             untranslated << where + QStringLiteral(": ") + text;
     }
     EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(u'\n').toStdString();

@@ -59,6 +59,8 @@ TOrdersDatabase::TOrdersDatabase(const std::vector<TOrderRow>& Rows, const QStri
     const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> Finalizer(Insert, &sqlite3_finalize);
     if (PrepareRc != SQLITE_OK)
         throw std::runtime_error("fixture database: cannot prepare the insert");
+    // One transaction: thousands of rows are written in a moment, not one sync each.
+    Exec(Db, QStringLiteral("BEGIN"));
     for (const TOrderRow& Row : Rows) {
         for (int i = 0; i < Columns.size(); ++i) {
             const QString& Column = Columns[i];
@@ -74,6 +76,7 @@ TOrdersDatabase::TOrdersDatabase(const std::vector<TOrderRow>& Rows, const QStri
         if (Rc != SQLITE_DONE)
             throw std::runtime_error("fixture database: insert failed");
     }
+    Exec(Db, QStringLiteral("COMMIT"));
 
     FHadAliases = qEnvironmentVariableIsSet("CROSSCHART_ALIASES");
     FOldAliases = qgetenv("CROSSCHART_ALIASES");

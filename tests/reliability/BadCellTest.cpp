@@ -62,6 +62,7 @@ struct TValueCase {
     QStringList Values;             // SQL literals, all in group UPS on one date
     double Sum;                     // what the one cell holds
     const char* Refused = nullptr;  // else the load ends with the conversion error of this value
+    const char* Failed = nullptr;   // else the load ends with this error
 };
 
 // Values the engine gives as numbers the cross-tab adds up as they come; a stored NaN or
@@ -71,7 +72,12 @@ class NumberCells : public FaultWorld, public ::testing::WithParamInterface<TVal
 const TValueCase ValueCases[] = {
     {"NullCountsAsZero", {QStringLiteral("NULL"), QStringLiteral("4"), QStringLiteral("NULL")}, 4},
     {"Huge", {QStringLiteral("1e308"), QStringLiteral("-1e308"), QStringLiteral("5")}, 5},
-    {"HugeSumOverflows", {QStringLiteral("1e308"), QStringLiteral("1e308")}, std::numeric_limits<double>::infinity()},
+    // A sum past the largest double is no amount either: the load fails naming its cell.
+    {"HugeSumOverflows",
+     {QStringLiteral("1e308"), QStringLiteral("1e308")},
+     0,
+     nullptr,
+     "The sum for group 'UPS' and label '12/5/1994' is past the largest number a point can hold"},
     {"Infinite", {QStringLiteral("1"), QStringLiteral("9e999")}, 0, "INF"},
     {"NegativeInfinite", {QStringLiteral("-9e999")}, 0, "-INF"},
     {"Tiny", {QStringLiteral("4.9e-324"), QStringLiteral("4.9e-324")}, 2 * 4.9e-324},
@@ -85,15 +91,18 @@ TEST_P(NumberCells, SumAsTheyComeAndDraw)
         rows << QStringLiteral("'UPS', '1994-12-05 00:00:00', ") + v;
     MakeOrders(rows, QStringLiteral("FLOAT"));
     MakePipeline();
-    if (GetParam().Refused) {
+    if (GetParam().Refused || GetParam().Failed) {
         Table->Open();
         const qint64 before = CurrentOrderNo();
         Source->SetActive(true);
         try {
             Parent->SetDataSource(Source);
             ADD_FAILURE() << "a non-finite amount was summed";
-        } catch (const EConvertError& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("'%1' is not a valid floating point value").arg(GetParam().Refused));
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(),
+                      GetParam().Failed
+                          ? QString::fromUtf8(GetParam().Failed)
+                          : QStringLiteral("'%1' is not a valid floating point value").arg(GetParam().Refused));
         }
         ExpectConsistentAfterFailedLoad(before);
         Draw();

@@ -6,9 +6,11 @@
 
 #include "platform/core/Exception.h"
 #include "platform/data/ClickHouseServer.h"
+#include "sources/CrossTabCell.h"
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -61,6 +63,63 @@ TEST_F(CrossTabClickHouse, GivesTheSameSeriesAsSQLite)
     ExpectSameUnderEveryFormula(*Source, *Parent, server);
     // The shards aggregated; nothing was walked.
     EXPECT_TRUE(server.Source->LastLoadAggregated());
+}
+
+// A bar's records are found by its cells exactly as the walk read them: a method in other
+// letter cases (folded of a to z only), a time of day, on the server's own comparison.
+// Each amount is a power of two, so a bar's value names its records.
+TEST_F(CrossTabClickHouse, EveryBarFindsTheRecordsItSums)
+{
+    const QString name = Server->MakeDistributedTable(
+        QStringLiteral("OrderNo Int64, ShipVIA Nullable(String), SaleDate Nullable(DateTime), AmountPaid Float64"),
+        QStringLiteral("OrderNo"));
+    const QStringList methods = {QStringLiteral("UPS"),        QStringLiteral("ups"),
+                                 QStringLiteral("\u00c9mery"), QStringLiteral("\u00e9mery"),
+                                 QStringLiteral("\u00e9MERY"), QStringLiteral("DHL")};
+    const QDateTime times[] = {QDateTime(QDate(1995, 1, 5), QTime(0, 0)), QDateTime(QDate(1995, 1, 5), QTime(10, 30)),
+                               QDateTime(QDate(1995, 1, 6), QTime(23, 59, 59))};
+    std::vector<QVariantList> values;
+    for (int i = 0; i < 18; ++i)
+        values.push_back({QVariant::fromValue<qlonglong>(i + 1), methods[i % methods.size()], times[i % 3],
+                          static_cast<double>(1 << i)});
+    Server->Insert(name, values);
+    const TServerCrossTab server = MakeServerCrossTab(Form, QString::fromLatin1(TClickHouseServer::Alias), name);
+    for (const bool caseSensitive : {true, false}) {
+        SCOPED_TRACE(caseSensitive ? "case sensitive" : "case folded");
+        server.Source->SetCaseSensitive(caseSensitive);
+        server.Source->SetActive(false);
+        server.Source->SetActive(true);
+        std::vector<qint64> seen;
+        TSeriesDetail& detail = DetailOf(*server.Parent);
+        for (int g = 0; g < detail.Count(); ++g) {
+            for (int j = 0; j < detail[g]->Count(); ++j) {
+                if (detail[g]->IsNull(j))
+                    continue;
+                const TCrossTabCell cell{detail[g]->Title(), detail[g]->Labels().Label(j)};
+                SCOPED_TRACE((cell.Group + QStringLiteral(" on ") + cell.Label).toStdString());
+                const auto bits = static_cast<qint64>(detail[g]->MandatoryValueList()->Value(j));
+                std::vector<qint64> expected;
+                for (int i = 0; i < 18; ++i)
+                    if (bits & (qint64(1) << i))
+                        expected.push_back(i + 1);
+                auto* records = new TTable(Form);
+                records->SetDatabaseName(QString::fromLatin1(TClickHouseServer::Alias));
+                records->SetTableName(name);
+                records->SetCellMatches(CrossTabCellMatches(*server.Source, cell));
+                records->Open();
+                std::vector<qint64> found;
+                for (records->First(); !records->Eof(); records->Next())
+                    found.push_back(records->FieldByName(QStringLiteral("OrderNo"))->AsInteger());
+                std::sort(found.begin(), found.end());
+                EXPECT_EQ(found, expected);
+                seen.insert(seen.end(), found.begin(), found.end());
+                records->Free();
+            }
+        }
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen.size(), 18u);
+        EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+    }
 }
 
 TEST_F(CrossTabClickHouse, TheShardsAggregateWhatTheWalkBuilds)

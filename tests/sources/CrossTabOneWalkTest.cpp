@@ -204,11 +204,14 @@ struct TLoadOutcome {
 
 }  // namespace
 
-TEST_F(CrossTabOneWalk, CancellingALoadLeavesWhatAFailedLoadLeaves)
+TEST_F(CrossTabOneWalk, CancellingALoadPutsBackWhatItWasReplacing)
 {
     // Record 4096 is where the walk first reports its progress. The failing table has a
-    // text there that is no number; the cancelled one is cancelled at that report.
-    const auto outcome = [&](bool Cancel) {
+    // text there that is no number; the cancelled one is cancelled at that report. A
+    // failure keeps the groups built before it; a cancel, which the user asked for, leaves
+    // the series as the load found them: none at the first load, the last load's on a
+    // reload.
+    const auto outcome = [&](bool Cancel, bool Reload) {
         std::vector<TOrderRow> rows = MixedRows(5000);
         for (TOrderRow& r : rows)
             r.Value = QString::number(r.Value.toDouble(), 'g', 17);
@@ -216,14 +219,36 @@ TEST_F(CrossTabOneWalk, CancellingALoadLeavesWhatAFailedLoadLeaves)
             rows[4095].Value = QStringLiteral("oops");
         MakeTable(rows, TValueColumn::Text);
         Attach({}, TAttach::Inactive);
-        Table->Next();
-        Table->Next();
+        std::vector<TSeriesBits> before;
+        if (Reload) {
+            // A complete load of the first 3000 records, then the rest arrive.
+            std::vector<TOrderRow> first(rows.begin(), rows.begin() + 3000);
+            FreeAndNil(Source);
+            FreeAndNil(Table);
+            MakeTable(first, TValueColumn::Text);
+            OpenTable();
+            MakeSource();
+            Parent->SetDataSource(Source);
+            Source->SetActive(true);
+            before = DetailBits(*Parent);
+            // The reopening reloads, as F5 does; the chart stays up while the table is
+            // closed.
+            Source->KeepDataOnClose = true;
+            Table->Close();
+            MakeTable(rows, TValueColumn::Text);
+        } else {
+            Table->Next();
+            Table->Next();
+        }
         TCancelAtOnce cancel;
         if (Cancel)
             SetLoadProgress(&cancel);
         TLoadOutcome o;
         try {
-            Source->SetActive(true);
+            if (Reload)
+                Table->Open();
+            else
+                Source->SetActive(true);
         } catch (const Exception& e) {
             o.Error = e.Message();
         }
@@ -232,6 +257,10 @@ TEST_F(CrossTabOneWalk, CancellingALoadLeavesWhatAFailedLoadLeaves)
             EXPECT_EQ(cancel.Begun, 1);
             EXPECT_EQ(cancel.Ended, 1);
             EXPECT_EQ(cancel.LastRead, 4096);
+            EXPECT_TRUE(Source->LastLoadCancelled());
+            if (Reload) {
+                EXPECT_EQ(DetailBits(*Parent), before) << "the reload's chart is the one before it";
+            }
         }
         o.Picture = DetailBits(*Parent);
         o.Titles = ChartTitles();
@@ -245,17 +274,24 @@ TEST_F(CrossTabOneWalk, CancellingALoadLeavesWhatAFailedLoadLeaves)
         Chart->AddListener(&Events);
         return o;
     };
-    const TLoadOutcome failed = outcome(false);
-    const TLoadOutcome cancelled = outcome(true);
+    const TLoadOutcome failed = outcome(false, false);
+    const TLoadOutcome cancelled = outcome(true, false);
     EXPECT_FALSE(failed.Error.isEmpty());
     EXPECT_EQ(cancelled.Error, QStringLiteral("Loading cancelled."));
-    EXPECT_EQ(cancelled.Picture, failed.Picture);
-    EXPECT_EQ(cancelled.Titles, failed.Titles);
-    EXPECT_GT(cancelled.Picture.size(), 1u) << "the groups built before the stop stay";
+    EXPECT_GT(failed.Picture.size(), 1u) << "the groups built before the failure stay";
+    EXPECT_EQ(cancelled.Picture.size(), 1u) << "no group after a cancel at the first load";
+    EXPECT_EQ(cancelled.Titles, QStringList{QString()});
     for (const TLoadOutcome* o : {&failed, &cancelled}) {
         EXPECT_EQ(o->CurrentOrder, 3);
         EXPECT_FALSE(o->ControlsDisabled);
         EXPECT_FALSE(o->SourceActive);
         EXPECT_FALSE(o->Loading);
     }
+    const TLoadOutcome reloadCancelled = outcome(true, true);
+    EXPECT_EQ(reloadCancelled.Error, QStringLiteral("Loading cancelled."));
+    EXPECT_GT(reloadCancelled.Picture.size(), 1u);
+    EXPECT_EQ(reloadCancelled.CurrentOrder, 1);
+    EXPECT_TRUE(reloadCancelled.SourceActive);
+    EXPECT_FALSE(reloadCancelled.ControlsDisabled);
+    EXPECT_FALSE(reloadCancelled.Loading);
 }

@@ -3,6 +3,7 @@
 // each cell a value, zero or filler point, its value by the formula over the cell's records.
 #include "CrossTabFixture.h"
 #include "CrossTabRandomRows.h"
+#include "common/FsumReference.h"
 
 #include <QString>
 
@@ -84,9 +85,8 @@ std::vector<TExpectedGroup> ReferenceCrossTab(const std::vector<TRecordRow>& Row
                     point.Value = static_cast<double>(values.size());
                     break;
                 case TReferenceFormula::Sum:
-                    point.Value = 0;
-                    for (double v : values)
-                        point.Value += v;
+                    // The exact sum rounded once: the same whatever the order of the records.
+                    point.Value = FsumReference(values);
                     break;
                 case TReferenceFormula::Min:
                 case TReferenceFormula::Max: {

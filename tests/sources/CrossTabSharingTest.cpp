@@ -4,6 +4,8 @@
 #include "CrossTabBits.h"
 #include "CrossTabFixture.h"
 
+#include "sources/LoadProgress.h"
+
 #include <QSet>
 
 #include <functional>
@@ -44,6 +46,14 @@ std::vector<TStorage> StorageOf(const TSeriesDetail& Detail)
     return storage;
 }
 
+// A watcher of the loads that only listens.
+class TQuietProgress : public ILoadProgress {
+public:
+    void LoadBegins(qint64) override {}
+    void LoadAdvanced(qint64) override {}
+    void LoadEnds() override {}
+};
+
 }  // namespace
 
 class CrossTabSharing : public TCrossTabFixture {
@@ -60,6 +70,7 @@ protected:
         Events.Seen.clear();
         Parent->SetDataSource(Source);
     }
+    void ExpectTheSecondLoadShares();
 };
 
 TEST_F(CrossTabSharing, AThreeHundredByThreeHundredCrossTabHoldsEachLabelTextOnce)
@@ -140,6 +151,25 @@ TEST_F(CrossTabSharing, AWriteOnOneGroupSeriesChangesThatSeriesOnly)
 // The second load of the attach takes over what the first built: the same blocks of values
 // and the same label store, not a point copied, with the events a walk sends, in its order.
 TEST_F(CrossTabSharing, TheAttachsSecondLoadSharesTheFirstLoadsStorage)
+{
+    // Watched, as the window watches every load, a load also keeps what it replaces until
+    // it ends (a Cancel puts that back); that must not copy the points either.
+    for (const bool watched : {false, true}) {
+        SCOPED_TRACE(watched ? "watched" : "unwatched");
+        TQuietProgress progress;
+        SetLoadProgress(watched ? &progress : nullptr);
+        ExpectTheSecondLoadShares();
+        SetLoadProgress(nullptr);
+        Chart->RemoveListener(&Events);
+        FreeAndNil(Form);
+        Form = new TComponent(nullptr);
+        Chart = new TCustomChart(Form);
+        Events.Seen.clear();
+        Chart->AddListener(&Events);
+    }
+}
+
+void CrossTabSharing::ExpectTheSecondLoadShares()
 {
     MakeTable(DenseRows(5, 400));
     std::vector<TStorage> built;

@@ -1,5 +1,11 @@
 #include "CsvText.h"
 
+#include "NumberFormat.h"
+
+#include <QLocale>
+
+#include <cmath>
+
 QString CsvField(const QString& Text, QChar Separator)
 {
     const bool quote = Text.contains(Separator) || Text.contains(QLatin1Char('"')) ||
@@ -10,4 +16,13 @@ QString CsvField(const QString& Text, QChar Separator)
     QString escaped = Text;
     escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QString CsvNumber(double Value, TCsvNumberNotation Notation)
+{
+    QString text = FloatToStr(std::isfinite(Value) ? QString::number(Value, 'g', 15).toDouble() : Value);
+    // FloatToStr groups nothing, so its one decimal separator is the only one to swap.
+    if (Notation == cnPortable)
+        text.replace(QLocale().decimalPoint(), QStringLiteral("."));
+    return text;
 }

@@ -8,9 +8,13 @@
 // What an engine computes of one column over each group of records.
 enum TAggregateFunction : std::uint8_t {
     afCount,  // the records, whatever the column holds
-    afSum,    // of the column's numbers as the program reads them; none where all are null
-    afMin,    // of the column read as a double, null counting as 0
-    afMax,    // likewise
+    // Of the column's numbers as the program reads them, exactly: the engine hands over
+    // whole-number parts of the sum (see TAggregateExpressions), which the program adds
+    // and rounds once, so the total has the bits a walk gives in any order. None where all
+    // are null.
+    afSum,
+    afMin,  // of the column read as a double, null counting as 0
+    afMax,  // likewise
 };
 
 // An aggregate of a table's records as the table hands it to its engine. Every name comes
@@ -43,6 +47,14 @@ struct TAggregateStatement {
 struct TAggregateExpressions {
     QString Aggregate;
     QString NonFinite;
+    // A sum comes in exact parts: each record's number is split into a whole number of
+    // 2^-1074 steps, and its steps are added by the scale (a power of two) they fall in,
+    // so no part ever rounds or wraps. Scale groups the rows besides the group columns and
+    // gives the power of two that part's steps are to be multiplied by; Aggregate is then
+    // the text of the whole number of steps. Rows, when set, stands for the table and its
+    // condition (a derived table that reads each record's number once).
+    QString Scale;
+    QString Rows;
 };
 
 // The SQL both server engines speak for an aggregate: GROUP BY the group columns, the

@@ -3,6 +3,8 @@
 #include "DBError.h"
 #include "Engine.h"
 
+#include <QHash>
+
 CC_DEFINE_CLASS(TAggregateRows, TDataSet)
 
 namespace {
@@ -12,15 +14,49 @@ bool IsDateType(TFieldType Type)
     return Type == ftDate || Type == ftTime || Type == ftDateTime;
 }
 
+// The whole number a server wrote as text; false when it is none or past 2^127.
+bool WholeNumber(QByteArrayView Text, __int128& Value)
+{
+    Value = 0;
+    qsizetype i = 0;
+    const bool negative = !Text.isEmpty() && Text[0] == '-';
+    if (negative)
+        ++i;
+    if (i == Text.size())
+        return false;
+    constexpr __int128 limit = (static_cast<__int128>(1) << 126) / 5;
+    for (; i < Text.size(); ++i) {
+        const char c = Text[i];
+        if (c < '0' || c > '9' || Value > limit)
+            return false;
+        Value = Value * 10 + (c - '0');
+    }
+    if (negative)
+        Value = -Value;
+    return true;
+}
+
+// The cells that tell a group apart, as one key.
+void AppendCellKey(QByteArray& Key, TCellKind Kind, qint64 Integer, double Number, const QByteArray& Text)
+{
+    Key += static_cast<char>(Kind);
+    Key.append(reinterpret_cast<const char*>(&Integer), sizeof Integer);
+    Key.append(reinterpret_cast<const char*>(&Number), sizeof Number);
+    const qsizetype size = Text.size();
+    Key.append(reinterpret_cast<const char*>(&size), sizeof size);
+    Key += Text;
+}
+
 }  // namespace
 
 TAggregateRows::TAggregateRows(TComponent* AOwner) : TDataSet(AOwner) {}
 
-void TAggregateRows::Fill(TEngineCursor& Cursor, const std::vector<TColumnType>& Columns)
+void TAggregateRows::Fill(TEngineCursor& Cursor, const std::vector<TColumnType>& Columns, int SumColumn)
 {
     CheckInactive();
     FColumns = Columns;
     FCells.clear();
+    FSums.clear();
     FRowCount = 0;
     while (Cursor.Step()) {
         for (int c = 0; c < static_cast<int>(Columns.size()); ++c) {
@@ -50,7 +86,67 @@ void TAggregateRows::Fill(TEngineCursor& Cursor, const std::vector<TColumnType>&
         }
         ++FRowCount;
     }
+    if (SumColumn >= 0)
+        MergeSumParts(SumColumn);
     Open();
+}
+
+void TAggregateRows::MergeSumParts(int SumColumn)
+{
+    const std::size_t width = FColumns.size();
+    const auto sum = static_cast<std::size_t>(SumColumn);
+    std::vector<TCell> cells;
+    QHash<QByteArray, int> rowOf;
+    std::vector<bool> anyPart;
+    QByteArray key;
+    for (int r = 0; r < FRowCount; ++r) {
+        TCell* raw = &FCells[static_cast<std::size_t>(r) * width];
+        key.clear();
+        for (std::size_t c = 0; c < sum; ++c)
+            AppendCellKey(key, raw[c].Kind, raw[c].Integer, raw[c].Number, raw[c].Text);
+        auto found = rowOf.constFind(key);
+        if (found == rowOf.constEnd()) {
+            found = rowOf.insert(key, static_cast<int>(FSums.size()));
+            for (std::size_t c = 0; c < width; ++c)
+                if (c != sum + 1)
+                    cells.push_back(raw[c]);
+            FSums.emplace_back();
+            anyPart.push_back(false);
+        }
+        const auto row = static_cast<std::size_t>(found.value());
+        TCell* merged = &cells[row * (width - 1)];
+        const TCell& steps = raw[sum];
+        const TCell& scale = raw[sum + 1];
+        if (steps.Kind != ckNull && scale.Kind != ckNull) {
+            __int128 value = 0;
+            if (!WholeNumber(steps.Kind == ckText ? QByteArrayView(steps.Text) : QByteArrayView(), value))
+                DatabaseError(QStringLiteral("The engine's sum part '%1' is not a whole number")
+                                  .arg(QString::fromUtf8(steps.Text)));
+            FSums[row].AddSteps(value, static_cast<int>(scale.Integer));
+            anyPart[row] = true;
+        }
+        // A flag after the sum is set for the group when any of its parts had it.
+        for (std::size_t c = sum + 2; c < width; ++c)
+            if (raw[c].Kind == ckInteger && raw[c].Integer != 0)
+                merged[c - 1] = raw[c];
+    }
+    for (std::size_t row = 0; row < FSums.size(); ++row) {
+        TCell& total = cells[row * (width - 1) + sum];
+        total = TCell{};
+        if (anyPart[row]) {
+            total.Kind = ckFloat;
+            total.Number = FSums[row].Rounded();
+        }
+    }
+    FColumns[sum].Type = ftFloat;
+    FColumns.erase(FColumns.begin() + SumColumn + 1);
+    FCells = std::move(cells);
+    FRowCount = static_cast<int>(FSums.size());
+}
+
+const TExactSum* TAggregateRows::ExactSum() const
+{
+    return FSums.empty() || FRow >= static_cast<int>(FSums.size()) ? nullptr : &FSums[static_cast<std::size_t>(FRow)];
 }
 
 std::vector<TDataSet::TColumn> TAggregateRows::InternalOpen()

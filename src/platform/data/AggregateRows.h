@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ExactSum.h"
 #include "platform/data/DataSet.h"
 
 #include <QByteArray>
@@ -24,7 +25,16 @@ public:
     };
     // Reads every row of Cursor (its columns as Columns name and type them) and opens on
     // the first row. Only while closed.
-    void Fill(TEngineCursor& Cursor, const std::vector<TColumnType>& Columns);
+    //
+    // With SumColumn set, the cursor's column SumColumn holds the text of a whole number of
+    // 2^-1074 steps and the next one the power of two they are scaled by: the exact parts of
+    // a sum (see TAggregateExpressions). The rows of one group (equal cells before
+    // SumColumn) become one row, where the first of them came, holding the sum rounded
+    // once (null when every part was); the scale column is not one of the rows' fields,
+    // and a flag column after it is set when any part's was.
+    void Fill(TEngineCursor& Cursor, const std::vector<TColumnType>& Columns, int SumColumn = -1);
+    // The exact sum of the current row, when the rows were filled with a sum column.
+    const TExactSum* ExactSum() const;
 
 protected:
     std::vector<TColumn> InternalOpen() override;
@@ -54,9 +64,12 @@ private:
         QByteArray Text;
     };
     const TCell& Cell(int Index) const;
+    // Merges the parts of each group's sum (see Fill).
+    void MergeSumParts(int SumColumn);
 
     std::vector<TColumnType> FColumns;
-    std::vector<TCell> FCells;  // row after row
+    std::vector<TCell> FCells;     // row after row
+    std::vector<TExactSum> FSums;  // a row's exact sum, with a sum column
     int FRowCount = 0;
     int FRow = 0;
 };

@@ -112,6 +112,14 @@ TDatabaseAlias FromSection(const QString& Name, const TSection& Section, const Q
     alias.Database = Value(Section, QStringLiteral("database"));
     if (alias.Database.isEmpty())
         throw EDatabaseError(QStringLiteral("Alias %1 names no database").arg(Name));
+    // A file's locks are waited for as long as a server's answer.
+    const QString timeout = Value(Section, QStringLiteral("timeout"));
+    if (!timeout.isEmpty()) {
+        bool ok = false;
+        alias.Timeout = timeout.toInt(&ok);
+        if (!ok || alias.Timeout <= 0 || alias.Timeout > 86400)
+            throw EDatabaseError(QStringLiteral("Alias %1: '%2' is not a valid timeout in seconds").arg(Name, timeout));
+    }
     if (alias.Driver == TDatabaseAlias::drSqlite) {
         alias.Database = RelativeTo(FileName, alias.Database);
         return alias;
@@ -124,13 +132,6 @@ TDatabaseAlias FromSection(const QString& Name, const TSection& Section, const Q
         alias.Port = port.toInt(&ok);
         if (!ok || alias.Port <= 0 || alias.Port > 65535)
             throw EDatabaseError(QStringLiteral("Alias %1: '%2' is not a valid port").arg(Name, port));
-    }
-    const QString timeout = Value(Section, QStringLiteral("timeout"));
-    if (!timeout.isEmpty()) {
-        bool ok = false;
-        alias.Timeout = timeout.toInt(&ok);
-        if (!ok || alias.Timeout <= 0 || alias.Timeout > 86400)
-            throw EDatabaseError(QStringLiteral("Alias %1: '%2' is not a valid timeout in seconds").arg(Name, timeout));
     }
     alias.User = Value(Section, QStringLiteral("user"));
     alias.Password = Value(Section, QStringLiteral("password"));

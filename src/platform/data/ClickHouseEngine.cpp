@@ -210,6 +210,11 @@ public:
         return FDialect.ComparableSql(QuotedColumn, Type);
     }
     QVariant DateParam(TFieldType Type, double Serial) const override { return FDialect.DateParam(Type, Serial); }
+    QString DateComparisonSql(const QString& QuotedColumn, TFieldType Type, const QString& Operator, double Serial,
+                              QVariantList& Params) const override
+    {
+        return FDialect.DateComparisonSql(QuotedColumn, Type, Operator, Serial, Params);
+    }
     QString ParamSql(TFieldType Type) const override { return FDialect.ParamSql(Type); }
     QString LowerSql(const QString& Sql) const override { return FDialect.LowerSql(Sql); }
 
@@ -228,6 +233,27 @@ public:
         response.ReadRest(std::numeric_limits<qsizetype>::max() / 2);
         return 0;
     }
+    qint64 ExecuteChanges(const QString& Sql, const QVariantList& Params) override
+    {
+        (void)Sql;
+        (void)Params;
+        throw EDatabaseError(EditRefusal());
+    }
+    QString SameCellSql(const QString& Selected, const TScanCell& Cell, QVariantList& Params) const override
+    {
+        // A date is read from the server's text of it ("YYYY-MM-DD" for a Date, with the
+        // time for a DateTime): compared as that text, in the server's own time zone.
+        if (Cell.Kind == ckDateTime) {
+            Params << IsoDateTimeText(Cell.Double) << IsoDateText(Cell.Double);
+            return QStringLiteral("toString(%1) IN (?, ?)").arg(Selected);
+        }
+        return TEngineConnection::SameCellSql(Selected, Cell, Params);
+    }
+    // A sorting key orders the rows and may repeat.
+    bool KeysAreUnique() const override { return false; }
+    // Its UPDATE is a mutation that runs later, on its own: no transaction, no count of
+    // the rows changed, no condition the post could rely on.
+    QString EditRefusal() const override { return QStringLiteral("This engine's tables cannot be edited here."); }
     bool SupportsReturning() const override { return false; }
     // No OFFSET without LIMIT here, and a count near the top of UInt64 overflows inside
     // the engine: a quadrillion rows stands for all of them.

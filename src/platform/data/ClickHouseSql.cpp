@@ -64,6 +64,24 @@ QVariant TClickHouseDialect::DateParam(TFieldType Type, double Serial) const
     return SerialToDateTime(Serial);
 }
 
+QString TClickHouseDialect::DateComparisonSql(const QString& QuotedColumn, TFieldType Type, const QString& Operator,
+                                              double Serial, QVariantList&) const
+{
+    // The calendar the server's dates and times live in: from its epoch to the last day
+    // its date tables know.
+    static const double first = DateTimeToSerial(QDateTime(QDate(1970, 1, 1), QTime(0, 0)));
+    static const double last = DateTimeToSerial(QDateTime(QDate(2105, 12, 31), QTime(23, 59, 59)));
+    const double literal = Type == ftDate ? std::floor(Serial) : Serial;
+    if (literal >= first && literal <= last)
+        return {};
+    const bool afterAll = literal > last;
+    // What the comparison gives for every record that has a date; one without compares
+    // to nothing, as in the general form.
+    const bool holds = afterAll ? (Operator == u"<" || Operator == u"<=" || Operator == u"<>")
+                                : (Operator == u">" || Operator == u">=" || Operator == u"<>");
+    return holds ? QStringLiteral("%1 IS NOT NULL").arg(QuotedColumn) : QStringLiteral("1 = 0");
+}
+
 QString TClickHouseDialect::ParamSql(TFieldType) const
 {
     return QStringLiteral("?");

@@ -22,6 +22,11 @@ public:
     QString QuoteIdentifier(const QString& Name) const override;
     QString ComparableSql(const QString& QuotedColumn, TFieldType Type) const override;
     QVariant DateParam(TFieldType Type, double Serial) const override;
+    // A literal outside the dates the server can hold (its toDate and toDateTime turn it
+    // into 0000-00-00, which every record passes) compares as it does in the walk: every
+    // record is before it, or after it.
+    QString DateComparisonSql(const QString& QuotedColumn, TFieldType Type, const QString& Operator, double Serial,
+                              QVariantList& Params) const override;
     QString ParamSql(TFieldType Type) const override;
     QString LowerSql(const QString& Sql) const override;
 };

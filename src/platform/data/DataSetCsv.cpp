@@ -17,7 +17,8 @@ QString PortableText(const TField& Field)
         return {};
     switch (value.metaType().id()) {
     case QMetaType::Double:
-        return QString::number(value.toDouble(), 'g', 17);
+        // As the chart's CSV writes them: 37807.92, not 37807.919999999998.
+        return CsvNumber(value.toDouble(), cnPortable);
     case QMetaType::QDate:
         return value.toDate().toString(Qt::ISODate);
     case QMetaType::QTime:

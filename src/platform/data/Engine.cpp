@@ -76,3 +76,31 @@ std::unique_ptr<TEngineCursor> NullRow(int ColumnCount)
 {
     return std::make_unique<TRowCopy>(std::vector<TRowCopy::TCell>(static_cast<size_t>(ColumnCount)));
 }
+
+QString TEngineConnection::SameCellSql(const QString& Selected, const TScanCell& Cell, QVariantList& Params) const
+{
+    switch (Cell.Kind) {
+    case ckNull:
+        return Selected + QStringLiteral(" IS NULL");
+    case ckInteger:
+        Params << QVariant::fromValue<qlonglong>(Cell.Int64);
+        break;
+    case ckFloat:
+        Params << Cell.Double;
+        break;
+    case ckText: {
+        // A text goes as UTF-16 to the engine: bytes that are no UTF-8 have no such form.
+        const QString text = QString::fromUtf8(Cell.Utf8);
+        if (text.toUtf8() != Cell.Utf8)
+            return {};
+        Params << text;
+        break;
+    }
+    case ckBlob:
+        Params << Cell.Utf8.toByteArray();
+        break;
+    case ckDateTime:
+        return {};
+    }
+    return Selected + QStringLiteral(" = ?");
+}

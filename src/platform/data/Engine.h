@@ -3,6 +3,7 @@
 #include "platform/data/Aggregate.h"
 #include "platform/data/Field.h"
 #include "platform/data/FilterCompiler.h"
+#include "platform/data/RecordScan.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -92,6 +94,43 @@ public:
     virtual std::unique_ptr<TEngineCursor> Query(const QString& Sql, const QVariantList& Params) = 0;
     // Runs a statement; returns the rowid of an inserted row where the engine has one.
     virtual qint64 Execute(const QString& Sql, const QVariantList& Params) = 0;
+    // Runs an UPDATE (or DELETE) and answers how many rows it changed.
+    virtual qint64 ExecuteChanges(const QString& Sql, const QVariantList& Params) = 0;
+    // Opens a transaction that will write (COMMIT or ROLLBACK end it). Where the engine
+    // takes its write lock only at the first write, this takes it at once, so that a post
+    // waits for another program before it has changed anything; a wait for a lock ends
+    // with the engine's error within the alias's timeout.
+    virtual void BeginWrite() { Execute(QStringLiteral("BEGIN"), {}); }
+    // Called, on the thread that writes, every few milliseconds while a write waits for
+    // another connection's lock (within the alias's timeout), so that the window can
+    // keep painting; an empty function ends it.
+    virtual void SetWaitHook(std::function<void()> Hook) { (void)Hook; }
+    // The condition that a column still holds the value of one parameter, given as the
+    // table read it (a NULL matching a NULL).
+    virtual QString SameValueSql(const QString& QuotedColumn, TFieldType Type) const
+    {
+        (void)Type;
+        return QuotedColumn + QStringLiteral(" IS NOT DISTINCT FROM ?");
+    }
+    // Whether a text is stored as it stands when it holds a NUL character (a server that
+    // takes texts as C strings cuts them there).
+    virtual bool StoresNulInText() const { return true; }
+    // Whether a table's key names one row: false where it only orders the rows and may
+    // repeat (a sorting key), so that a row is found again by its place instead.
+    virtual bool KeysAreUnique() const { return true; }
+    // The condition that a column, read as SelectSql reads it, gives a scan exactly Cell
+    // (its kind and its bytes, a number by its value), its parameters appended to Params;
+    // empty where the engine has no exact form for such a cell.
+    virtual QString SameCellSql(const QString& Selected, const TScanCell& Cell, QVariantList& Params) const;
+    // Why the records of this engine's tables cannot be edited here; empty when they can.
+    virtual QString EditRefusal() const { return {}; }
+    // The columns of a unique key of non-null columns (the first the catalogue lists),
+    // for a table without a primary key; empty when it has none.
+    virtual QStringList UniqueKey(const QString& Table)
+    {
+        (void)Table;
+        return {};
+    }
     // Whether INSERT ... RETURNING is the way to learn the key of a new row.
     virtual bool SupportsReturning() const = 0;
     // Whether a statement may run while a cursor of the same connection is streaming.

@@ -369,6 +369,11 @@ QVariant TField::ConvertForWrite(const QVariant& Value) const
     const QString text = isText ? Value.toString() : QString();
     if (isText && !IsTextType(FDataType) && text.trimmed().isEmpty())
         return {};
+    // A NaN or an infinity is no value of any column: SQLite would store NULL without a
+    // word, a server NaN, and a text column the word. Refused before the record changes.
+    if ((type == QMetaType::Double || type == QMetaType::Float) && !std::isfinite(Value.toDouble()))
+        throw EConvertError(QStringLiteral("'%1' is not a valid value for the field '%2'")
+                                .arg(FloatToStr(Value.toDouble()), FFieldName));
     switch (FDataType) {
     case ftString:
     case ftUnknown:

@@ -92,6 +92,11 @@ public:
     // Makes the value null.
     void Clear();
 
+    // Value as this field would store it (a text read in the locale's notation, a number
+    // or date in the field's type; a blank text is NULL for a field that is no text);
+    // raises EConvertError with the text when it does not convert.
+    QVariant ConvertForWrite(const QVariant& Value) const;
+
 private:
     friend class TDataSet;
     void Bind(TDataSet* ADataSet, int AIndex, const QString& AFieldName, TFieldType AType, bool AIsIndexField);
@@ -104,7 +109,6 @@ private:
     double NumberOfText(const QString& Text) const;
     // The cell as a conversion error names it: binary cells in hexadecimal.
     QString CellTextForMessage() const;
-    QVariant ConvertForWrite(const QVariant& Value) const;
 
     TDataSet* FDataSet = nullptr;
     QString FFieldName;

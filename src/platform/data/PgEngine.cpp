@@ -3,6 +3,7 @@
 #include "Alias.h"
 #include "DBError.h"
 #include "PgAggregate.h"
+#include "platform/core/CNumberText.h"
 #include "platform/core/DateText.h"
 
 #include <QDateTime>
@@ -12,9 +13,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include <libpq-fe.h>
@@ -150,11 +151,9 @@ QByteArray ParamText(const QVariant& Value)
 // A time of day as a fraction of a day, from "HH:MM:SS[.ffffff][+zone]".
 double TimeFraction(const char* Text)
 {
-    int h = 0, m = 0;
-    double s = 0;
-    if (std::sscanf(Text, "%d:%d:%lf", &h, &m, &s) < 2)
-        return 0;
-    return (h * 3600.0 + m * 60.0 + s) / 86400.0;
+    double fraction = 0;
+    CTimeTextToDayFraction(Text, fraction);
+    return fraction;
 }
 
 class TPgConnection;
@@ -208,14 +207,18 @@ public:
         if (PQftype(FRow.get(), Column) == BoolOid)
             return *text == 't' ? 1 : 0;
         if (CellKindOf(Column) == ckFloat)
-            return std::llround(std::strtod(text, nullptr));
-        return std::strtoll(text, nullptr, 10);
+            return std::llround(Double(Column));
+        std::int64_t value = 0;
+        CTextToInt64(text, value);
+        return value;
     }
     double Double(int Column) override
     {
         if (CellKindOf(Column) == ckInteger)
             return static_cast<double>(Int64(Column));
-        return std::strtod(Text(Column), nullptr);
+        double value = 0;
+        CTextToDouble(Text(Column), value);
+        return value;
     }
     QByteArrayView Utf8(int Column) override
     {
@@ -440,6 +443,72 @@ public:
             FailWith(error.get());
         return 0;
     }
+    qint64 ExecuteChanges(const QString& Sql, const QVariantList& Params) override
+    {
+        Send(Sql, Params, false);
+        TResult error;
+        qint64 changed = 0;
+        while (TResult result = Await()) {
+            if (PQresultStatus(result.get()) == PGRES_FATAL_ERROR && !error)
+                error = std::move(result);
+            else if (PQresultStatus(result.get()) == PGRES_COMMAND_OK)
+                changed = QByteArray(PQcmdTuples(result.get())).toLongLong();
+        }
+        if (error)
+            FailWith(error.get());
+        return changed;
+    }
+    void BeginWrite() override
+    {
+        Execute(QStringLiteral("BEGIN"), {});
+        // The server gives up on a row lock a little before this side would stop waiting
+        // for its answer: the user reads that the record is locked, not that the server
+        // is gone, and the connection stays.
+        const qint64 ms = std::max<qint64>(qint64(FAlias.Timeout) * 1000 - 250, 1);
+        Execute(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {QString::number(ms)});
+    }
+    void SetWaitHook(std::function<void()> Hook) override { FWaitHook = std::move(Hook); }
+    QString SameValueSql(const QString& QuotedColumn, TFieldType Type) const override
+    {
+        // Timestamps are read to the millisecond; the parameter takes the column's own type
+        // (a real compares as a real, a numeric exactly).
+        if (Type == ftDateTime)
+            return QStringLiteral("date_trunc('milliseconds', %1) IS NOT DISTINCT FROM ?").arg(QuotedColumn);
+        return QuotedColumn + QStringLiteral(" IS NOT DISTINCT FROM ?");
+    }
+    QString SameCellSql(const QString& Selected, const TScanCell& Cell, QVariantList& Params) const override
+    {
+        // A number is read from the server's text of it: compared the same way, a real or
+        // a numeric matches the value the reader made of it.
+        if (Cell.Kind == ckFloat) {
+            Params << Cell.Double;
+            return QStringLiteral("CAST(CAST(%1 AS text) AS double precision) = CAST(? AS double precision)")
+                .arg(Selected);
+        }
+        return TEngineConnection::SameCellSql(Selected, Cell, Params);
+    }
+    // Texts go to the server as C strings.
+    bool StoresNulInText() const override { return false; }
+    QStringList UniqueKey(const QString& Table) override
+    {
+        // The first unique index (no expressions, no predicate) whose columns are all NOT
+        // NULL, its columns in key order.
+        auto q = Query(
+            QStringLiteral(
+                "SELECT a.attname FROM (SELECT i.indrelid, i.indkey FROM pg_catalog.pg_index i "
+                "WHERE i.indrelid = (SELECT c.oid FROM pg_catalog.pg_class c WHERE c.relname = ? "
+                "AND pg_catalog.pg_table_is_visible(c.oid) LIMIT 1) AND i.indisunique AND i.indpred IS NULL "
+                "AND i.indexprs IS NULL AND NOT EXISTS (SELECT 1 FROM unnest(i.indkey::int2[]) k(attnum) "
+                "JOIN pg_catalog.pg_attribute b ON b.attrelid = i.indrelid AND b.attnum = k.attnum "
+                "WHERE NOT b.attnotnull) ORDER BY i.indexrelid LIMIT 1) u "
+                "CROSS JOIN LATERAL unnest(u.indkey::int2[]) WITH ORDINALITY k(attnum, n) "
+                "JOIN pg_catalog.pg_attribute a ON a.attrelid = u.indrelid AND a.attnum = k.attnum ORDER BY k.n"),
+            {Table});
+        QStringList key;
+        while (q->Step())
+            key << q->Value(0).toString();
+        return key;
+    }
     bool SupportsReturning() const override { return true; }
     bool ConcurrentStatements() const override { return false; }
 
@@ -586,9 +655,14 @@ private:
             pollfd fd{PQsocket(FConn), Events, 0};
             if (fd.fd < 0)
                 LostConnection();
-            const int ready = poll(&fd, 1, static_cast<int>(std::min<qint64>(left, 1000)));
+            // With a wait hook (a post that may meet a lock) the wait goes in short steps,
+            // so that the window keeps painting in between.
+            const qint64 step = FWaitHook ? 20 : 1000;
+            const int ready = poll(&fd, 1, static_cast<int>(std::min<qint64>(left, step)));
             if (ready > 0)
                 return;
+            if (FWaitHook)
+                FWaitHook();
             if (ready < 0 && errno != EINTR)
                 LostConnection(QString::fromLocal8Bit(std::strerror(errno)));
         }
@@ -631,6 +705,7 @@ private:
 
     TDatabaseAlias FAlias;
     QStringList FContext;
+    std::function<void()> FWaitHook;
     PGconn* FConn = nullptr;
     TPgCursor* FStreaming = nullptr;  // the statement whose rows are still coming
 };

@@ -4,6 +4,7 @@
 #include "DBError.h"
 #include "platform/core/DateText.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaType>
@@ -282,7 +283,9 @@ public:
     explicit TSqliteConnection(const TDatabaseAlias& alias)
         : TSqliteConnection(alias.Database,
                             {QStringLiteral("File: ") + alias.Database, QStringLiteral("Alias: ") + alias.Name}, 5000)
-    {}
+    {
+        FWriteWaitMs = qint64(alias.Timeout) * 1000;
+    }
     // BusyMs: how long a statement waits for another connection's lock.
     TSqliteConnection(const QString& Path, const QStringList& Context, int BusyMs) : FPath(Path), FContext(Context)
     {
@@ -403,6 +406,83 @@ public:
         }
         return sqlite3_last_insert_rowid(FDb);
     }
+    qint64 ExecuteChanges(const QString& Sql, const QVariantList& Params) override
+    {
+        Execute(Sql, Params);
+        return sqlite3_changes64(FDb);
+    }
+    // A deferred transaction would take the write lock at its first UPDATE, and a lock
+    // met there cannot be waited for inside it.
+    void BeginWrite() override { Execute(QStringLiteral("BEGIN IMMEDIATE"), {}); }
+    void SetWaitHook(std::function<void()> Hook) override
+    {
+        FWaitHook = std::move(Hook);
+        InstallBusyWait();
+    }
+    QString SameValueSql(const QString& QuotedColumn, TFieldType Type) const override
+    {
+        // A date may be stored in another text form than the one it is bound in.
+        if (Type == ftDate || Type == ftDateTime || Type == ftTime)
+            return ComparableSql(QuotedColumn, Type) + QStringLiteral(" IS ") +
+                   ComparableSql(QStringLiteral("?"), Type);
+        return QuotedColumn + QStringLiteral(" IS ?");
+    }
+    QString SameCellSql(const QString& Selected, const TScanCell& Cell, QVariantList& Params) const override
+    {
+        // A column may hold values of every kind; a text is compared by its bytes, which
+        // need not be UTF-8.
+        switch (Cell.Kind) {
+        case ckNull:
+            return Selected + QStringLiteral(" IS NULL");
+        case ckInteger:
+            Params << QVariant::fromValue<qlonglong>(Cell.Int64);
+            return QStringLiteral("(typeof(%1) = 'integer' AND %1 = ?)").arg(Selected);
+        case ckFloat:
+            Params << Cell.Double;
+            return QStringLiteral("(typeof(%1) = 'real' AND %1 = ?)").arg(Selected);
+        case ckText:
+            Params << Cell.Utf8.toByteArray();
+            return QStringLiteral("(typeof(%1) = 'text' AND CAST(%1 AS BLOB) = ?)").arg(Selected);
+        case ckBlob:
+            Params << Cell.Utf8.toByteArray();
+            return QStringLiteral("(typeof(%1) = 'blob' AND %1 = ?)").arg(Selected);
+        case ckDateTime:
+            // A date kept as a Julian day number: the serial was made from it by one exact
+            // subtraction, so the number comes back whole.
+            Params << Cell.Double + JulianOfSerialZero;
+            return QStringLiteral("(typeof(%1) IN ('integer', 'real') AND %1 = ?)").arg(Selected);
+        }
+        return {};
+    }
+    QStringList UniqueKey(const QString& Table) override
+    {
+        // Unique indexes over plain columns only (no expressions, no partial ones), each
+        // column NOT NULL: SQLite lets a unique column hold any number of NULLs.
+        TStatement indexes(FDb,
+                           QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE \"unique\" = 1 AND partial = 0 "
+                                          "ORDER BY seq"),
+                           {Table});
+        QStringList names;
+        while (indexes.Step())
+            names << ColumnText(indexes.Handle(), 0);
+        for (const QString& index : names) {
+            TStatement columns(FDb,
+                               QStringLiteral(
+                                   "SELECT i.name, i.cid, coalesce(t.\"notnull\", 0) FROM pragma_index_info(?) i "
+                                   "LEFT JOIN pragma_table_info(?) t ON t.cid = i.cid ORDER BY i.seqno"),
+                               {index, Table});
+            QStringList key;
+            bool usable = true;
+            while (columns.Step()) {
+                usable = usable && sqlite3_column_int(columns.Handle(), 1) >= 0 &&
+                         sqlite3_column_int(columns.Handle(), 2) != 0;
+                key << ColumnText(columns.Handle(), 0);
+            }
+            if (usable && !key.isEmpty())
+                return key;
+        }
+        return {};
+    }
     bool SupportsReturning() const override { return false; }
     bool ConcurrentStatements() const override { return true; }
     QString OffsetSql() const override { return QStringLiteral(" LIMIT -1 OFFSET ?"); }
@@ -453,6 +533,7 @@ private:
             throw EDBEngineError(EngineErrorLines(text, rc, FContext), rc);
         }
         sqlite3_busy_timeout(db, BusyMs);
+        FBusyMs = BusyMs;
         sqlite3_create_function_v2(db, "crosschart_iso_compare", 2,
                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, IsoCompare, nullptr,
                                    nullptr, nullptr);
@@ -474,11 +555,40 @@ private:
         }
         FReadOnly = (Mode & SQLITE_OPEN_READONLY) != 0;
         ++FOpenings;
+        if (FWaitHook)
+            sqlite3_busy_handler(db, &TSqliteConnection::BusyWait, this);
         return db;
+    }
+
+    void InstallBusyWait()
+    {
+        if (FWaitHook)
+            sqlite3_busy_handler(FDb, &TSqliteConnection::BusyWait, this);
+        else
+            sqlite3_busy_timeout(FDb, FBusyMs);
+    }
+
+    // While a write waits for another connection's lock: the hook runs between short
+    // sleeps, up to the alias's timeout, after which SQLite reports the lock.
+    static int BusyWait(void* Self, int Count)
+    {
+        auto* connection = static_cast<TSqliteConnection*>(Self);
+        if (Count == 0)
+            connection->FWaiting.start();
+        if (connection->FWaiting.elapsed() >= connection->FWriteWaitMs)
+            return 0;
+        if (connection->FWaitHook)
+            connection->FWaitHook();
+        sqlite3_sleep(10);
+        return 1;
     }
 
     QString FPath;
     QStringList FContext;
+    int FBusyMs = 0;
+    qint64 FWriteWaitMs = 5000;
+    std::function<void()> FWaitHook;
+    QElapsedTimer FWaiting;
     sqlite3* FDb = nullptr;
     bool FReadOnly = true;
     qint64 FOpenings = 0;  // handles opened so far: counters of different ones never compare

@@ -65,12 +65,77 @@ void TTable::SetTableName(const QString& Value)
 
 std::unique_ptr<TCompiledFilter> TTable::Compile(const QString& Filter, bool Filtered, TFilterOptions Options) const
 {
-    if (!Filtered || Filter.trimmed().isEmpty())
-        return nullptr;
     std::vector<TFilterColumn> columns;
     for (qsizetype i = 0; i < FColumnNames.size(); ++i)
         columns.push_back({FColumnNames[i], FTypes[static_cast<size_t>(i)]});
-    return std::make_unique<TCompiledFilter>(CompileFilter(Filter, Options, columns, *FConnection));
+    std::unique_ptr<TCompiledFilter> compiled;
+    if (Filtered && !Filter.trimmed().isEmpty())
+        compiled = std::make_unique<TCompiledFilter>(CompileFilter(Filter, Options, columns, *FConnection));
+    // The cell matches each add their condition, in the order of their parameters.
+    for (const TCellMatch& match : FCellMatches) {
+        TCompiledFilter condition;
+        condition.Sql = CellMatchSql(match, condition.Params);
+        if (condition.Sql.isEmpty())
+            condition = CompileFilter(match.Otherwise, Options, columns, *FConnection);
+        if (!compiled) {
+            compiled = std::make_unique<TCompiledFilter>(std::move(condition));
+            continue;
+        }
+        compiled->Sql = u'(' + compiled->Sql + QStringLiteral(") AND (") + condition.Sql + u')';
+        compiled->Params += condition.Params;
+    }
+    return compiled;
+}
+
+void TTable::SetCellMatches(std::vector<TCellMatch> Matches)
+{
+    CheckInactive();
+    FCellMatches = std::move(Matches);
+}
+
+QString TTable::CellMatchSql(const TCellMatch& Match, QVariantList& Params) const
+{
+    qsizetype column = FColumnNames.indexOf(Match.FieldName);
+    for (qsizetype i = 0; column < 0 && i < FColumnNames.size(); ++i)
+        if (FColumnNames[i].compare(Match.FieldName, Qt::CaseInsensitive) == 0)
+            column = i;
+    if (column < 0)
+        return {};
+    if (Match.Cells.empty())
+        return QStringLiteral("1 = 0");
+    // The column as the scans read it, so that its cells compare as they were seen.
+    const QString selected = FConnection->SelectSql(FQuotedColumns[column], FTypes[static_cast<size_t>(column)]);
+    QStringList alternatives;
+    QVariantList params;
+    for (const TKeptCell& cell : Match.Cells) {
+        const QString sql = FConnection->SameCellSql(selected, cell.View(), params);
+        if (sql.isEmpty())
+            return {};
+        alternatives << sql;
+    }
+    Params += params;
+    return u'(' + alternatives.join(QStringLiteral(" OR ")) + u')';
+}
+
+TKeptCell TKeptCell::Of(const TScanCell& Cell)
+{
+    TKeptCell kept;
+    kept.Kind = Cell.Kind;
+    kept.Int64 = Cell.Int64;
+    kept.Double = Cell.Double;
+    if (Cell.Kind == ckText || Cell.Kind == ckBlob)
+        kept.Bytes = Cell.Utf8.toByteArray();
+    return kept;
+}
+
+TScanCell TKeptCell::View() const
+{
+    TScanCell cell;
+    cell.Kind = Kind;
+    cell.Int64 = Int64;
+    cell.Double = Double;
+    cell.Utf8 = QByteArrayView(Bytes);
+    return cell;
 }
 
 std::vector<TDataSet::TColumn> TTable::InternalOpen()
@@ -114,6 +179,23 @@ std::vector<TDataSet::TColumn> TTable::InternalOpen()
         FKeyColumns.clear();
         for (const auto& k : keys)
             FKeyColumns.push_back(k.second);
+        FSeekByKey = connection->KeysAreUnique();
+        FStableKey.clear();
+        if (FSeekByKey)
+            FStableKey = FKeyColumns;
+        if (FStableKey.empty() && FSeekByKey)
+            for (const QString& name : connection->UniqueKey(actual)) {
+                const qsizetype at = FColumnNames.indexOf(name);
+                if (at >= 0)
+                    FStableKey.push_back(static_cast<int>(at));
+            }
+        FEditRefusal = connection->EditRefusal();
+        if (FEditRefusal.isEmpty() && FStableKey.empty())
+            FEditRefusal = QStringLiteral("This table has no key to find a record by; its records cannot be edited.");
+        FContext.clear();
+        if (alias.Driver == TDatabaseAlias::drSqlite)
+            FContext << QStringLiteral("File: ") + alias.Database;
+        FContext << QStringLiteral("Alias: ") + alias.Name;
         FRowidSql.clear();
         FKeyed = true;
         if (FKeyColumns.empty()) {
@@ -230,6 +312,19 @@ QString TTable::SelectSql(TFrom From, bool OneRecord) const
     QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
                   FQuotedTable + WhereSql(condition);
     sql += OrderBySql();
+    // Records found by their place need one order every time: where the key repeats,
+    // the other columns settle the order of the records that share it.
+    if (FKeyed && !FSeekByKey) {
+        QStringList rest;
+        for (qsizetype i = 0; i < FQuotedColumns.size(); ++i) {
+            const TFieldType type = FTypes[static_cast<size_t>(i)];
+            if (type != ftUnknown && type != ftBlob &&
+                std::find(FKeyColumns.begin(), FKeyColumns.end(), i) == FKeyColumns.end())
+                rest << FQuotedColumns[i];
+        }
+        if (!rest.isEmpty())
+            sql += QStringLiteral(", ") + rest.join(QStringLiteral(", "));
+    }
     if (OneRecord)
         sql += From == frPosition ? QStringLiteral(" LIMIT 1 OFFSET ?") : QStringLiteral(" LIMIT 1");
     else if (From == frPosition)
@@ -403,7 +498,7 @@ std::unique_ptr<TEngineCursor> TTable::Query(TFrom From, const QVariantList& See
 
 void TTable::TakeKey(TEngineCursor& Cursor)
 {
-    if (!FKeyed) {
+    if (!FKeyed || !FSeekByKey) {
         FKeyUsable = false;
         return;
     }
@@ -635,25 +730,28 @@ bool TTable::InternalGotoBookmark(const TBookmark& Bookmark, bool Exact)
 QVariantList TTable::InternalPost(bool Inserting, const std::vector<QVariant>& Values, const std::vector<bool>& Changed)
 {
     return Named(this, [&] {
-        auto placeholder = [&](size_t i) {
-            return IsDateType(FTypes[i]) || FTypes[i] == ftBoolean ? FConnection->ParamSql(FTypes[i])
-                                                                   : QStringLiteral("?");
-        };
         Park();
         FFirstIsFresh = false;
         FKnownFirst = {};
-        FConnection->PrepareForWriting();
         QVariantList key = CurrentKey();
+        if (!Inserting) {
+            // The record as read, before the connection is opened again for writing.
+            Cells();
+        }
+        FConnection->PrepareForWriting();
         QStringList names, marks;
         QVariantList params;
         for (size_t i = 0; i < Values.size(); ++i) {
             if (!Changed[i])
                 continue;
             names << FQuotedColumns[static_cast<qsizetype>(i)];
-            marks << placeholder(i);
+            marks << WriteParamSql(i);
             params << Values[i];
         }
         if (Inserting) {
+            for (size_t i = 0; i < Values.size(); ++i)
+                if (Changed[i])
+                    CheckWritable(i, Values[i]);
             QString sql = QStringLiteral("INSERT INTO ") + FQuotedTable;
             sql += names.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
                                    : QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
@@ -680,15 +778,16 @@ QVariantList TTable::InternalPost(bool Inserting, const std::vector<QVariant>& V
                         key << Values[static_cast<size_t>(k)];
             }
         } else if (!names.isEmpty()) {
-            if (key.isEmpty())
-                throw EDatabaseError(QStringLiteral("This record has no key to write it back by"));
-            QStringList sets;
-            for (qsizetype i = 0; i < names.size(); ++i)
-                sets << names[i] + QStringLiteral(" = ") + marks[i];
-            FConnection->Execute(QStringLiteral("UPDATE ") + FQuotedTable + QStringLiteral(" SET ") +
-                                     sets.join(QStringLiteral(", ")) + WhereKeySql(),
-                                 params + key);
-            for (size_t k = 0; k < FKeyColumns.size(); ++k) {
+            // The record as it was read is the condition of its update.
+            TRecordEdit edit;
+            TEngineCursor& cells = Cells();
+            for (qsizetype i = 0; i < FQuotedColumns.size(); ++i)
+                edit.Original.push_back(cells.Value(static_cast<int>(i)));
+            for (size_t i = 0; i < Values.size(); ++i)
+                if (Changed[i])
+                    edit.Changes[static_cast<int>(i)] = Values[i];
+            PostEdits({edit});
+            for (size_t k = 0; k < FKeyColumns.size() && k < static_cast<size_t>(key.size()); ++k) {
                 const auto column = static_cast<size_t>(FKeyColumns[k]);
                 if (column < Changed.size() && Changed[column])
                     key[static_cast<qsizetype>(k)] = Values[column];

@@ -4,14 +4,56 @@
 #include "platform/data/AggregateRows.h"
 #include "platform/data/DataSet.h"
 
+#include "platform/data/DBError.h"
+
 #include <QObject>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 class TEngineConnection;
 struct TEngineColumn;
 class TEngineCursor;
 struct TCompiledFilter;
+
+// One record's edits for TTable::PostEdits: the record's values as they were read (every
+// field, in field order, as TField::Value gives them) and the new values of the fields
+// that changed (by field index, converted as TField::ConvertForWrite converts).
+struct TRecordEdit {
+    std::vector<QVariant> Original;
+    std::map<int, QVariant> Changes;
+};
+
+// A cell kept beyond the scan that read it.
+struct TKeptCell {
+    TCellKind Kind = ckNull;
+    qint64 Int64 = 0;
+    double Double = 0;
+    QByteArray Bytes;  // a text's or a blob's
+    static TKeptCell Of(const TScanCell& Cell);
+    TScanCell View() const;
+};
+
+// A condition on a table's records beside its filter: those whose field gives a scan one of
+// Cells (none: no record). Where the engine has no exact form for one of them, the filter
+// text Otherwise stands instead.
+struct TCellMatch {
+    QString FieldName;
+    std::vector<TKeptCell> Cells;
+    QString Otherwise;
+};
+
+// A post found a record no longer as it was read (another program changed or deleted
+// it): nothing was written. Edit is the index of that record's edit in the post.
+class ERecordChanged : public EDatabaseError {
+public:
+    ERecordChanged(const QString& Message, size_t Edit) : EDatabaseError(Message), FEdit(Edit) {}
+    size_t Edit() const { return FEdit; }
+
+private:
+    size_t FEdit;
+};
 
 // A table of a database named by an alias. Records come in the order of the table's
 // primary key (the rowid where it has none; the engine's own order for a view) and stream
@@ -49,6 +91,24 @@ public:
     // leaves aggregating to the program. The rows are read whole: no statement stays open.
     // Raises "Field '%s' not found".
     TAggregateRowsPtr Aggregate(const QStringList& GroupFields, TAggregateFunction Function, const QString& ValueField);
+
+    // Conditions beside the filter, in force from the next opening (raises while open).
+    void SetCellMatches(std::vector<TCellMatch> Matches);
+    const std::vector<TCellMatch>& CellMatches() const { return FCellMatches; }
+
+    // Why the records of this open table cannot be written back: the engine's tables
+    // cannot be edited here, or no key finds a record again for sure (a view; a table
+    // with neither a primary key nor a unique key of NOT NULL columns, whose row address
+    // the engine may give to another record). Empty when they can.
+    QString EditRefusal() const;
+    // Writes the edits in one transaction, all or none. Each record is found by its key
+    // and by the values its changed fields had when read, and exactly one row must change;
+    // otherwise nothing is written and ERecordChanged names the edit. A text the engine
+    // would store altered is refused with the field's name before anything is sent.
+    // Waiting runs every few milliseconds while the post waits for another connection's
+    // lock, which it does for at most the alias's timeout; then the engine's error comes
+    // with the file and alias. The records read before stay as they were (read them again).
+    void PostEdits(const std::vector<TRecordEdit>& Edits, const std::function<void()>& Waiting = {});
 
     // Whether the engine tells cheaply and exactly when another program commits to the
     // database (SQLite does; a server does not).
@@ -135,8 +195,22 @@ private:
     // fields show the last record while Eof).
     TEngineCursor& Cells();
 
+    // The UPDATE of one record's edits, its parameters appended to Params.
+    QString UpdateSql(const TRecordEdit& Edit, QVariantList& Params) const;
+    // Raises, naming the field, when the engine would store Value other than it stands.
+    void CheckWritable(size_t Column, const QVariant& Value) const;
+    // The placeholder of a value written to a column.
+    QString WriteParamSql(size_t Column) const;
+    // Inside a catch handler: the engine's error again, with the file and alias lines.
+    [[noreturn]] void RethrowWithContext() const;
+
+    // The exact condition of a cell match, its parameters appended; empty where the engine
+    // has no exact form (or no such field).
+    QString CellMatchSql(const TCellMatch& Match, QVariantList& Params) const;
+
     QString FDatabaseName;
     QString FTableName;
+    std::vector<TCellMatch> FCellMatches;
 
     std::unique_ptr<TEngineConnection> FConnection;
     std::unique_ptr<TEngineCursor> FStream;  // the running walk; on the current record while FStreamOnRow
@@ -149,6 +223,10 @@ private:
     std::vector<TFieldType> FTypes;
     std::vector<TEngineColumn> FEngineColumns;
     std::vector<int> FKeyColumns;  // select-list positions of the key, in key order
+    std::vector<int> FStableKey;   // columns of a key that names one record for good; empty: none
+    QString FEditRefusal;          // why records cannot be written back; empty when they can
+    QStringList FContext;          // the file and alias lines of the engine's errors
+    bool FSeekByKey = true;        // false: the key may repeat, records are found by place
     QString FRowidSql;             // the engine's row key, selected as the last column, when the
                                    // table has no primary key
     quint64 FOpening = 0;          // which opening this is, for DataVersion

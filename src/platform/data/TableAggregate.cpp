@@ -53,6 +53,12 @@ TAggregateRowsPtr TTable::Aggregate(const QStringList& GroupFields, TAggregateFu
                 aggregateType = FTypes[static_cast<size_t>(v)];
         }
         columns.push_back({AggregateColumnName(Function), aggregateType});
+        // A sum comes in exact parts: the whole number of steps as text, and its scale.
+        const int sumColumn = Function == afSum ? static_cast<int>(columns.size()) - 1 : -1;
+        if (Function == afSum) {
+            columns.back().Type = ftString;
+            columns.push_back({QStringLiteral("scale"), ftInteger});
+        }
         if (Function != afCount) {
             const TFieldType valueType = FTypes[static_cast<size_t>(FieldByName(ValueField)->Index())];
             if (valueType == ftFloat || valueType == ftCurrency) {
@@ -77,7 +83,7 @@ TAggregateRowsPtr TTable::Aggregate(const QStringList& GroupFields, TAggregateFu
         // The rows are read whole and the statement finished here, also when reading fails.
         std::unique_ptr<TEngineCursor> cursor = FConnection->Query(sql, FCompiledFilter ? FCompiledFilter->Params
                                                                                         : QVariantList());
-        rows->Fill(*cursor, columns);
+        rows->Fill(*cursor, columns, sumColumn);
         return rows;
     } catch (...) {
         RethrowForComponent(this);

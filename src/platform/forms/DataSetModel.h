@@ -17,11 +17,12 @@
 // bounded number of pages is kept, so a data set of a million records shows at once and
 // scrolling costs one short read per page.
 //
-// Read-only unless SetReadOnly(false). Edits of one record are kept in the model until
-// Post writes them through the data set in one go (and the record is read again) or
-// Cancel drops them; editing another record posts the pending one first. A write that
-// the engine refuses raises its error and keeps the edits pending, so nothing is half
-// written and nothing is lost.
+// Read-only unless SetReadOnly(false). Edits stay in the model, marked, for as many
+// records as the user edits, until Post writes all of them in one transaction (all or
+// none, each record found by its key and on the condition that its changed fields still
+// hold what was read: see TTable::PostEdits) or Cancel drops them. A value that converts
+// to what the record holds already is no edit. A post that fails keeps the edits pending,
+// so nothing is half written and nothing is lost.
 class TDataSetModel : public QAbstractTableModel {
 public:
     explicit TDataSetModel(TDataSet& DataSet, QObject* Parent = nullptr);
@@ -31,20 +32,38 @@ public:
     QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& Index) const override;
-    // Keeps the value as an edit of that record; false while read-only, or when the
-    // pending edit of another record could not be posted (its error goes to OnError).
+    // Keeps the value, converted as the field converts it (EditTextRole: a text in the
+    // locale's notation), as an edit of that record; false while read-only, and when the
+    // value does not convert (the error goes to OnError, the edits stay as they were).
     bool setData(const QModelIndex& Index, const QVariant& Value, int Role = Qt::EditRole) override;
 
-    bool ReadOnly() const { return FReadOnly; }
-    // Going read-only drops a pending edit.
-    void SetReadOnly(bool Value);
+    // The text an editor starts from: the value at full precision in the locale's
+    // notation (numbers to their last digit, times to the millisecond), empty for NULL;
+    // setData takes such a text back under the same role.
+    static constexpr int EditTextRole = Qt::UserRole + 1;
 
-    // The row whose edits are pending, or -1.
-    int EditingRow() const { return FEditRow; }
-    // Writes the pending edits; raises the data set's error and keeps them when it fails.
-    // Nothing pending: does nothing. Returns whether something was written.
-    bool Post();
+    bool ReadOnly() const { return FReadOnly; }
+    // Going read-only drops the pending edits (ask first: HasPendingEdits).
+    void SetReadOnly(bool Value);
+    // Why the records cannot be edited (the table's refusal); empty when they can. Set
+    // before going writable: a model with a refusal stays read-only.
+    const QString& EditRefusal() const { return FEditRefusal; }
+
+    // The first row with pending edits, or -1.
+    int EditingRow() const { return FPending.empty() ? -1 : FPending.begin()->first; }
+    bool HasPendingEdits() const { return !FPending.empty(); }
+    int PendingRows() const { return static_cast<int>(FPending.size()); }
+    bool IsPending(int Row) const { return FPending.count(Row) > 0; }
+    // Writes every pending edit in one transaction and reads the records again; raises
+    // the table's error and keeps them when it fails (ERecordChanged names the row by
+    // FailedRow). Waiting runs while the post waits for a lock. Nothing pending: does
+    // nothing. Returns whether something was written.
+    bool Post(const std::function<void()>& Waiting = {});
+    // The row of the edit a failed post found changed, or -1.
+    int FailedRow() const { return FFailedRow; }
     void Cancel();
+    // Drops the pending edits of one row and reads its record again.
+    void ReloadRow(int Row);
 
     // Reads the record count again and forgets every page (after the records changed).
     // Pending edits are dropped.
@@ -71,9 +90,18 @@ private:
         quint64 LastUse = 0;
     };
 
+    struct TPending {
+        std::vector<QVariant> Original;  // the record as read when its first edit came
+        std::map<int, QVariant> Changes;
+    };
+
     const TRow* RowAt(int Row) const;
     void ReadPage(int Page) const;
+    // A value as the grid shows it, and as an editor starts from it.
     static QString TextOf(const QVariant& Value);
+    static QString EditTextOf(const QVariant& Value);
+    const QVariant* PendingValue(int Row, int Column) const;
+    void RowChanged(int Row);
 
     TDataSet& FDataSet;
     bool FReadOnly = true;
@@ -81,6 +109,8 @@ private:
     mutable std::map<int, TPage> FPages;
     mutable quint64 FUseClock = 0;
     mutable int FPagesRead = 0;
-    int FEditRow = -1;
-    std::map<int, QVariant> FEdits;  // field index -> new value
+    std::map<int, TPending> FPending;  // row -> its edits
+    int FFailedRow = -1;
+    bool FWriting = false;  // a post is running on the data set's connection
+    QString FEditRefusal;
 };

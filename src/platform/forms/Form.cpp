@@ -46,6 +46,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* Event) override
     {
+        if (!FForm.CanClose()) {
+            Event->ignore();
+            return;
+        }
         Event->accept();
         FForm.WindowClosed();
     }
@@ -353,8 +357,20 @@ void TForm::Close()
     QWidget* w = Window();
     if (w && w->isVisible())
         w->close();  // through closeEvent, as when the user closes it
-    else
+    else if (CanClose())
         WindowClosed();
+}
+
+bool TForm::CanClose()
+{
+    if (!OnCloseQuery)
+        return true;
+    try {
+        return OnCloseQuery(this);
+    } catch (...) {
+        Application.HandleException(this);
+        return false;
+    }
 }
 
 void TForm::WindowClosed()

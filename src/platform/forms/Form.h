@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QMenuBar;
 class QWidget;
 
@@ -76,6 +78,8 @@ public:
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
     TNotifyEvent OnShow;
+    // Asked before the window closes, by the user or by Close: false keeps it open.
+    std::function<bool(TObject* Sender)> OnCloseQuery;
     // The window was closed, by the user or by Close.
     TNotifyEvent OnClose;
 
@@ -89,6 +93,8 @@ protected:
 
 private:
     friend class TFormWindow;
+    // Whether OnCloseQuery lets the window close.
+    bool CanClose();
     // The window went away on screen (the user closed it).
     void WindowClosed();
     // The user moved or resized the window: the model follows.

@@ -1,4 +1,5 @@
 #include "common/QtPrinters.h"
+#include "platform/core/CsvText.h"
 #include "platform/core/Exception.h"
 #include "platform/core/NumberFormat.h"
 
@@ -143,3 +144,32 @@ TEST(StrToFloatTest, RejectsWhatIsNoNumber)
 }
 
 }  // namespace
+
+// CSV numbers keep what a double always keeps, 15 digits, whichever file writes them.
+TEST(CsvNumberTest, FifteenDigitsInTheLocalesOrThePortableNotation)
+{
+    struct TCase {
+        double Value;
+        const char* English;
+        const char* German;
+    };
+    const TCase cases[] = {
+        {37807.92, "37807.92", "37807,92"},
+        {0.1 + 0.2, "0.3", "0,3"},
+        {1e15, "1E15", "1E15"},
+        {-1.5e-7, "-1.5E-7", "-1,5E-7"},
+        {123456789012345678.0, "1.23456789012346E17", "1,23456789012346E17"},
+        {0, "0", "0"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.English);
+        {
+            TLocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
+            EXPECT_EQ(CsvNumber(c.Value, cnLocale).toStdString(), c.English);
+            EXPECT_EQ(CsvNumber(c.Value, cnPortable).toStdString(), c.English);
+        }
+        TLocaleScope german(QLocale(QLocale::German, QLocale::Germany));
+        EXPECT_EQ(CsvNumber(c.Value, cnLocale).toStdString(), c.German);
+        EXPECT_EQ(CsvNumber(c.Value, cnPortable).toStdString(), c.English);
+    }
+}

@@ -10,6 +10,7 @@
 #include "platform/data/ClickHouseSql.h"
 #include "platform/data/DBError.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/DataSetCsv.h"
 #include "platform/data/Engine.h"
 #include "platform/data/Table.h"
 
@@ -213,6 +214,59 @@ TEST_F(ClickHouseTable, ATableWithoutASortingKeyWalksInTheEnginesOrder)
     EXPECT_EQ(Table->FieldByName(QStringLiteral("ShipVIA"))->AsString(), QStringLiteral("a"));
 }
 
+// A sorting key orders the rows and may repeat: every record that shares it is read, one
+// after the other and again by its place, exported, and the table refuses edits up front
+// instead of sending a statement the engine cannot run.
+TEST_F(ClickHouseTable, RecordsThatShareASortingKeyAreAllReadAndEditsAreRefused)
+{
+    const QString name = Server->MakeLocalTable(QStringLiteral("OrderNo Int64, ShipVIA String, AmountPaid Float64"),
+                                                QStringLiteral("ENGINE = MergeTree ORDER BY ShipVIA"));
+    Server->Shard(0).Execute(QStringLiteral("INSERT INTO %1 VALUES (3, 'UPS', 30), (1, 'UPS', 10), (2, 'UPS', 20), "
+                                            "(4, 'DHL', 40)")
+                                 .arg(Server->Shard(0).QuoteIdentifier(name)),
+                             {});
+    OpenTable(name);
+    // DHL first by the key; the UPS records among themselves by the other columns.
+    EXPECT_EQ(Keys(), (std::vector<qint64>{4, 1, 2, 3}));
+    Table->First();
+    Table->Next();
+    Table->Next();
+    const TBookmark mark = Table->GetBookmark();
+    Table->Next();
+    Table->GotoBookmark(mark);
+    EXPECT_EQ(Table->FieldByName(QStringLiteral("OrderNo"))->AsInteger(), 2);
+    EXPECT_EQ(DataSetCsv(*Table), QByteArray("OrderNo,ShipVIA,AmountPaid\r\n4,DHL,40\r\n1,UPS,10\r\n2,UPS,20\r\n"
+                                             "3,UPS,30\r\n"));
+
+    EXPECT_EQ(Table->EditRefusal(), QStringLiteral("This engine's tables cannot be edited here."));
+    TRecordEdit edit;
+    for (const char* field : {"OrderNo", "ShipVIA", "AmountPaid"}) {
+        Table->First();
+        edit.Original.push_back(Table->FieldByName(QString::fromLatin1(field))->Value());
+    }
+    edit.Changes[2] = 99.0;
+    try {
+        Table->PostEdits({edit});
+        ADD_FAILURE() << "the edit was not refused";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("This engine's tables cannot be edited here."));
+    }
+    Table->First();
+    Table->Edit();
+    Table->FieldByName(QStringLiteral("AmountPaid"))->SetAsFloat(99);
+    try {
+        Table->Post();
+        ADD_FAILURE() << "the edit was not refused";
+    } catch (const EDatabaseError& error) {
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("This engine's tables cannot be edited here.")))
+            << error.what();
+    }
+    Table->Cancel();
+    EXPECT_EQ(Keys(), (std::vector<qint64>{4, 1, 2, 3}));
+    Table->First();
+    EXPECT_EQ(Table->FieldByName(QStringLiteral("AmountPaid"))->AsFloat(), 40);
+}
+
 TEST_F(ClickHouseTable, FiltersFindExactlyTheRecordsTheyName)
 {
     OpenTable(MakeOrders());
@@ -232,6 +286,16 @@ TEST_F(ClickHouseTable, FiltersFindExactlyTheRecordsTheyName)
         {"ShipVIA IS NULL", {}, {1}},
         {"SaleDate > 01-12-1994", {}, {1, 3, 12}},
         {"SaleDate >= 01-12-1994 AND SaleDate <= 03-12-1994", {}, {1, 3, 17}},
+        // Past the dates the server holds: every record is before the literal (or after
+        // it), as in a walk, not 0000-00-00 on the server.
+        {"SaleDate > 01-01-2200", {}, {}},
+        {"SaleDate >= 01-01-2106", {}, {}},
+        {"SaleDate = 31-12-9999", {}, {}},
+        {"SaleDate < 01-01-2200", {}, {1, 3, 5, 9, 12, 17}},
+        {"SaleDate <> 31-12-9999", {}, {1, 3, 5, 9, 12, 17}},
+        {"SaleDate > 31-12-1969", {}, {1, 3, 5, 9, 12, 17}},
+        {"SaleDate <= 01-06-1900", {}, {}},
+        {"SaleDate > 01-12-1994 AND SaleDate < 01-01-2200", {}, {1, 3, 12}},
         {"Qty >= 3 OR AmountPaid < 1", {}, {1, 5, 12, 17}},
         {"Qty IS NULL", {}, {3}},
         {"NOT (AmountPaid > 10)", {}, {9, 12}},
@@ -245,6 +309,32 @@ TEST_F(ClickHouseTable, FiltersFindExactlyTheRecordsTheyName)
         Table->SetFiltered(true);
         EXPECT_EQ(Keys(), c.Keys);
         EXPECT_EQ(Table->RecordCount(), static_cast<int>(c.Keys.size()));
+    }
+}
+
+TEST_F(ClickHouseTable, ADateColumnComparesWithDatesPastTheServersRangeAsTheWalkDoes)
+{
+    const QString name = Server->MakeDistributedTable(QStringLiteral("OrderNo Int64, Day Nullable(Date)"),
+                                                      QStringLiteral("OrderNo"));
+    Server->Insert(name, {{QVariant::fromValue<qlonglong>(1), QDate(1994, 12, 1)},
+                          {QVariant::fromValue<qlonglong>(2), QDate(2105, 12, 31)},
+                          {QVariant::fromValue<qlonglong>(3), QVariant()}});
+    OpenTable(name);
+    const struct {
+        const char* Filter;
+        std::vector<qint64> Keys;
+    } cases[] = {
+        {"Day > 01-01-2200", {}},      {"Day < 01-01-2200", {1, 2}}, {"Day <> 01-01-1900", {1, 2}},
+        {"Day >= 01-01-1900", {1, 2}}, {"Day = 01-01-2200", {}},     {"Day > 01-01-2000", {2}},
+        {"Day <= 31-12-2105", {1, 2}},
+    };
+    TLocaleScope locale("en_GB");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Filter);
+        Table->SetFiltered(false);
+        Table->SetFilter(QString::fromUtf8(c.Filter));
+        Table->SetFiltered(true);
+        EXPECT_EQ(Keys(), c.Keys);
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 #include <QStringList>
 
 using ::testing::ElementsAre;
@@ -398,6 +400,48 @@ TEST_P(DataSetTest, BadEditsFailClearlyAndLoseNothing)
                          (GetParam() == TTestEngine::SQLite ? "Note" : "\"Note\"") + QStringLiteral(" = 'kept'"))
                   .toInt(),
               1);
+}
+
+TEST_P(DataSetTest, ANumberThatIsNotFiniteIsRefusedOnEveryWriteWithTheFieldsName)
+{
+    // SQLite would store a NaN as NULL without a word, PostgreSQL as NaN, a text column
+    // as the word: every column refuses it before the record changes.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct TCase {
+        const char* Field;
+        double Value;
+        const char* Shown;
+    };
+    const TCase cases[] = {{"AmountPaid", nan, "NAN"}, {"AmountPaid", inf, "INF"}, {"AmountPaid", -inf, "-INF"},
+                           {"Qty", nan, "NAN"},        {"Note", inf, "INF"},       {"SaleDate", nan, "NAN"}};
+    Table->Open();
+    for (const bool inserting : {false, true}) {
+        if (inserting)
+            Table->Insert();
+        else
+            Table->Edit();
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.Field);
+            TField* field = Table->FieldByName(QString::fromLatin1(c.Field));
+            const QVariant before = field->Value();
+            try {
+                field->SetAsFloat(c.Value);
+                ADD_FAILURE() << "a non-finite number was written";
+            } catch (const EConvertError& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("'%1' is not a valid value for the field '%2'")
+                                           .arg(QLatin1String(c.Shown), QLatin1String(c.Field)));
+            }
+            EXPECT_EQ(field->Value(), before);
+            EXPECT_THROW(field->SetValue(QVariant(static_cast<float>(c.Value))), EConvertError);
+        }
+        Table->Cancel();
+    }
+    EXPECT_EQ(Db->Count(QStringLiteral("1 = 1")), static_cast<qint64>(TTestDatabase::Rows().size()));
+    EXPECT_EQ(Db->Count((GetParam() == TTestEngine::SQLite ? QStringLiteral("AmountPaid")
+                                                           : QStringLiteral("\"AmountPaid\"")) +
+                        QStringLiteral(" IS NULL")),
+              0);
 }
 
 TEST_P(DataSetTest, OpeningFailuresLeaveTheTableClosed)

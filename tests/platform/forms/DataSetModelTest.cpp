@@ -1,5 +1,6 @@
 // The grid model of a data set: rows read a page at a time as they are asked for, in key
 // order, typed; edits kept until Post, which writes them or keeps them on a refusal.
+#include "platform/core/Exception.h"
 #include "platform/data/DBError.h"
 #include "platform/data/Table.h"
 #include "platform/forms/DataSetModel.h"
@@ -9,6 +10,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -152,17 +154,68 @@ TEST_F(DataSetModel, EditsWaitForPostAndARefusedPostKeepsThem)
     EXPECT_EQ(Table->State(), dsBrowse);
     EXPECT_EQ(StoredAmount(1), 1.5);
 
-    // A good value is written; editing another row posts the pending one first.
+    // Editing another row writes nothing: both stay pending until Post writes both.
     ASSERT_TRUE(model.setData(first, 7.25));
     ASSERT_TRUE(model.setData(model.index(1, 2), 8.5));
-    EXPECT_EQ(StoredAmount(1), 7.25);
-    EXPECT_EQ(model.EditingRow(), 1);
+    EXPECT_EQ(StoredAmount(1), 1.5);
     EXPECT_EQ(StoredAmount(2), 2.5);
+    EXPECT_EQ(model.PendingRows(), 2);
+    EXPECT_EQ(model.headerData(1, Qt::Vertical).toString(), QStringLiteral("2 *"));
+    EXPECT_TRUE(model.Post());
+    EXPECT_EQ(StoredAmount(1), 7.25);
+    EXPECT_EQ(StoredAmount(2), 8.5);
+    EXPECT_EQ(model.EditingRow(), -1);
+
+    // Cancel drops what is pending, and an edit back to the value read is none.
+    ASSERT_TRUE(model.setData(model.index(1, 2), 9.5));
+    ASSERT_TRUE(model.setData(model.index(2, 2), 3.5));
+    EXPECT_EQ(model.PendingRows(), 1);
     model.Cancel();
     EXPECT_EQ(model.EditingRow(), -1);
-    EXPECT_EQ(model.data(model.index(1, 2), Qt::EditRole), QVariant(2.5));
+    EXPECT_EQ(model.data(model.index(1, 2), Qt::EditRole), QVariant(8.5));
     EXPECT_EQ(model.data(first, Qt::EditRole), QVariant(7.25));
-    EXPECT_EQ(StoredAmount(2), 2.5);
+    EXPECT_EQ(StoredAmount(2), 8.5);
+}
+
+// An editor starts from every digit in the locale's notation and gives its text back to
+// be read the same way: opened and left as it was, it changes nothing; a typed value lands
+// to its last digit; text that is no number is refused and the edits stay as they were.
+TEST_F(DataSetModel, EditorTextsAreWholeNumbersInTheLocalesNotation)
+{
+    const QLocale saved;
+    const struct {
+        const char* Locale;
+        const char* Shown;  // of 1.5
+        const char* Typed;  // 1234.5678 in that locale
+    } cases[] = {{"C", "1.5", "1234.5678"}, {"de_DE", "1,5", "1234,5678"}, {"fr_FR", "1,5", "1234,5678"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.Locale)));
+        TDataSetModel model(*Table);
+        std::vector<QString> errors;
+        model.OnError = [&](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const Exception& e) {
+                errors.push_back(e.Message());
+            }
+        };
+        model.SetReadOnly(false);
+        const QModelIndex amount = model.index(0, 2);
+        const QString shown = model.data(amount, TDataSetModel::EditTextRole).toString();
+        EXPECT_EQ(shown, QString::fromLatin1(c.Shown));
+        EXPECT_TRUE(model.setData(amount, shown, TDataSetModel::EditTextRole));
+        EXPECT_FALSE(model.HasPendingEdits());
+        EXPECT_FALSE(model.setData(amount, QStringLiteral("1.2.3"), TDataSetModel::EditTextRole));
+        EXPECT_EQ(errors.size(), 1u);
+        EXPECT_FALSE(model.HasPendingEdits());
+        ASSERT_TRUE(model.setData(amount, QString::fromLatin1(c.Typed), TDataSetModel::EditTextRole));
+        EXPECT_EQ(model.data(amount).toString(), QString::fromLatin1(c.Typed));
+        EXPECT_TRUE(model.Post());
+        EXPECT_EQ(StoredAmount(1), 1234.5678);
+        Exec(QStringLiteral("UPDATE items SET Amount = 1.5 WHERE Id = 1"));
+    }
+    QLocale::setDefault(saved);
 }
 
 // A view asks for the same cells on every paint: a page the engine cannot give is told

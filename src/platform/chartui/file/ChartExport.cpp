@@ -43,14 +43,6 @@ QSize SizeFor(const TCustomAxisPanel& Panel, QSize Size)
     return Size.isEmpty() ? FallbackSize : Size;
 }
 
-// A number of the CSV file: at most 15 significant digits, the most a double always keeps,
-// so that a sum such as 379111.20000000007 is written 379111.2, as a person would.
-QString CsvNumber(double Value)
-{
-    if (!std::isfinite(Value))
-        return FloatToStr(Value);
-    return FloatToStr(QString::number(Value, 'g', 15).toDouble());
-}
 }  // namespace
 
 const std::vector<TChartSaveFormatInfo>& ChartSaveFormats()
@@ -246,7 +238,7 @@ QString ChartPointsTable(const TCustomAxisPanel& Panel, QChar separator, const Q
                 text = layout.Cells(c, r);
             else if ((column.Kind == gckX || column.Kind == gckValues) && layout.IsEditable(c, r) &&
                      !column.Series->IsNull(index) && !column.List->DateTime())
-                text = CsvNumber(column.List->Value(index));
+                text = CsvNumber(column.List->Value(index), cnLocale);
             else
                 text = layout.EditText(c, r);
             fields << CsvField(text, separator);
