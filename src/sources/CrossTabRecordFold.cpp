@@ -138,8 +138,10 @@ void TCrossTabRecordFold::Enter(TChartSeries* Group, const TScanCell* LabelCell,
 
 void TCrossTabRecordFold::Finish()
 {
-    // The exact sums are written into the points before the memory takes their values.
+    // The exact sums are written into the points before the memory takes their values;
+    // nothing adds to them after the last record, so they are written once.
     FSource.FExactSums.Flush(FSource.GroupSeriesList());
+    FSource.FExactSums.Clear();
     if (FMemory && FDetail && DetailAsLeft()) {
         FMemory->KeepGroups(*FDetail);
         FMemory->Complete = true;
