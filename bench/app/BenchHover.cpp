@@ -6,11 +6,13 @@
 //   bench_app_hover              20 000 points per detail series
 //   bench_app_hover --dates=N    N sale dates instead
 //   bench_app_hover --runs=N     N entries (default 30)
+//   bench_app_hover --methods=N  N shipping methods named M00001, ... instead of the five
 //
 // Each entry is a mouse move off every bar, the event loop, then the move onto a bar of
 // Chart1 (the handler), ChartGrid2's layout for the new copy, and the event loop turn after
 // it (both charts and grids painted). Beside it, counted: how often each grid was laid out
-// per entry.
+// and each chart drawn per entry; and the first entry on its own, which pays whatever is
+// built on first use.
 #include "OrdersFixture.h"
 
 #include "app/ProgramStart.h"
@@ -40,19 +42,30 @@ double Milliseconds(const QElapsedTimer& Timer)
     return static_cast<double>(Timer.nsecsElapsed()) / 1e6;
 }
 
-// A bar of the first detail series as last drawn, at least a few pixels tall.
-QPoint BarToEnter()
+// A bar of a detail series as last drawn, showing on at least a few pixel rows (bars
+// crowded into one pixel column show only where the ones painted later leave room), and
+// the position of its series in Chart1.
+struct TBarToEnter {
+    QPoint At;
+    int Series = -1;
+};
+
+TBarToEnter BarToEnter()
 {
-    const auto* Series = dynamic_cast<const TBarSeries*>(Form1->Chart1->Series(1));
-    if (!Series)
-        throw std::runtime_error("Chart1 has no detail series");
-    const TBarDrawGeometry& Drawn = Series->DrawGeometry();
-    for (int k = 0; k < Drawn.Size(); ++k) {
-        const auto i = static_cast<size_t>(k);
-        if (std::abs(Drawn.YPos[i] - Drawn.OriginPos[i]) > 4)
-            return {Drawn.XPos[i] + Drawn.BarWidth / 2, (Drawn.YPos[i] + Drawn.OriginPos[i]) / 2};
+    for (int s = 1; s < Form1->Chart1->SeriesCount(); ++s) {
+        const auto* Series = dynamic_cast<const TBarSeries*>(Form1->Chart1->Series(s));
+        if (!Series)
+            continue;
+        const TBarDrawGeometry& Drawn = Series->DrawGeometry();
+        for (int k = 0; k < Drawn.Size(); ++k) {
+            const auto i = static_cast<size_t>(k);
+            const int Top = Drawn.Sparse() ? Drawn.ShownTop[i] : std::min(Drawn.YPos[i], Drawn.OriginPos[i]);
+            const int Bottom = Drawn.Sparse() ? Drawn.ShownBottom[i] : std::max(Drawn.YPos[i], Drawn.OriginPos[i]);
+            if (Bottom - Top > 4)
+                return {{Drawn.XPos[i] + Drawn.BarWidth / 2, (Top + Bottom) / 2}, s};
+        }
     }
-    throw std::runtime_error("no bar of the first detail series was drawn tall enough to hover");
+    throw std::runtime_error("no bar of a detail series was drawn tall enough to hover");
 }
 
 struct TFigures {
@@ -74,19 +87,25 @@ int main(int argc, char** argv)
     TQtApplication App(argc, argv);
     int Dates = 20000;
     int Runs = 30;
+    int Methods = 5;
     for (const QString& Argument : App.arguments().mid(1)) {
         if (Argument.startsWith(QLatin1String("--dates=")))
             Dates = std::max(1, Argument.mid(8).toInt());
         else if (Argument.startsWith(QLatin1String("--runs=")))
             Runs = std::max(1, Argument.mid(7).toInt());
+        else if (Argument.startsWith(QLatin1String("--methods=")))
+            Methods = std::max(1, Argument.mid(10).toInt());
         else {
-            std::fprintf(stderr, "usage: bench_app_hover [--dates=N] [--runs=N]\n");
+            std::fprintf(stderr, "usage: bench_app_hover [--dates=N] [--runs=N] [--methods=N]\n");
             return 2;
         }
     }
     try {
-        const TOrdersFixture Orders(5 * static_cast<std::int64_t>(Dates), Dates, 7,
-                                    {QStringLiteral("--first-date"), QStringLiteral("1995-01-02")});
+        QStringList Options{QStringLiteral("--first-date"), QStringLiteral("1995-01-02")};
+        // Without the option the generator's own five methods in their uneven shares.
+        if (Methods != 5)
+            Options << QStringLiteral("--methods") << QString::number(Methods);
+        const TOrdersFixture Orders(Methods * static_cast<std::int64_t>(Dates), Dates, 7, Options);
         QTemporaryDir Folder;
         QFile Aliases(Folder.filePath(QStringLiteral("aliases.ini")));
         if (!Aliases.open(QIODevice::WriteOnly | QIODevice::Text))
@@ -104,23 +123,25 @@ int main(int argc, char** argv)
         Form1->Show();
         Application.ProcessMessages();
         Form1->Window()->grab();
-        const QPoint Bar = BarToEnter();
+        const TBarToEnter Bar = BarToEnter();
 
         std::vector<double> Handler, Grid, Whole;
         const int Grid1Before = Form1->ChartGrid1->LayoutCount();
         const int Grid2Before = Form1->ChartGrid2->LayoutCount();
+        const int Chart1Before = Form1->Chart1->DrawCount();
+        const int Chart2Before = Form1->Chart2->DrawCount();
         for (int Run = 0; Run < Runs; ++Run) {
             Form1->Chart1->MouseMove(0, 0, 0);  // above the title: no bar
             Application.ProcessMessages();
             QElapsedTimer Timer;
             Timer.start();
-            Form1->Chart1->MouseMove(0, Bar.x(), Bar.y());
+            Form1->Chart1->MouseMove(0, Bar.At.x(), Bar.At.y());
             Handler.push_back(Milliseconds(Timer));
             (void)Form1->ChartGrid2->Layout();  // the layout the event loop would make
             Grid.push_back(Milliseconds(Timer));
             Application.ProcessMessages();
             Whole.push_back(Milliseconds(Timer));
-            if (HoverSeriesIndex != 1)
+            if (HoverSeriesIndex != Bar.Series)
                 throw std::runtime_error("the move did not enter the bar");
         }
         const int Points = Form1->Chart2->SeriesCount() ? Form1->Chart2->Series(0)->Count() : 0;
@@ -129,8 +150,12 @@ int main(int argc, char** argv)
             "entering a bar, %d points in the copy (medians, best in brackets):\n"
             "    the handler (caption, Chart2 emptied, the copy made and moved in) %.2f ms (%.2f)\n"
             "    and ChartGrid2 laid out for it %.2f ms (%.2f)\n"
-            "    and the event loop turn that paints both charts and grids %.2f ms (%.2f)\n",
-            Points, H.Median, H.Best, G.Median, G.Best, W.Median, W.Best);
+            "    and the event loop turn that paints both charts and grids %.2f ms (%.2f)\n"
+            "    the first entry of all: handler %.2f ms, with the layout %.2f ms, whole %.2f ms\n",
+            Points, H.Median, H.Best, G.Median, G.Best, W.Median, W.Best, Handler.front(), Grid.front(), Whole.front());
+        std::printf("    drawings per entry: Chart1 %.2f, Chart2 %.2f\n",
+                    double(Form1->Chart1->DrawCount() - Chart1Before) / Runs,
+                    double(Form1->Chart2->DrawCount() - Chart2Before) / Runs);
         std::printf("    layouts per entry: ChartGrid2 %.2f, ChartGrid1 %.2f (%d entries)\n",
                     double(Form1->ChartGrid2->LayoutCount() - Grid2Before) / Runs,
                     double(Form1->ChartGrid1->LayoutCount() - Grid1Before) / Runs, Runs);

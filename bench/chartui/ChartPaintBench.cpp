@@ -15,6 +15,11 @@
 //   MouseMoveManySeries     one mouse move over the plot that hits no bar, so the hover asks
 //                           every series
 //   ReferenceFillManyRects  the yardstick: one fillRect per bar of that chart
+//
+// And one series of 300 000 points in the window's chart size (the hover's copy in Chart2):
+//   PaintLongSeries             one whole flat drawing
+//   ReferenceTallestPerColumn   the yardstick: one pass over the values keeping each pixel
+//                               column's tallest, then one fillRect per column
 #include "platform/chart/BarSeries.h"
 #include "platform/chartui/view/Chart.h"
 
@@ -24,8 +29,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -254,6 +261,57 @@ void BM_ReferenceFillManyRects(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count * points);
 }
 BENCHMARK(BM_ReferenceFillManyRects)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// One series as long as a detail series of 300 000 sale dates, in the window's chart size,
+// as the hover's copy shows it in Chart2.
+constexpr int kLongSeries = 300000;
+
+void BM_PaintLongSeries(benchmark::State& state)
+{
+    TComponent owner(nullptr);
+    auto* chart = new TChart(&owner);
+    chart->SetBounds(0, 0, 569, 359);
+    chart->SetView3D(false);
+    auto* series = static_cast<TBarSeries*>(chart->AddSeries(TBarSeries::StaticClass()));
+    series->Marks()->SetStyle(smsValue);
+    series->BeginUpdate();
+    for (int j = 0; j < kLongSeries; ++j)
+        series->Add(100 + 80 * std::sin(j * 0.0013) + 20 * std::sin(j * 0.7), QString("L%1").arg(j));
+    series->EndUpdate();
+    QImage image(QSize(569, 359), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        chart->Draw(painter, image.rect());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kLongSeries);
+}
+BENCHMARK(BM_PaintLongSeries)->Unit(benchmark::kMillisecond);
+
+// The yardstick: a plain pass over the same values that finds each pixel column's tallest
+// bar and fills one rectangle per column, the least a drawing of them could cost.
+void BM_ReferenceTallestPerColumn(benchmark::State& state)
+{
+    std::vector<double> values(kLongSeries);
+    for (int j = 0; j < kLongSeries; ++j)
+        values[static_cast<size_t>(j)] = 100 + 80 * std::sin(j * 0.0013) + 20 * std::sin(j * 0.7);
+    QImage image(QSize(569, 359), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        std::vector<double> tallest(500, 0);
+        for (int j = 0; j < kLongSeries; ++j) {
+            double& t = tallest[static_cast<size_t>(j) * 500 / kLongSeries];
+            t = std::max(t, values[static_cast<size_t>(j)]);
+        }
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (int c = 0; c < 500; ++c)
+            painter.fillRect(QRectF(40 + c, 320 - tallest[static_cast<size_t>(c)], 1, tallest[static_cast<size_t>(c)]),
+                             QColor(68, 102, 163));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kLongSeries);
+}
+BENCHMARK(BM_ReferenceTallestPerColumn)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -97,7 +97,7 @@ protected:
             return QObject::eventFilter(Watched, Event);
         const TBar next = Moved(*FForm.Chart1, {HoverSeriesIndex, HoverValueIndex}, key->key());
         if (next.Series >= 0 && (next.Series != HoverSeriesIndex || next.Value != HoverValueIndex))
-            FForm.ReportBar(next.Series, next.Value);
+            FForm.ReportKeyedBar(next.Series, next.Value);
         return true;
     }
 

@@ -22,6 +22,7 @@ TDatabaseAlias SqliteAlias(const QString& FileName)
     alias.Name = SampleAliasName();
     alias.Driver = TDatabaseAlias::drSqlite;
     alias.Database = FileName;
+    alias.Timeout = TDatabaseAlias::SqliteTimeout;
     return alias;
 }
 

@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 
 #include "app/BarKeys.h"
+#include "app/HoverMarks.h"
 #include "app/RecordsWindows.h"
 #include "platform/chart/BarSeries.h"
 #include "platform/chart/ChartLegend.h"
@@ -184,7 +185,7 @@ void TForm1::FormCreate(TObject* /*Sender*/)
     OrdersTable->SetTableName(QStringLiteral("orders"));
     OrdersTable->SetFilter(QStringLiteral("SaleDate > 01-12-1994"));
     OrdersTable->SetFiltered(true);
-    FFollower = std::make_unique<TChangeFollower>(*OrdersTable, [this] { RefreshOrdersShowingErrors(); });
+    FFollower = std::make_unique<TChangeFollower>(*OrdersTable, [this] { RefreshOrdersShowingErrors(false); });
     FFollower->Start(FollowIntervalMs);
     BindRefreshKey();
 
@@ -232,6 +233,7 @@ void TForm1::ArmHover()
         if (FLoadWatch)
             chart->installEventFilter(FLoadWatch.get());
     }
+    InstallHoverMarks(*this);
 }
 
 void TForm1::BindRefreshKey()
@@ -241,11 +243,16 @@ void TForm1::BindRefreshKey()
     ChartCommander1->OnRefreshData = [this] { RefreshOrdersShowingErrors(); };
 }
 
-void TForm1::RefreshOrdersShowingErrors()
+void TForm1::RefreshOrdersShowingErrors(bool Repeated)
 {
     try {
         RefreshOrders();
+        FShownFailure.clear();
     } catch (...) {
+        const QString failure = ExceptionMessage(std::current_exception());
+        if (!Repeated && failure == FShownFailure)
+            return;
+        FShownFailure = failure;
         Application.HandleException(this);
     }
 }
@@ -312,7 +319,7 @@ void TForm1::LoadEnded()
                    ? QCoreApplication::translate("LoadProgress", "Loading cancelled.")
                    : QString());
     // After the load's caller has styled the new bars and the chart has drawn them.
-    if (FHoverRedoQueued || !FPointer || !Chart1->Widget())
+    if (FHoverRedoQueued || (!FPointer && !FBarFromKeys) || !Chart1->Widget())
         return;
     FHoverRedoQueued = true;
     QTimer::singleShot(0, FLoadWatch.get(), [this] {
@@ -341,15 +348,31 @@ void TForm1::ShowStatus(const QString& Text)
 
 void TForm1::RedoHover()
 {
-    if (!FPointer || !Chart1->OnMouseMove)
+    if ((!FPointer && !FBarFromKeys) || !Chart1->OnMouseMove)
         return;
     // The bars are hit by where they were last drawn: draw the new ones first.
     if (QWidget* chart = Chart1->Widget())
         chart->repaint();
+    const int keyedSeries = HoverSeriesIndex;
+    const int keyedValue = HoverValueIndex;
     HoverSeriesIndex = -1;
     HoverValueIndex = -1;
-    const QPoint at = *FPointer;
-    Chart1MouseMove(Chart1, {}, at.x(), at.y());
+    if (FBarFromKeys) {
+        // The bar the keys chose, where the load left one at its place.
+        const TChartSeries* series = keyedSeries >= 0 && keyedSeries < Chart1->SeriesCount()
+                                         ? Chart1->Series(keyedSeries)
+                                         : nullptr;
+        if (series && series->Active() && keyedValue >= 0 && keyedValue < series->Count()) {
+            ReportKeyedBar(keyedSeries, keyedValue);
+        } else {
+            FBarFromKeys = false;
+            SetCaption(HoverPrompt);
+            ShowHoverMarks(*this);
+        }
+    } else {
+        const QPoint at = *FPointer;
+        Chart1MouseMove(Chart1, {}, at.x(), at.y());
+    }
     // Over no bar now: Chart2 still shows the series hovered last, with the values from
     // before the load; it shows that method's series as the load left it, or nothing.
     if (HoverSeriesIndex == -1 && FChart2Copy) {
@@ -410,15 +433,25 @@ void TForm1::ReportBar(int SeriesIndex, int ValueIndex)
     TSeriesDetail& Detail = DetailOf(*Chart1->Series(0));
     if (SeriesIndex >= 1 && SeriesIndex - 1 < Detail.Count()) {
         TChartSeries* Source = Detail.Items(SeriesIndex - 1);
-        TChartSeries* Copy = CloneChartSeries(Source);
-        FChart2Copy = Copy;
-        FreeNotification(Copy);
-        Chart2->AddSeries(Copy);
+        // The copy passes through Chart1 on its way to Chart2: Chart1 keeps its picture.
+        Chart1->PassSeriesThrough([&] {
+            TChartSeries* Copy = CloneChartSeries(Source);
+            FChart2Copy = Copy;
+            FreeNotification(Copy);
+            Chart2->AddSeries(Copy);
+        });
         Chart2->Title()->SetCaption(Source->Title());
     }
 
     HoverSeriesIndex = SeriesIndex;
     HoverValueIndex = ValueIndex;
+    ShowHoverMarks(*this);
+}
+
+void TForm1::ReportKeyedBar(int SeriesIndex, int ValueIndex)
+{
+    ReportBar(SeriesIndex, ValueIndex);
+    FBarFromKeys = true;
 }
 
 void TForm1::Chart1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int X, int Y)
@@ -436,10 +469,15 @@ void TForm1::Chart1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int X, 
             return;
 
         ReportBar(i, j);
+        FBarFromKeys = false;
         return;
     }
 
+    const bool wasOnABar = HoverSeriesIndex != -1;
     HoverSeriesIndex = -1;
     HoverValueIndex = -1;
+    FBarFromKeys = false;
     SetCaption(HoverPrompt);
+    if (wasOnABar)
+        ShowHoverMarks(*this);
 }

@@ -71,6 +71,9 @@ public:
     // Makes that bar the current one as entering it with the mouse does: the caption
     // reports it, Chart2 shows its shipping method's series, and Enter opens its records.
     void ReportBar(int SeriesIndex, int ValueIndex);
+    // ReportBar for a bar the keyboard made current: a reload then reports that bar again,
+    // not the one under the pointer.
+    void ReportKeyedBar(int SeriesIndex, int ValueIndex);
 
     static void DefineProperties(TMetaClass& Meta);
 
@@ -96,6 +99,8 @@ private:
     QLabel* FStatusLine = nullptr;  // owned by the window, made when first needed
     // Where the pointer last moved over Chart1, while it is over it.
     std::optional<QPoint> FPointer;
+    // The current bar was chosen by the keyboard, since the pointer last entered or left one.
+    bool FBarFromKeys = false;
     bool FHoverRedoQueued = false;
 
     // The marks and bar settings every bar series of Chart1 gets, after each load.
@@ -108,10 +113,15 @@ private:
     void BindRefreshKey();
     // RefreshOrders' work, which a cancel leaves.
     void ReloadOrders();
-    // RefreshOrders from a key or a timer: a failure goes to the error box.
-    void RefreshOrdersShowingErrors();
+    // RefreshOrders from a key or a timer: a failure goes to the error box. The follower's
+    // reloads (Repeated false) show a failure once: the same one again (another commit
+    // while the table is still unreadable) is no news; a different one is, and so is any
+    // failure after a reload went through.
+    void RefreshOrdersShowingErrors(bool Repeated = true);
+    QString FShownFailure;  // the failure the box last showed, until a reload goes through
     // A load of the chart ended: the status line says whether it was cancelled, and the
-    // hover is redone where the pointer is, once the new bars are drawn.
+    // hover is redone where the pointer is (or for the bar the keyboard chose), once the
+    // new bars are drawn.
     void LoadEnded();
     void ShowStatus(const QString& Text);
     void RedoHover();

@@ -10,6 +10,7 @@
 #include "platform/data/Field.h"
 #include "series/SeriesDetail.h"
 #include "sources/CrossTabCellTexts_p.h"
+#include "sources/CrossTabPointBudget.h"
 #include "sources/CrossTabPushdown_p.h"
 #include "sources/CrossTabRecordFold_p.h"
 #include "sources/CrossTabSlices_p.h"
@@ -23,6 +24,7 @@
 #include <exception>
 #include <functional>
 #include <initializer_list>
+#include <new>
 #include <vector>
 
 CC_DEFINE_SOURCE_CLASS_PROPS(TCrossTabSource, TSeriesDBSource)
@@ -220,6 +222,12 @@ TChartSeries* TCrossTabSource::NewGroupSeries()
 {
     TChartSeries* source = Series();
     TCustomAxisPanel* chart = source->ParentChart();
+    // The new series takes a point for every label the template has: counted before it
+    // is made, so a load refused leaves no series short of its points.
+    if (const TCustomSeriesList* list = GroupSeriesList()) {
+        const TChartSeries* labelled = !UseDetail ? source : (list->Count() > 0 ? list->Items(0) : nullptr);
+        CheckCrossTabPoints(list->Count() + 1, labelled ? labelled->Count() : 0, FPointBudget);
+    }
     TChartSeries* series = nullptr;
     if (UseDetail) {
         series = DetailOf(*source).CreateNew(source);
@@ -262,6 +270,8 @@ TChartSeries* TCrossTabSource::NewGroupSeries()
 void TCrossTabSource::AccumulateValue(TChartSeries* Series, int Index, double Value, const QString& Label)
 {
     if (Index == -1) {
+        if (const TCustomSeriesList* list = GroupSeriesList())
+            CheckCrossTabPoints(list->Count(), Series->Count() + 1, FPointBudget);
         Series->Add(Value, Label, clDefault);
         const int count = Series->Count();
         if (const TCustomSeriesList* list = GroupSeriesList())
@@ -354,6 +364,7 @@ void TCrossTabSource::ListenToChart(TCustomAxisPanel* AChart)
 
 void TCrossTabSource::PrepareLoad()
 {
+    FPointBudget = CrossTabPointBudget();
     ListenToChart(Series() ? Series()->ParentChart() : nullptr);
     ClearGroupSeries();
     // In detail mode the source series holds one total per group; a reload starting from
@@ -458,15 +469,26 @@ void TDBCrossTabSource::Load()
     if (LoadProgress() && UseDetail && source->HasDetail())
         FBeforeLoad = TCrossTabGroupsSnapshot::Of(source->Detail());
     source->BeginUpdate();
-    TryFinally(
-        [&] {
-            ClearGroupSeries();
-            LoadRecords();
-        },
-        [&] {
-            FBeforeLoad.Groups.clear();
-            source->EndUpdate();
-        });
+    try {
+        TryFinally(
+            [&] {
+                ClearGroupSeries();
+                LoadRecords();
+            },
+            [&] {
+                FBeforeLoad.Groups.clear();
+                source->EndUpdate();
+            });
+    } catch (const std::bad_alloc&) {
+        // The memory ran out before the budget did (other windows, other programs): the
+        // load fails as one past the budget does, and what it built is let go.
+        qint64 points = 0;
+        if (const TCustomSeriesList* list = GroupSeriesList())
+            for (const TChartSeries* group : *list)
+                points += group->Count();
+        ClearGroupSeries();
+        RaiseOutOfMemory(points);
+    }
 }
 
 void TDBCrossTabSource::PutBackGroupsBeforeLoad()

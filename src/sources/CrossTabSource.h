@@ -105,6 +105,7 @@ protected:
     // wrote, which the next load empties first (points it had before stay, as on a first
     // load).
     bool FTotalsFromLoad = false;
+    qint64 FPointBudget = 0;  // the points this load may build, taken as it begins
     // The exact sums behind the points while a load adds to them.
     TCrossTabExactSums FExactSums;
 

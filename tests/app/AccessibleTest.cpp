@@ -2,9 +2,12 @@
 // the words the caption uses, the hovered one focused.
 #include "MainWindowFixture.h"
 
+#include "platform/chart/BarSeries.h"
 #include "platform/chart/ChartSeries.h"
+#include "platform/chartui/grid/ChartGrid.h"
 #include "platform/chartui/view/Chart.h"
 #include "platform/chartui/view/ChartAccessible.h"
+#include "platform/forms/WidgetPeer.h"
 
 #include <QAccessible>
 #include <QWidget>
@@ -65,6 +68,55 @@ TEST_F(ChartAccessibility, TheBarTheHoverEnteredIsTheFocusedOne)
     QAccessibleInterface* second = ChartBarAccessible(chart1, 1, 0);
     EXPECT_TRUE(second->state().focused);
     EXPECT_EQ(second->text(QAccessible::Description), Form().Caption());
+}
+
+// Two hundred shipping methods side by side make bars one pixel wide that stand in the same few
+// pixel columns, most of them hidden behind the methods after them: a screen reader is told
+// which bars are on screen, and where a shown one is, the hover finds exactly that bar.
+TEST_F(ChartAccessibility, BarsHiddenBehindLaterOnesAreNotOnScreen)
+{
+    std::vector<TOrderRow> rows;
+    for (int m = 0; m < 200; ++m)
+        for (int d = 0; d < 3; ++d)
+            rows.push_back({QStringLiteral("M%1").arg(m, 3, 10, QLatin1Char('0')),
+                            QStringLiteral("1994-12-%1 00:00:00").arg(5 + d, 2, 10, QLatin1Char('0')),
+                            100.0 + (m * 37 + d * 53) % 400});
+    Open(rows);
+    TChart& chart1 = *Form().Chart1;
+    ASSERT_EQ(chart1.SeriesCount(), 201);
+    ASSERT_EQ(static_cast<const TBarSeries*>(chart1.Series(1))->BarWidth(), 0) << "the bars must crowd";
+    int shown = 0, hidden = 0;
+    for (int s = 1; s < chart1.SeriesCount(); ++s)
+        for (int j = 0; j < chart1.Series(s)->Count(); ++j) {
+            QAccessibleInterface* bar = ChartBarAccessible(chart1, s, j);
+            ASSERT_NE(bar, nullptr);
+            if (bar->state().invisible) {
+                ++hidden;
+                continue;
+            }
+            ++shown;
+            const QPoint centre = Chart1Widget()->mapFromGlobal(bar->rect().center());
+            MoveTo(NoBar());
+            MoveTo(centre);
+            EXPECT_EQ(HoverSeriesIndex, s) << "bar " << j << " of series " << s;
+            EXPECT_EQ(HoverValueIndex, j) << "bar " << j << " of series " << s;
+        }
+    EXPECT_GT(shown, 3);
+    EXPECT_GT(hidden, shown) << "most bars stand behind later methods";
+}
+
+// A grid's column headers tell the series and the value list, not "Bar" for every series.
+TEST_F(ChartAccessibility, GridHeadersCarryTheSeriesTitles)
+{
+    Open();
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(WidgetOf(Form().ChartGrid1));
+    ASSERT_NE(grid, nullptr);
+    QStringList headers;
+    for (int i = 0; i < grid->childCount(); ++i)
+        if (QAccessibleInterface* child = grid->child(i); child && child->role() == QAccessible::ColumnHeader)
+            headers << child->text(QAccessible::Name);
+    EXPECT_TRUE(headers.contains(QStringLiteral("UPS Bar"))) << headers.join(u'|').toStdString();
+    EXPECT_FALSE(headers.contains(QStringLiteral("Bar"))) << headers.join(u'|').toStdString();
 }
 
 }  // namespace

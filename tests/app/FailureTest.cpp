@@ -10,8 +10,10 @@
 #include "platform/core/DateText.h"
 #include "platform/data/Table.h"
 #include "platform/forms/Application.h"
+#include "sources/CrossTabPointBudget.h"
 #include "sources/CrossTabSource.h"
 
+#include <QDate>
 #include <QFile>
 #include <QLocale>
 #include <QWidget>
@@ -168,6 +170,34 @@ TEST_F(Failures, AFilterThatLetsNothingThroughStillArmsTheHover)
     EXPECT_TRUE(static_cast<bool>(Form().Chart1->OnMouseMove));
     MoveTo(200, 200);
     EXPECT_EQ(Form().Caption(), HoverPrompt);
+}
+
+// A load past the memory the program may use (here a budget of 100 000 points; the same
+// budget under an address-space limit is in the cross-tab's tests): 1,500 methods over
+// 1,500 dates would be 2.25 million points. The load fails with the budget's message as
+// any failed start-up load does, and the window paints what was built and follows the
+// mouse.
+TEST_F(Failures, ALoadPastTheMemoryFailsCleanlyAndTheWindowStillPaints)
+{
+    std::vector<TOrderRow> Rows;
+    for (int i = 0; i < 1500; ++i)
+        Rows.push_back({QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0')),
+                        QDate(1995, 1, 1).addDays(i).toString(QStringLiteral("yyyy-MM-dd 00:00:00")), 1.0 + i});
+    SetCrossTabPointBudget(100000);
+    Open(Rows);
+    SetCrossTabPointBudget(0);
+    ASSERT_EQ(Errors.size(), 1) << Errors.join(QLatin1Char('\n')).toStdString();
+    // Every new method and date adds a row or a column of points: 316 x 317 is the first
+    // step past the budget.
+    EXPECT_EQ(Errors[0], QStringLiteral("The cross-tab needs 100172 points, more than the memory allows (100000)."));
+    // As after any failed start-up load: the groups built before the budget ran out are
+    // shown, the source series hidden, and the window paints them.
+    EXPECT_EQ(Form().Caption(), QStringLiteral("Form1"));
+    ASSERT_GT(Form().Chart1->SeriesCount(), 1);
+    EXPECT_FALSE(Form().Chart1->Series(0)->Active());
+    MoveTo(NoBar());
+    Paint();
+    EXPECT_EQ(Errors.size(), 1);
 }
 
 TEST_F(CutOff, DependsOnWhetherTheLocaleReadsTheDayFirst)

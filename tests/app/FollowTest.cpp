@@ -13,7 +13,11 @@
 #include <QThread>
 #include <QWidget>
 
+#include <QFile>
+
 #include <sqlite3.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -39,15 +43,40 @@ protected:
 
     // Runs the event loop as the program does while the user looks, until the window has
     // reloaded or a generous bound has passed.
-    void WaitForReload() const
+    void WaitForReload() const { WaitForReloads(1); }
+    // The same until the window has reloaded Count times since start-up.
+    void WaitForReloads(int Count) const
     {
         QElapsedTimer Waited;
         Waited.start();
-        while (Form().ReloadCount() == 0 && Waited.elapsed() < 10000) {
+        while (Form().ReloadCount() < Count && Waited.elapsed() < 10000) {
             Application.ProcessMessages();
             QThread::msleep(10);
         }
     }
+    // The same until the error box has shown Count texts (a reload that fails counts no
+    // reload).
+    void WaitForErrors(int Count) const
+    {
+        QElapsedTimer Waited;
+        Waited.start();
+        while (Errors.size() < Count && Waited.elapsed() < 10000) {
+            Application.ProcessMessages();
+            QThread::msleep(10);
+        }
+    }
+    // Runs the event loop for a while, long enough for the follower to have looked.
+    void Idle(int Ms = 1500) const
+    {
+        QElapsedTimer Waited;
+        Waited.start();
+        while (Waited.elapsed() < Ms) {
+            Application.ProcessMessages();
+            QThread::msleep(10);
+        }
+    }
+    // The number of group series Chart1 shows.
+    int Groups() const { return Form().Chart1->SeriesCount() - 1; }
 };
 
 TEST_F(Follow, ACommitOfAnotherProgramReloadsTheChartAsAFreshStartWouldShowIt)
@@ -141,6 +170,76 @@ TEST_F(Follow, AViewInTheTablesPlaceLoadsWithoutAnErrorAndHovers)
         << Form().Caption().toStdString();
     EXPECT_EQ(OtherProgram(QStringLiteral("BEGIN IMMEDIATE; UPDATE order_rows SET AmountPaid = AmountPaid; COMMIT")),
               QString());
+}
+
+// A reload that fails (the table renamed away) leaves the window watching: once the table
+// is back, the chart comes back by itself, without F5, and the failure was shown once.
+TEST_F(Follow, AFailedReloadKeepsFollowingUntilTheTableReadsAgain)
+{
+    Open();
+    const QStringList Before = Chart1Text();
+    ASSERT_EQ(OtherProgram(QStringLiteral("ALTER TABLE orders RENAME TO orders_away")), QString());
+    WaitForErrors(1);
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].contains(QStringLiteral("orders"))) << Errors[0].toStdString();
+    Idle();
+    EXPECT_EQ(Errors.size(), 1) << "nothing changed, nothing to report";
+
+    ASSERT_EQ(OtherProgram(QStringLiteral("ALTER TABLE orders_away RENAME TO orders")), QString());
+    WaitForReloads(1);
+    Paint();
+    EXPECT_EQ(Chart1Text(), Before);
+    EXPECT_EQ(Errors.size(), 1) << Errors.join(u'\n').toStdString();
+}
+
+// While the table cannot be read (a field renamed), each commit of another program
+// reloads and fails the same way: the box comes once, not once per commit. A different
+// failure is shown, and so is the same one again after a reload that went through.
+TEST_F(Follow, TheSameFailureOnEveryCommitIsShownOnce)
+{
+    Open();
+    ASSERT_EQ(OtherProgram(QStringLiteral("ALTER TABLE orders RENAME COLUMN ShipVIA TO Carrier")), QString());
+    WaitForErrors(1);
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].contains(QStringLiteral("ShipVIA"))) << Errors[0].toStdString();
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(OtherProgram(QStringLiteral("UPDATE orders SET AmountPaid = AmountPaid + 1")), QString());
+        Idle(800);
+    }
+    EXPECT_EQ(Errors.size(), 1) << Errors.join(u'\n').toStdString();
+
+    // Mended, the chart comes back; broken again, the box says so again.
+    ASSERT_EQ(OtherProgram(QStringLiteral("ALTER TABLE orders RENAME COLUMN Carrier TO ShipVIA")), QString());
+    WaitForReloads(Form().ReloadCount() + 1);
+    EXPECT_GT(Groups(), 0);
+    EXPECT_EQ(Errors.size(), 1);
+    ASSERT_EQ(OtherProgram(QStringLiteral("ALTER TABLE orders RENAME COLUMN ShipVIA TO Carrier")), QString());
+    WaitForErrors(2);
+    EXPECT_EQ(Errors.size(), 2) << "after a good reload the failure is news again";
+}
+
+// Another file moved over the database's name is another database: the chart follows it,
+// which the open connection alone would never notice.
+TEST_F(Follow, AFileMovedOverTheDatabaseIsFollowed)
+{
+    Open();
+    const QString Other = Database->File() + QStringLiteral(".new");
+    sqlite3* Db = nullptr;
+    ASSERT_EQ(sqlite3_open(Other.toUtf8().constData(), &Db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(Db,
+                     "CREATE TABLE orders (OrderNo INTEGER PRIMARY KEY, ShipVIA VARCHAR(7), SaleDate DATETIME, "
+                     "AmountPaid CURRENCY); "
+                     "INSERT INTO orders (ShipVIA, SaleDate, AmountPaid) VALUES ('Courier', '1994-12-05 00:00:00', 7)",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(Db);
+    ASSERT_EQ(::rename(QFile::encodeName(Other).constData(), QFile::encodeName(Database->File()).constData()), 0);
+    WaitForReload();
+    Paint();
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+    ASSERT_EQ(Groups(), 1);
+    EXPECT_EQ(Form().Chart1->Series(1)->Title(), QStringLiteral("Courier"));
 }
 
 }  // namespace

@@ -9,10 +9,16 @@
 #include "platform/chart/ChartTitle.h"
 #include "platform/chartui/grid/ChartGrid.h"
 #include "platform/chartui/view/Chart.h"
+#include "platform/chartui/view/ChartView.h"
 #include "platform/core/DateText.h"
 #include "platform/core/Exception.h"
 
 #include <QLocale>
+#include <QTest>
+#include <QToolTip>
+#include <QWidget>
+
+#include <optional>
 
 namespace {
 
@@ -244,6 +250,97 @@ TEST_F(Hover, ChartGrid2FollowsTheCopy)
     MoveTo(BarCentre(3, 2));
     ASSERT_EQ(Grid.ColCount(), 3);
     EXPECT_EQ(Grid.Cells(2, 0), QStringLiteral("FedEx"));
+}
+
+// Entering a bar changes the caption, Chart2 and ChartGrid2; Chart1 only lends the copy a
+// place on its way, so it keeps its picture and ChartGrid1 its layout, entry after entry.
+TEST_F(Hover, EnteringABarRedrawsOnlyWhatChanged)
+{
+    Open();
+    TChart& Chart1 = *Form().Chart1;
+    TChart& Chart2 = *Form().Chart2;
+    const int Chart1Draws = Chart1.DrawCount();
+    const int Grid1Layouts = Form().ChartGrid1->LayoutCount();
+    for (const QPoint At : {BarCentre(1, 0), BarCentre(3, 2), BarCentre(2, 1)}) {
+        const int Chart2Draws = Chart2.DrawCount();
+        const int Grid2Layouts = Form().ChartGrid2->LayoutCount();
+        MoveTo(NoBar());
+        MoveTo(At);
+        EXPECT_NE(HoverSeriesIndex, -1);
+        EXPECT_GT(Chart2.DrawCount(), Chart2Draws);
+        EXPECT_GT(Form().ChartGrid2->LayoutCount(), Grid2Layouts);
+    }
+    EXPECT_EQ(Chart1.DrawCount(), Chart1Draws);
+    EXPECT_EQ(Form().ChartGrid1->LayoutCount(), Grid1Layouts);
+    // Chart1 still answers for what it shows, and a real change draws it again.
+    EXPECT_EQ(Form().Caption().left(9), QStringLiteral("Series 2,"));
+    Chart1.Series(1)->SetTitle(QStringLiteral("renamed"));
+    Paint();
+    EXPECT_EQ(Chart1.DrawCount(), Chart1Draws + 1);
+}
+
+// The bar the hover entered is framed over Chart1's picture, and its report shows as a
+// tooltip; both go when the pointer leaves the bars. Chart1 is not drawn again for either.
+TEST_F(Hover, TheHoveredBarIsHighlightedAndItsReportShownAsATooltip)
+{
+    Open();
+    TChart& Chart1 = *Form().Chart1;
+    QWidget* widget = Chart1Widget();
+    const auto* ups = dynamic_cast<const TBarSeries*>(Chart1.Series(1));
+    ASSERT_NE(ups, nullptr);
+    const QRect bar = ups->ShownBar(0);
+    ASSERT_FALSE(bar.isEmpty());
+    const QPoint frame(bar.left() - 1, bar.center().y());  // the frame's left side
+    auto shown = [&] { return widget->grab().toImage().pixelColor(frame); };
+    const QColor before = shown();
+    const int draws = Chart1.DrawCount();
+
+    MoveTo(BarCentre(1, 0));
+    EXPECT_EQ(shown(), QColor(0, 120, 215));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), Form().Caption());
+
+    MoveTo(NoBar());
+    EXPECT_EQ(shown(), before);
+    // Qt lets a tooltip linger a moment before it goes.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    EXPECT_EQ(Chart1.DrawCount(), draws);
+}
+
+// A click on a legend entry hides its series, which keeps its entry, and the hover no
+// longer finds its bars; a second click shows it again.
+TEST_F(Hover, ALegendClickHidesAndShowsItsSeries)
+{
+    Open();
+    TChart& Chart1 = *Form().Chart1;
+    TChartSeries& ups = *Chart1.Series(1);
+    const QPoint upsBar = BarCentre(1, 0);
+    auto entryOf = [&](const TChartSeries& Series) {
+        for (const TLegendItem& item : ChartViewOf(&Chart1)->LastLayout().Legend.Items)
+            if (item.Series == &Series)
+                return std::optional<QPoint>(item.TextRect.center());
+        return std::optional<QPoint>();
+    };
+    auto click = [&](QPoint At) {
+        QWidget* widget = Chart1Widget();
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, At);
+        Paint();
+    };
+    const size_t entries = ChartViewOf(&Chart1)->LastLayout().Legend.Items.size();
+    ASSERT_TRUE(entryOf(ups).has_value());
+    click(*entryOf(ups));
+    EXPECT_FALSE(ups.Active());
+    EXPECT_EQ(ChartViewOf(&Chart1)->LastLayout().Legend.Items.size(), entries) << "its entry stays";
+    ASSERT_TRUE(entryOf(ups).has_value());
+    MoveTo(NoBar());
+    MoveTo(upsBar);
+    EXPECT_NE(HoverSeriesIndex, 1) << "a hidden series' bar was found";
+
+    click(*entryOf(ups));
+    EXPECT_TRUE(ups.Active());
+    MoveTo(NoBar());
+    MoveTo(BarCentre(1, 0));
+    EXPECT_EQ(HoverSeriesIndex, 1);
 }
 
 TEST_F(Hover, CopiesDoNotPileUpOverALongSession)

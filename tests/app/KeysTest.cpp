@@ -14,6 +14,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -160,6 +163,62 @@ TEST_F(WindowKeys, ArrowKeysMoveTheCurrentBarAndReportItAsTheHoverDoesAndEnterOp
     ASSERT_EQ(form.RecordsWindows().Windows().size(), 1u);
     EXPECT_EQ(form.RecordsWindows().Windows().back()->Cell().Label, form.Chart1->Series(1)->Labels()[1]);
     form.RecordsWindows().CloseAll();
+}
+
+// A chart the keyboard reached shows a focus frame; one the mouse reached does not.
+TEST_F(WindowKeys, AChartReachedByTheKeyboardShowsWhereTheFocusIs)
+{
+    OpenActive();
+    QWidget* chart = Chart1Widget();
+    chart->setFocus(Qt::MouseFocusReason);
+    const QImage clicked = chart->grab().toImage();
+    Grid()->setFocus();
+    chart->setFocus(Qt::TabFocusReason);
+    const QImage tabbed = chart->grab().toImage();
+    ASSERT_EQ(clicked.size(), tabbed.size());
+    EXPECT_NE(clicked, tabbed);
+    // The frame runs along the edge; the chart inside is the same picture.
+    EXPECT_EQ(clicked.copy(clicked.rect().adjusted(4, 4, -4, -4)), tabbed.copy(tabbed.rect().adjusted(4, 4, -4, -4)));
+    Grid()->setFocus();
+    EXPECT_EQ(chart->grab().toImage(), clicked);
+}
+
+TEST_F(WindowKeys, AReloadReportsTheBarTheKeysChoseAgain)
+{
+    OpenActive();
+    QWidget* chart = Chart1Widget();
+    chart->setFocus();
+    // The grid's edit changes the series only: the caption reports what the series holds.
+    Form().Chart1->Series(1)->YValues()->SetValue(1, 5);
+    QTest::keyClick(chart, Qt::Key_Right);
+    QTest::keyClick(chart, Qt::Key_Right);
+    EXPECT_TRUE(Form().Caption().contains(QStringLiteral("Value: 5,"))) << Form().Caption().toStdString();
+    QTest::keyClick(chart, Qt::Key_F5);
+    Paint();
+    EXPECT_EQ(HoverSeriesIndex, 1);
+    EXPECT_EQ(HoverValueIndex, 1);
+    EXPECT_EQ(Form().Caption(), Form().HoverReport(1, 1));
+    EXPECT_FALSE(Form().Caption().contains(QStringLiteral("Value: 5,")));
+}
+
+// Ctrl+C on a grid copies the selected cells with the names of their columns, as a
+// spreadsheet pastes them, and as CSV.
+TEST_F(WindowKeys, CopyOnAGridGivesTheSelectionAsTextWithHeaders)
+{
+    OpenActive();
+    auto* view = qobject_cast<QAbstractItemView*>(Grid());
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel* cells = view->model();
+    view->setFocus();
+    // Two series' columns of the parent's two first points (the groups' totals).
+    view->selectionModel()->select(QItemSelection(cells->index(0, 1), cells->index(1, 2)),
+                                   QItemSelectionModel::ClearAndSelect);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text().toStdString(), "#\tSeries1 Bar\tUPS Bar\n0\t1559.5\t1234.5\n1\t2100\t250\n");
+    EXPECT_EQ(data->data("text/csv").toStdString(), "#,Series1 Bar,UPS Bar\n0,1559.5,1234.5\n1,2100,250\n");
 }
 
 TEST_F(WindowKeys, TheKeyboardLeavesEachGrid)

@@ -305,7 +305,9 @@ TEST_F(SnapshotTool, TheSampleOrdersOnClickHouseShardsShowTheSameWindowAsOnSQLit
     Empty.close();
     const QByteArray Saved = qgetenv("CROSSCHART_ALIASES");
     qputenv("CROSSCHART_ALIASES", Aliases.toUtf8());
-    const QStringList Arguments{QStringLiteral("--hover-bar"), QStringLiteral("2,3"), QStringLiteral("--json")};
+    // Under this locale the cut-off lets most of the year in: one-pixel bars side by side,
+    // and a bar of the last series, which no later bar covers, to hover.
+    const QStringList Arguments{QStringLiteral("--hover-bar"), QStringLiteral("5,3"), QStringLiteral("--json")};
     const TRun OnSqlite = Run(Arguments);
     QFile File(Aliases);
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));

@@ -260,6 +260,8 @@ TEST_F(PostgresFault, ABackendEndedBetweenStatementsReportsTheServersWords)
         EXPECT_TRUE(message.contains(QStringLiteral("terminating connection")) ||
                     message.contains(QStringLiteral("server closed the connection")))
             << message.toStdString();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("The connection to the server was lost; press F5 to reconnect.")))
+            << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("Alias: FAULTDB"))) << message.toStdString();
     }
     // The next statement connects afresh.

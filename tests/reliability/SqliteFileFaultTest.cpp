@@ -5,14 +5,20 @@
 #include "FaultWorld.h"
 
 #include "platform/data/DBError.h"
+#include "platform/data/SqliteEngine.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <QElapsedTimer>
+
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -65,6 +71,21 @@ const TFileFault FileFaults[] = {
          return path;
      },
      "unable to open database file"},
+    {"FifoInItsPlace",
+     [](SqliteFileFault& w) {
+         // The engine's own open would wait for a writer to the FIFO for ever.
+         const QString path = w.FolderPath(QStringLiteral("fifo.db"));
+         EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+         w.PointAliasAt(path);
+         return path;
+     },
+     "not a regular file (a FIFO)\nFile: "},
+    {"DeviceInItsPlace",
+     [](SqliteFileFault& w) {
+         w.PointAliasAt(QStringLiteral("/dev/zero"));
+         return QStringLiteral("/dev/zero");
+     },
+     "not a regular file (a device)\nFile: /dev/zero"},
     {"NotADatabase",
      [](SqliteFileFault& w) {
          const QString path = w.FolderPath(QStringLiteral("text.db"));
@@ -222,6 +243,8 @@ TEST_F(SqliteLock, AnExclusiveWriterMakesOpeningFailUntilItIsDone)
         ADD_FAILURE() << "the table opened past an exclusive lock";
     } catch (const Exception& e) {
         EXPECT_TRUE(e.Message().contains(QLatin1String("locked"), Qt::CaseInsensitive)) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("\nFile: ") + OrdersFile)) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("try again (F5)"))) << e.Message().toStdString();
     }
     EXPECT_FALSE(Table->Active());
 
@@ -234,3 +257,72 @@ TEST_F(SqliteLock, AnExclusiveWriterMakesOpeningFailUntilItIsDone)
 }
 
 }  // namespace
+
+// A writer that holds its lock for a moment: a load waits for it (up to the alias's
+// timeout) instead of failing, and one that holds it longer fails once the timeout is out,
+// naming the file.
+TEST_F(SqliteLock, AReadWaitsForAWritersLockUpToTheTimeout)
+{
+    WriteAliases(
+        QStringLiteral("[%1]\ndriver=sqlite\ndatabase=%2\ntimeout=1\n").arg(QLatin1String(Alias), OrdersFile).toUtf8());
+    int waits = 0;
+    SetSqliteLockWaitHook([&] { ++waits; });
+    for (const int holdMs : {300, 2500}) {
+        SCOPED_TRACE(holdMs);
+        Exec("BEGIN EXCLUSIVE; UPDATE orders SET AmountPaid = AmountPaid + 1;");
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            sqlite3_exec(Writer, "COMMIT", nullptr, nullptr, nullptr);
+        });
+        MakePipeline();
+        QElapsedTimer clock;
+        clock.start();
+        QString message;
+        try {
+            OpenAndAttach();
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        const qint64 waited = clock.elapsed();
+        release.join();
+        if (holdMs < 1000) {
+            EXPECT_EQ(message, QString());
+            ASSERT_EQ(Parent->Count(), 2);
+            EXPECT_DOUBLE_EQ(Parent->MandatoryValueList()->Value(0), 19);
+        } else {
+            EXPECT_TRUE(message.startsWith(QStringLiteral("database is locked"))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("\nFile: ") + OrdersFile)) << message.toStdString();
+            EXPECT_GE(waited, 900);
+        }
+        FreeAndNil(Source);
+        FreeAndNil(Parent);
+        FreeAndNil(Table);
+    }
+    SetSqliteLockWaitHook({});
+    // Each wait is told once as it begins (the window shows it is busy), not per retry.
+    EXPECT_GE(waits, 2);
+    EXPECT_LT(waits, 10);
+}
+
+// A writer that crashed in the middle of a transaction leaves a hot journal, which a
+// read-only handle may not roll back: the file is rolled back once and read as it was.
+TEST_F(SqliteLock, AHotJournalOfACrashedWriterIsRolledBackAndTheCommittedRowsRead)
+{
+    const QString copy = FolderPath(QStringLiteral("crashed.db"));
+    // Enough changed pages in a cache of one page that they reach the file: the journal
+    // then holds the only good copy of them.
+    Exec("PRAGMA cache_size = 1; BEGIN; CREATE TABLE filler(x); ");
+    for (int i = 0; i < 200; ++i)
+        Exec("INSERT INTO filler VALUES (randomblob(2000)); UPDATE orders SET AmountPaid = AmountPaid + 1;");
+    ASSERT_TRUE(QFileInfo::exists(OrdersFile + QStringLiteral("-journal")));
+    ASSERT_TRUE(QFile::copy(OrdersFile, copy));
+    ASSERT_TRUE(QFile::copy(OrdersFile + QStringLiteral("-journal"), copy + QStringLiteral("-journal")));
+    Exec("ROLLBACK;");
+    PointAliasAt(copy);
+    MakePipeline();
+    OpenAndAttach();
+    ASSERT_EQ(Parent->Count(), 2);
+    EXPECT_DOUBLE_EQ(Parent->MandatoryValueList()->Value(0), 17);
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("-journal")) &&
+                 QFileInfo(copy + QStringLiteral("-journal")).size() > 0);
+}

@@ -282,27 +282,80 @@ TEST_F(CrossTabParallel, AWriterCommittingDuringTheWalkShowsEntirelyOrNotAtAll)
     }
 }
 
-// WAL without snapshots: while the readers join, the WAL's write lock is held so that no
-// commit lands between their views; it is let go before the first slice is read.
-TEST_F(CrossTabParallel, WalReadersJoinUnderTheWriteLockAndLetItGoAtOnce)
+// WAL without snapshots: the readers join without any lock, so a commit while they join
+// goes through; the view then sees that it came between them and is formed again, or the
+// table is walked on one thread, and the chart is what a walk after the commits shows.
+TEST_F(CrossTabParallel, WalReadersJoinWithoutLockingOutACommit)
 {
     if (SqliteHasSnapshots())
         GTEST_SKIP() << "the readers share a snapshot instead";
     const std::vector<TOrderRow> rows = OrderRows(8, 1000);
     MakeTable(rows);
     ASSERT_EQ(OtherProgram(QStringLiteral("PRAGMA journal_mode = WAL")), QString());
-    const QString write = QStringLiteral("BEGIN IMMEDIATE; UPDATE orders SET AmountPaid = 1 WHERE OrderNo = 1; COMMIT");
     QStringList whileJoining;
-    SetSqliteReadViewHook([&](int) { whileJoining << OtherProgram(write); });
+    int commits = 0;
+    SetSqliteReadViewHook([&](int Joined) {
+        if (Joined == 2 && commits < 2)
+            whileJoining << OtherProgram(QStringLiteral("UPDATE orders SET AmountPaid = AmountPaid + 1 "
+                                                        "WHERE OrderNo = %1")
+                                             .arg(++commits));
+    });
     QString whileReading = QStringLiteral("not tried");
     UseThreads(true, [&](int Slice) {
         if (Slice == 0)
-            whileReading = OtherProgram(write);
+            whileReading = OtherProgram(QStringLiteral("INSERT INTO orders VALUES (1001, 'Late', 'Jan1', 5)"));
     });
     Attach({}, TAttach::Inactive);
     Source->SetActive(true);
-    EXPECT_EQ(whileJoining, QStringList(4, QStringLiteral("database is locked")));
+    const std::vector<TSeriesBits> shown = ChartBits(*Chart);
+    FreeAndNil(Source);
+    FreeAndNil(Parent);
+    FreeAndNil(Table);
+    SetSqliteReadViewHook({});
+    EXPECT_EQ(whileJoining, QStringList(2, QString()));
     EXPECT_EQ(whileReading, QString());
+    // The two commits while joining show, the one while reading does not.
+    ASSERT_EQ(OtherProgram(QStringLiteral("DELETE FROM orders WHERE OrderNo = 1001")), QString());
+    EXPECT_TRUE(shown == Load(false).Series);
+}
+
+// A writer that never waits for a lock, committing in a loop on a thread of its own while
+// ten loads run on threads: in WAL mode none of its commits is refused. (With a rollback
+// journal a reader's lock keeps a commit out for as long as it reads, on one thread too.)
+TEST_F(CrossTabParallel, AWriterThatNeverWaitsIsNeverRefusedByParallelLoadsInWalMode)
+{
+    MakeTable(OrderRows(10, 3000));
+    ASSERT_EQ(OtherProgram(QStringLiteral("PRAGMA journal_mode = WAL")), QString());
+    std::atomic<bool> stop{false};
+    std::atomic<int> committed{0};
+    std::atomic<int> refusals{0};
+    QStringList refused;  // read once the writer has ended
+    std::thread writer([&] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(DatabaseFile.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(db, 0);
+        for (int i = 0; i < 100000 && !stop.load(); ++i) {
+            char* error = nullptr;
+            if (sqlite3_exec(db, "UPDATE orders SET AmountPaid = AmountPaid + 1 WHERE OrderNo = 7", nullptr, nullptr,
+                             &error) == SQLITE_OK)
+                ++committed;
+            else if (++refusals > 0)
+                refused << QString::fromUtf8(error ? error : "failed") + u' ' +
+                               QString::number(sqlite3_extended_errcode(db));
+            sqlite3_free(error);
+        }
+        sqlite3_close(db);
+    });
+    // The writer's first commit opens the write-ahead log for good before the loads begin.
+    QDeadlineTimer started(5000);
+    while (committed.load() == 0 && refusals.load() == 0 && !started.hasExpired())
+        QThread::msleep(1);
+    for (int load = 0; load < 10; ++load)
+        EXPECT_EQ(Load(true).Error, QString());
+    stop = true;
+    writer.join();
+    EXPECT_GT(committed.load(), 0);
+    EXPECT_EQ(refused, QStringList()) << committed.load() << " commits went through";
 }
 
 // A cancel from the progress window stops the threads: few slices beyond the fold were

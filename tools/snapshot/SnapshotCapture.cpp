@@ -5,6 +5,7 @@
 #include "app/ChartFileWindow.h"
 #include "app/ProgramStart.h"
 #include "app/Unit1.h"
+#include "platform/chart/ChartSeries.h"
 #include "platform/chartui/file/ChartFile.h"
 #include "platform/chartui/view/Chart.h"
 #include "platform/chartui/view/ChartWidget.h"
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -77,10 +79,17 @@ QPoint BarCentre(TChart& Chart, int SeriesIndex, int ValueIndex)
     if (SeriesIndex >= Chart.SeriesCount())
         throw Exception(QStringLiteral("Chart1 has no series at position %1 (it has %2)")
                             .arg(QString::number(SeriesIndex), QString::number(Chart.SeriesCount())));
-    const auto Bar = DrawnBar(*Chart.Series(SeriesIndex), ValueIndex);
-    if (!Bar)
-        throw Exception(QStringLiteral("Bar %1 of the series at position %2 was not drawn")
-                            .arg(QString::number(ValueIndex), QString::number(SeriesIndex)));
+    const TChartSeries& Series = *Chart.Series(SeriesIndex);
+    const auto Bar = DrawnBar(Series, ValueIndex);
+    if (!Bar) {
+        // Bars one pixel wide side by side show only where the later ones leave room.
+        const bool Hidden = Series.FirstValueIndex() >= 0 && ValueIndex >= Series.FirstValueIndex() &&
+                            ValueIndex <= std::min(Series.LastValueIndex(), Series.Count() - 1);
+        const QString Text = Hidden ? QStringLiteral(
+                                          "Bar %1 of the series at position %2 is hidden by the bars drawn over it")
+                                    : QStringLiteral("Bar %1 of the series at position %2 was not drawn");
+        throw Exception(Text.arg(QString::number(ValueIndex), QString::number(SeriesIndex)));
+    }
     return QPoint((Bar->Left + Bar->Right) / 2, (Bar->Top + Bar->Bottom) / 2);
 }
 

@@ -17,17 +17,17 @@ std::optional<TSnapshotBar> DrawnBar(const TChartSeries& Series, int ValueIndex)
     if (ValueIndex < Bar->FirstValueIndex() || ValueIndex > Last)
         return std::nullopt;
     const TBarDrawGeometry& Geometry = Bar->DrawGeometry();
-    const int Entry = ValueIndex - Geometry.FirstIndex;
-    if (Entry < 0 || Entry >= Geometry.Size())
+    // A bar hidden by the ones painted over it was not recorded.
+    const int Entry = Geometry.EntryOf(ValueIndex);
+    if (Entry < 0)
         return std::nullopt;
     if (Geometry.Is3D && Entry < static_cast<int>(Geometry.Outlines.size())) {
         const QRect Box = Geometry.Outlines[static_cast<size_t>(Entry)].boundingRect();
         return TSnapshotBar{Box.left(), Box.top(), Box.right(), Box.bottom()};
     }
-    const int X = Bar->CalcXPos(ValueIndex);
-    const int Y = Bar->CalcYPos(ValueIndex);
-    const int Origin = Bar->GetOriginPos(ValueIndex);
-    return TSnapshotBar{X, std::min(Y, Origin), X + Bar->BarWidth(), std::max(Y, Origin)};
+    // Where it shows, which is where it answers.
+    const QRect Shown = Bar->ShownBar(ValueIndex);
+    return TSnapshotBar{Shown.left(), Shown.top(), Shown.right(), Shown.bottom()};
 }
 
 TSnapshotSeries DescribeSeries(const TChartSeries& Series)

@@ -13,5 +13,6 @@ TSnapshotChart DescribeChart(const TCustomChart& Chart);
 TSnapshotSeries DescribeSeries(const TChartSeries& Series);
 
 // The closed rectangle of bar ValueIndex as last drawn (the bounding box of the projected
-// outline in 3D), or none when the point was not drawn or the series draws no bars.
+// outline in 3D; the part that shows of a bar crowded among others), or none when the point
+// was not drawn, is hidden, or the series draws no bars.
 std::optional<TSnapshotBar> DrawnBar(const TChartSeries& Series, int ValueIndex);

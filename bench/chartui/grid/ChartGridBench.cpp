@@ -9,6 +9,10 @@
 //                          chart with a grid bound, then the event loop; /0 without grid
 //   ReferencePass          the yardstick: one plain pass summing the 100 000 values
 //   ReferenceFormat        the yardstick: formatting one screen of values directly
+//
+// And over a dense cross-tab of 1 000 series x 1 000 points:
+//   RebuildCrossTab        one series changed (a point written), the grid laid out again
+//   ReferenceCrossTabPass  the yardstick: one plain pass over the million values
 #include "platform/chart/BarSeries.h"
 #include "platform/chart/CustomChart.h"
 #include "platform/chartui/grid/ChartGrid.h"
@@ -24,19 +28,44 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr int kPoints = 100000;
 constexpr int kScreenRows = 30;
 
-struct TBenchGrid {
-    TBenchGrid()
+// A chart and a grid at the designed size; the benchmarks fill the chart, then Show.
+struct TGridOverChart {
+    TGridOverChart()
     {
         Owner = new TComponent(nullptr);
         Chart = new TCustomChart(Owner);
         Grid = new TChartGrid(Owner);
         Grid->SetBounds(0, 0, 569, 265);
+    }
+    ~TGridOverChart() { Owner->Free(); }
+    TGridOverChart(const TGridOverChart&) = delete;
+    TGridOverChart& operator=(const TGridOverChart&) = delete;
+    // Binds the grid to the filled chart and shows it laid out.
+    void Show()
+    {
+        Grid->SetChart(Chart);
+        View = Grid->View();
+        View->resize(569, 265);
+        View->show();
+        QApplication::processEvents();
+    }
+
+    TComponent* Owner;
+    TCustomChart* Chart;
+    TChartGrid* Grid;
+    TChartGridView* View = nullptr;
+};
+
+struct TBenchGrid : TGridOverChart {
+    TBenchGrid()
+    {
         Big = static_cast<TBarSeries*>(Chart->AddSeries(TBarSeries::StaticClass()));
         Big->SetTitle("All days");
         Big->BeginUpdate();
@@ -49,21 +78,12 @@ struct TBenchGrid {
             for (int i = 0; i < 100; ++i)
                 small->Add(i * 1.5);
         }
-        Grid->SetChart(Chart);
-        View = Grid->View();
-        View->resize(569, 265);
-        View->show();
-        QApplication::processEvents();
+        Show();
     }
-    ~TBenchGrid() { Owner->Free(); }
 
     void Paint() { benchmark::DoNotOptimize(View->viewport()->grab()); }
 
-    TComponent* Owner;
-    TCustomChart* Chart;
-    TChartGrid* Grid;
     TBarSeries* Big;
-    TChartGridView* View;
 };
 
 // Made on first use and freed before the application object goes.
@@ -142,6 +162,55 @@ void BM_AppendBound(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AppendBound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A grid over a dense cross-tab: 1 000 series of 1 000 points (a million cells), shown.
+constexpr int kCrossSeries = 1000;
+constexpr int kCrossPoints = 1000;
+
+struct TCrossTabGrid : TGridOverChart {
+    TCrossTabGrid()
+    {
+        for (int s = 0; s < kCrossSeries; ++s) {
+            auto* series = new TBarSeries(Owner);  // unnamed, as the cross-tab makes them
+            series->SetParentChart(Chart);
+            series->SetTitle(QString("M%1").arg(s, 5, 10, QLatin1Char('0')));
+            series->BeginUpdate();
+            for (int j = 0; j < kCrossPoints; ++j)
+                series->Add(100 + (s * 31 + j * 17) % 900, QString("D%1").arg(j));
+            series->EndUpdate();
+        }
+        Show();
+    }
+};
+
+// The grid laid out again after one of its thousand series changed (a point written), as
+// a grid edit or a reload of one group does.
+void BM_RebuildCrossTab(benchmark::State& state)
+{
+    TCrossTabGrid grid;
+    TChartSeries* changed = grid.Chart->Series(kCrossSeries / 2);
+    double value = 0;
+    for (auto _ : state) {
+        changed->YValues()->SetValue(0, value += 1);
+        benchmark::DoNotOptimize(grid.Grid->Layout().ColCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kCrossSeries * kCrossPoints);
+}
+BENCHMARK(BM_RebuildCrossTab)->Unit(benchmark::kMillisecond);
+
+// The yardstick: one plain pass over the million values of that chart.
+void BM_ReferenceCrossTabPass(benchmark::State& state)
+{
+    std::vector<std::vector<double>> values(kCrossSeries, std::vector<double>(kCrossPoints, 1.5));
+    for (auto _ : state) {
+        double sum = 0;
+        for (const auto& series : values)
+            for (double v : series)
+                sum += v;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_ReferenceCrossTabPass)->Unit(benchmark::kMillisecond);
 
 void BM_ReferencePass(benchmark::State& state)
 {

@@ -20,6 +20,29 @@ void TBarDrawGeometry::Clear()
     OriginPos.clear();
     Outlines.clear();
     Covers.clear();
+    Points.clear();
+    ShownTop.clear();
+    ShownBottom.clear();
+}
+
+int TBarDrawGeometry::EntryOf(int ValueIndex) const
+{
+    if (FirstIndex < 0)
+        return -1;
+    if (!Sparse()) {
+        const int k = ValueIndex - FirstIndex;
+        return k >= 0 && k < Size() ? k : -1;
+    }
+    const auto found = std::lower_bound(Points.begin(), Points.end(), ValueIndex);
+    return found != Points.end() && *found == ValueIndex ? static_cast<int>(found - Points.begin()) : -1;
+}
+
+void TBarDrawGeometry::AppendShown(int Point, int X, int Y, int Origin, int FromRow, int ToRow)
+{
+    Append(X, Y, Origin);
+    Points.push_back(Point);
+    ShownTop.push_back(FromRow);
+    ShownBottom.push_back(ToRow);
 }
 
 void TBarDrawGeometry::Append(int X, int Y, int Origin, QPolygon Outline)
@@ -192,26 +215,39 @@ void TBarSeries::SetDrawCovers(std::vector<std::vector<QPolygon>> Covers)
 }
 
 namespace {
-int EntryValue(const std::vector<int>& values, int first, int valueIndex)
+int EntryValue(const TBarDrawGeometry& geometry, const std::vector<int>& values, int valueIndex)
 {
-    const int k = valueIndex - first;
-    return first < 0 || k < 0 || k >= static_cast<int>(values.size()) ? 0 : values[static_cast<size_t>(k)];
+    const int k = geometry.EntryOf(valueIndex);
+    return k < 0 || k >= static_cast<int>(values.size()) ? 0 : values[static_cast<size_t>(k)];
 }
 }  // namespace
 
 int TBarSeries::CalcXPos(int ValueIndex) const
 {
-    return EntryValue(FGeometry.XPos, FGeometry.FirstIndex, ValueIndex);
+    return EntryValue(FGeometry, FGeometry.XPos, ValueIndex);
 }
 
 int TBarSeries::CalcYPos(int ValueIndex) const
 {
-    return EntryValue(FGeometry.YPos, FGeometry.FirstIndex, ValueIndex);
+    return EntryValue(FGeometry, FGeometry.YPos, ValueIndex);
 }
 
 int TBarSeries::GetOriginPos(int ValueIndex) const
 {
-    return EntryValue(FGeometry.OriginPos, FGeometry.FirstIndex, ValueIndex);
+    return EntryValue(FGeometry, FGeometry.OriginPos, ValueIndex);
+}
+
+QRect TBarSeries::ShownBar(int ValueIndex) const
+{
+    const int k = FGeometry.EntryOf(ValueIndex);
+    if (k < 0)
+        return {};
+    const auto i = static_cast<size_t>(k);
+    const int left = FGeometry.XPos[i];
+    const int top = FGeometry.Sparse() ? FGeometry.ShownTop[i] : std::min(FGeometry.YPos[i], FGeometry.OriginPos[i]);
+    const int bottom = FGeometry.Sparse() ? FGeometry.ShownBottom[i]
+                                          : std::max(FGeometry.YPos[i], FGeometry.OriginPos[i]);
+    return QRect(QPoint(left, top), QPoint(left + FGeometry.BarWidth, bottom));
 }
 
 bool TBarSeries::HitsBar(int Entry, int X, int Y) const
@@ -231,6 +267,8 @@ bool TBarSeries::HitsBar(int Entry, int X, int Y) const
     const int left = FGeometry.XPos[k];
     if (X < left || X > left + FGeometry.BarWidth)
         return false;
+    if (FGeometry.Sparse())
+        return Y >= FGeometry.ShownTop[k] && Y <= FGeometry.ShownBottom[k];
     const int top = std::min(FGeometry.YPos[k], FGeometry.OriginPos[k]);
     const int bottom = std::max(FGeometry.YPos[k], FGeometry.OriginPos[k]);
     return Y >= top && Y <= bottom;
@@ -242,13 +280,25 @@ int TBarSeries::Clicked(int X, int Y) const
         return -1;
     // Points to test, as entries of the recorded geometry.
     const int firstPoint = std::max(FirstValueIndex(), FGeometry.FirstIndex);
-    int lastPoint = std::min({LastValueIndex(), Count() - 1, FGeometry.FirstIndex + FGeometry.Size() - 1});
+    const int lastPoint = std::min(LastValueIndex(), Count() - 1);
+    int entries = FGeometry.Size();
     if (FGeometry.Is3D)
-        lastPoint = std::min(lastPoint, FGeometry.FirstIndex + static_cast<int>(FOutlineBounds.size()) - 1);
-    if (firstPoint > lastPoint)
+        entries = std::min(entries, static_cast<int>(FOutlineBounds.size()));
+    int from = 0, to = -1;
+    if (FGeometry.Sparse()) {
+        // Mostly every entry lies in the range; bisect only where some do not.
+        const auto begin = FGeometry.Points.begin(), end = begin + entries;
+        from = entries > 0 && *begin >= firstPoint ? 0
+                                                   : static_cast<int>(std::lower_bound(begin, end, firstPoint) - begin);
+        to = entries > 0 && *(end - 1) <= lastPoint
+                 ? entries - 1
+                 : static_cast<int>(std::upper_bound(begin, end, lastPoint) - begin) - 1;
+    } else {
+        from = firstPoint - FGeometry.FirstIndex;
+        to = std::min(lastPoint - FGeometry.FirstIndex, entries - 1);
+    }
+    if (from > to)
         return -1;
-    int from = firstPoint - FGeometry.FirstIndex;
-    const int to = lastPoint - FGeometry.FirstIndex;
     const std::vector<int>& lefts = LeftEdges();
     if (FLeftsAscending) {
         // A bar whose left edge lies more than its reach left of X cannot contain X; a bar
@@ -260,7 +310,7 @@ int TBarSeries::Clicked(int X, int Y) const
         if (FLeftsAscending && lefts[static_cast<size_t>(k)] > X)
             break;
         if (HitsBar(k, X, Y))
-            return FGeometry.FirstIndex + k;
+            return FGeometry.PointOf(k);
     }
     return -1;
 }

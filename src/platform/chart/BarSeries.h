@@ -23,11 +23,24 @@ struct TBarDrawGeometry {
     // 3D only, may be empty: for each bar, the outlines of the boxes painted over it, so
     // that a bar answers only where it shows.
     std::vector<std::vector<QPolygon>> Covers;
+    // Flat bars one pixel wide that crowd into the same pixel columns are recorded only
+    // where they show: then Points holds each entry's point (ascending) and ShownTop and
+    // ShownBottom the rows on which it shows, which is all it answers on. Empty otherwise:
+    // entry k is point FirstIndex + k and answers on its whole bar.
+    std::vector<int> Points;
+    std::vector<int> ShownTop;
+    std::vector<int> ShownBottom;
 
     int Size() const { return static_cast<int>(XPos.size()); }
+    bool Sparse() const { return !Points.empty(); }
+    // The point of entry K, and the entry of a point (-1 when it was not recorded).
+    int PointOf(int K) const { return Sparse() ? Points[static_cast<size_t>(K)] : FirstIndex + K; }
+    int EntryOf(int ValueIndex) const;
     void Clear();
     // Keeps Outline only while Is3D, so set Is3D before the first Append.
     void Append(int X, int Y, int Origin, QPolygon Outline = QPolygon());
+    // An entry of a sparse recording, in ascending point order.
+    void AppendShown(int Point, int X, int Y, int Origin, int FromRow, int ToRow);
 };
 
 // Bar width in pixels. With AutoBarSize each bar is BarWidthPercent percent of
@@ -93,6 +106,10 @@ public:
     int CalcXPos(int ValueIndex) const;
     int CalcYPos(int ValueIndex) const;
     int GetOriginPos(int ValueIndex) const;
+    // Where point ValueIndex shows in the last flat drawing, both corners included: its
+    // whole bar, or the rows of it that the bars painted over it left in view. Empty for a
+    // point not drawn or hidden there.
+    QRect ShownBar(int ValueIndex) const;
 
     // The first point, from FirstValueIndex up to min(LastValueIndex, Count - 1), whose
     // drawn bar contains the position: in 2D the closed rectangle from CalcXPos to

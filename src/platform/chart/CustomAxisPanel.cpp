@@ -165,9 +165,31 @@ void TCustomAxisPanel::InternalAddSeries(TChartSeries* ASeries)
     Invalidate();
 }
 
+bool TCustomAxisPanel::HiddenByLegend(const TChartSeries* ASeries) const
+{
+    return std::find(FHiddenByLegend.begin(), FHiddenByLegend.end(), ASeries) != FHiddenByLegend.end();
+}
+
+void TCustomAxisPanel::ToggleByLegend(TChartSeries* ASeries)
+{
+    if (!ASeries || ASeries->ParentChart() != this)
+        return;
+    if (HiddenByLegend(ASeries)) {
+        FHiddenByLegend.erase(std::find(FHiddenByLegend.begin(), FHiddenByLegend.end(), ASeries));
+        ASeries->SetActive(true);
+    } else if (ASeries->Active()) {
+        FHiddenByLegend.push_back(ASeries);
+        ASeries->SetActive(false);
+        // Its bars are off the screen now: the hover must not find them where they were.
+        ASeries->SetDrawnRange(-1, -1);
+    }
+}
+
 void TCustomAxisPanel::InternalRemoveSeries(TChartSeries* ASeries)
 {
     BroadcastSeriesEvent(seRemove, ASeries);  // listeners still find it in the list
+    if (HiddenByLegend(ASeries))
+        FHiddenByLegend.erase(std::find(FHiddenByLegend.begin(), FHiddenByLegend.end(), ASeries));
     FSeriesList.Remove(ASeries);
     CountColorUse(ASeries->FSeriesColor, -1);
     ASeries->FParentChart = nullptr;

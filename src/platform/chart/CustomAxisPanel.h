@@ -37,6 +37,11 @@ public:
     // ---- series ----
     const TCustomSeriesList& SeriesList() const { return FSeriesList; }
     int SeriesCount() const { return FSeriesList.Count(); }
+    // A series the user hid by clicking its legend entry: inactive, and still listed in
+    // the legend (drawn as hidden) so that a second click shows it again. Showing or
+    // hiding goes through SetActive; taking the series out of the chart forgets it.
+    bool HiddenByLegend(const TChartSeries* ASeries) const;
+    void ToggleByLegend(TChartSeries* ASeries);
     TChartSeries* Series(int Index) const { return FSeriesList.Items(Index); }
     // A new series of that class, owned by the chart's owner, named "Series<n>" with the
     // smallest n free among the owner's components, appended.
@@ -138,6 +143,7 @@ private:
     void AdoptSetting(TChartPersistent& Setting, TChartChange AChange = ccSettings);
 
     TCustomSeriesList FSeriesList;
+    std::vector<const TChartSeries*> FHiddenByLegend;
     std::vector<IChartEventListener*> FListeners;
     // How many listed series have each colour: handing out a free colour looks each
     // palette colour up here instead of scanning thousands of series for it.

@@ -86,6 +86,22 @@ TSmallFile ReadSmallFile(const QString& FileName, qint64 MaxBytes)
     return result;
 }
 
+QString NotARegularFile(const QString& FileName)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(FileName).constData(), &info) != 0)
+        return errno == ENOENT ? QString() : SystemError(errno);
+    if (S_ISREG(info.st_mode))
+        return {};
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("not a regular file (a folder)");
+    if (S_ISFIFO(info.st_mode))
+        return QStringLiteral("not a regular file (a FIFO)");
+    if (S_ISSOCK(info.st_mode))
+        return QStringLiteral("not a regular file (a socket)");
+    return QStringLiteral("not a regular file (a device)");
+}
+
 bool OthersMayAccess(unsigned Permissions)
 {
     return (Permissions & 077u) != 0;

@@ -28,6 +28,12 @@ constexpr qint64 DocumentBytes = qint64(256) << 20;  // a chart file
 // The whole file, when it is a regular file of at most MaxBytes. Never blocks on a FIFO.
 TSmallFile ReadSmallFile(const QString& FileName, qint64 MaxBytes);
 
+// Why FileName cannot be read as a file of data: empty for a regular file (symbolic links
+// followed) and for a name where nothing is, else "not a regular file (a FIFO)" and the
+// like, or the system's words ("too many levels of symbolic links"). Never opens it, so a
+// FIFO cannot block the caller.
+QString NotARegularFile(const QString& FileName);
+
 // True when group or others may read, write or enter the file (permissions wider than
 // u=rw, 0600), the rule the PostgreSQL client applies to its own password file.
 bool OthersMayAccess(unsigned Permissions);

@@ -1,15 +1,14 @@
 #include "Alias.h"
 
 #include "DBError.h"
+#include "IniSections.h"
 
 #include "platform/core/SmallFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 #include <optional>
 
@@ -26,37 +25,34 @@ QByteArray ReadAliasesFile(const QString& FileName)
     return file.Bytes;
 }
 
-// One section of an aliases file, read the way Qt reads INI files: "; comment" after a
+// One section of an aliases file, read the way INI files are meant: "; comment" after a
 // value, double quotes, a byte order mark and CRLF line ends all mean what they usually
-// do. QSettings parses the bytes already checked, from a private copy, so the file named
-// is read exactly once. Section names compare without case; keys are lower-cased. A
+// do. The bytes already checked are parsed where they are, in memory: a password in them
+// is never copied to a file. Section names compare without case; keys are lower-cased. A
 // section given twice is one section, its later keys winning.
 std::optional<TSection> ReadSection(const QString& FileName, const QString& SectionName)
 {
-    const QByteArray bytes = ReadAliasesFile(FileName);
-    QTemporaryFile copy;
-    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
-        throw EDatabaseError(QStringLiteral("Cannot read the aliases file %1: %2").arg(FileName, copy.errorString()));
-    QSettings settings(copy.fileName(), QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError)
+    const std::optional<QList<TIniSection>> sections = ParseIniSections(ReadAliasesFile(FileName));
+    if (!sections)
         throw EDatabaseError(QStringLiteral("Cannot read the aliases file %1: it is not an INI file").arg(FileName));
-    for (const QString& group : settings.childGroups()) {
-        if (group.compare(SectionName, Qt::CaseInsensitive) != 0)
+    std::optional<TSection> found;
+    for (const TIniSection& group : *sections) {
+        if (group.Name.compare(SectionName, Qt::CaseInsensitive) != 0)
             continue;
-        settings.beginGroup(group);
-        TSection section;
-        for (const QString& key : settings.childKeys()) {
-            const QVariant value = settings.value(key);
+        if (!found)
+            found.emplace();
+        for (const auto& [key, value] : group.Keys) {
             // An unquoted comma makes a list: a value with one must be quoted, so that
             // no password or path is silently cut at its commas.
-            if (value.typeId() == QMetaType::QStringList)
-                throw EDatabaseError(
-                    QStringLiteral("Alias %1: the value of %2 holds a comma; put it in double quotes").arg(group, key));
-            section.append({key.toLower(), value.toString().trimmed()});
+            if (value.HasList)
+                throw EDatabaseError(QStringLiteral("Alias %1: the value of %2 holds a comma; put it in double quotes")
+                                         .arg(group.Name, key));
+            const QString lower = key.toLower();
+            found->removeIf([&](const auto& entry) { return entry.first == lower; });
+            found->append({lower, value.Text.trimmed()});
         }
-        return section;
     }
-    return std::nullopt;
+    return found;
 }
 
 QString Value(const TSection& Section, const QString& Key)
@@ -65,6 +61,21 @@ QString Value(const TSection& Section, const QString& Key)
         if (key == Key)
             return value;
     return {};
+}
+
+// The value of Key as a whole number from 1 to Max, Fallback where the section has none;
+// anything else is refused, naming What the value should be.
+int WholeNumber(const QString& Name, const TSection& Section, const QString& Key, int Max, int Fallback,
+                const QString& What)
+{
+    const QString text = Value(Section, Key);
+    if (text.isEmpty())
+        return Fallback;
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok || number <= 0 || number > Max)
+        throw EDatabaseError(QStringLiteral("Alias %1: '%2' is not a valid %3").arg(Name, text, What));
+    return number;
 }
 
 QString RelativeTo(const QString& BaseFile, const QString& Path)
@@ -112,27 +123,19 @@ TDatabaseAlias FromSection(const QString& Name, const TSection& Section, const Q
     alias.Database = Value(Section, QStringLiteral("database"));
     if (alias.Database.isEmpty())
         throw EDatabaseError(QStringLiteral("Alias %1 names no database").arg(Name));
-    // A file's locks are waited for as long as a server's answer.
-    const QString timeout = Value(Section, QStringLiteral("timeout"));
-    if (!timeout.isEmpty()) {
-        bool ok = false;
-        alias.Timeout = timeout.toInt(&ok);
-        if (!ok || alias.Timeout <= 0 || alias.Timeout > 86400)
-            throw EDatabaseError(QStringLiteral("Alias %1: '%2' is not a valid timeout in seconds").arg(Name, timeout));
-    }
-    if (alias.Driver == TDatabaseAlias::drSqlite) {
+    // A file's locks are waited for up to the alias's timeout too, by default for less
+    // time than a server's answer: a read that waits holds the window.
+    const bool sqlite = alias.Driver == TDatabaseAlias::drSqlite;
+    alias.Timeout = WholeNumber(Name, Section, QStringLiteral("timeout"), 86400,
+                                sqlite ? TDatabaseAlias::SqliteTimeout : alias.Timeout,
+                                QStringLiteral("timeout in seconds"));
+    if (sqlite) {
         alias.Database = RelativeTo(FileName, alias.Database);
         return alias;
     }
 
     alias.Host = Value(Section, QStringLiteral("host"));
-    const QString port = Value(Section, QStringLiteral("port"));
-    if (!port.isEmpty()) {
-        bool ok = false;
-        alias.Port = port.toInt(&ok);
-        if (!ok || alias.Port <= 0 || alias.Port > 65535)
-            throw EDatabaseError(QStringLiteral("Alias %1: '%2' is not a valid port").arg(Name, port));
-    }
+    alias.Port = WholeNumber(Name, Section, QStringLiteral("port"), 65535, alias.Port, QStringLiteral("port"));
     alias.User = Value(Section, QStringLiteral("user"));
     alias.Password = Value(Section, QStringLiteral("password"));
     const QString passwordFile = RelativeTo(FileName, Value(Section, QStringLiteral("password_file")));
@@ -197,7 +200,7 @@ QStringList AliasesFilePaths()
     QStringList files;
     for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
         const QString file = folder + u'/' + AliasesFileInConfig;
-        if (QFileInfo::exists(file) && !files.contains(file))
+        if ((QFileInfo::exists(file) || QFileInfo(file).isSymLink()) && !files.contains(file))
             files << file;
     }
     return files;
@@ -209,8 +212,13 @@ TDatabaseAlias ResolveAlias(const QString& AliasName)
         return *overridden;
     const TDatabaseAlias* builtIn = Find(BuiltInAliases(), AliasName);
     const bool named = !qEnvironmentVariable("CROSSCHART_ALIASES").isEmpty();
-    if (named && !QFileInfo::exists(AliasesFilePath()))
-        throw EDatabaseError(QStringLiteral("The aliases file %1 does not exist").arg(AliasesFilePath()));
+    if (named && !QFileInfo::exists(AliasesFilePath())) {
+        // A link that leads nowhere or round in a circle is not "missing": say which.
+        const QString why = NotARegularFile(AliasesFilePath());
+        throw EDatabaseError(why.isEmpty()
+                                 ? QStringLiteral("The aliases file %1 does not exist").arg(AliasesFilePath())
+                                 : QStringLiteral("Cannot read the aliases file %1: %2").arg(AliasesFilePath(), why));
+    }
     for (const QString& file : AliasesFilePaths())
         if (const auto section = ReadSection(file, AliasName))
             return FromSection(builtIn ? builtIn->Name : AliasName, *section, file);

@@ -34,6 +34,9 @@ struct TDatabaseAlias {
     QString User;
     QString Password;  // never shown, logged or put into a message
     int Timeout = 30;  // seconds that any wait for a server may last (key "timeout")
+    // What an SQLite alias's timeout is when its section gives none: how long a read or a
+    // post waits for another program's lock on the file.
+    static constexpr int SqliteTimeout = 5;
 };
 
 // Raises EDatabaseError for an unknown alias, an unreadable aliases file, an unknown

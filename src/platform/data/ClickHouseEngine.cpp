@@ -37,6 +37,8 @@ QString Unwrapped(QString type)
     }
 }
 
+constexpr qsizetype MaxTables = 1000000;
+
 class TClickHouseCursor : public TEngineCursor {
 public:
     TClickHouseCursor(const TClickHouseEndpoint& endpoint, const QString& sql)
@@ -60,9 +62,9 @@ public:
         FRow.Split(FLine);
         if (static_cast<size_t>(FRow.Count()) != FTypes.size()) {
             // Once rows have begun the server can only report a failure inside the body.
-            QString text = QString::fromUtf8(FLine + '\n' + FResponse.ReadRest(64 * 1024)).trimmed();
+            QString text = QString::fromUtf8(FLine.left(64 * 1024) + '\n' + FResponse.ReadRest(64 * 1024)).trimmed();
             FResponse.Close();
-            throw EDBEngineError(EngineErrorLines(ClickHouseErrorText(text), ClickHouseErrorCode(text),
+            throw EDBEngineError(EngineErrorLines(FirstLinesOf(ClickHouseErrorText(text)), ClickHouseErrorCode(text),
                                                   {QStringLiteral("Alias: ") + FAlias}),
                                  ClickHouseErrorCode(text));
         }
@@ -158,6 +160,7 @@ public:
         FEndpoint.Port = alias.Port > 0 ? alias.Port : DefaultHttpPort;
         FEndpoint.Database = alias.Database;
         FEndpoint.User = alias.User;
+        FEndpoint.KeepAlive = std::make_shared<TClickHouseKeepAlive>();
         FEndpoint.Password = alias.Password;
         FEndpoint.AliasName = alias.Name;
         FEndpoint.TimeoutSeconds = alias.Timeout;
@@ -171,8 +174,16 @@ public:
         auto rows = Query(QStringLiteral(
                               "SELECT name FROM system.tables WHERE database = currentDatabase() ORDER BY name"),
                           {});
-        while (rows->Step())
+        while (rows->Step()) {
+            // A catalogue is never that long; a server that lists without end is refused.
+            if (names.size() >= MaxTables)
+                throw EDBEngineError(EngineErrorLines(QStringLiteral("The ClickHouse server listed more than %1 "
+                                                                     "tables, more than the program takes")
+                                                          .arg(MaxTables),
+                                                      0, {QStringLiteral("Alias: ") + FEndpoint.AliasName}),
+                                     0);
             names << QString::fromUtf8(rows->Utf8(0));
+        }
         return names;
     }
 
@@ -230,7 +241,7 @@ public:
     qint64 Execute(const QString& Sql, const QVariantList& Params) override
     {
         TClickHouseResponse response(FEndpoint, BindClickHouseLiterals(Sql, Params).toUtf8());
-        response.ReadRest(std::numeric_limits<qsizetype>::max() / 2);
+        response.ReadRest(TClickHouseResponse::MaxLineBytes);
         return 0;
     }
     qint64 ExecuteChanges(const QString& Sql, const QVariantList& Params) override

@@ -4,27 +4,45 @@
 
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QThread>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 // A refusal's text is short; a body of more is not worth reading for a message.
 constexpr qsizetype MaxErrorBytes = 64 * 1024;
-constexpr qsizetype MaxHeadBytes = 64 * 1024;
-
-int Milliseconds(const TClickHouseEndpoint& endpoint)
-{
-    return endpoint.TimeoutSeconds * 1000;
-}
+// A head line longer than this, or more lines than this, is no server's honest answer.
+constexpr qsizetype MaxHeadLineBytes = 16 * 1024;
+constexpr int MaxHeadLines = 200;
 
 }  // namespace
 
-TClickHouseResponse::TClickHouseResponse(const TClickHouseEndpoint& Endpoint, const QByteArray& Query)
-    : FEndpoint(Endpoint)
+TClickHouseKeepAlive::TClickHouseKeepAlive() = default;
+TClickHouseKeepAlive::~TClickHouseKeepAlive() = default;
+
+std::unique_ptr<QTcpSocket> TClickHouseKeepAlive::Take()
 {
-    Connect();
+    std::unique_ptr<QTcpSocket> socket = std::move(FIdle);
+    // One that sent something unasked, or that another thread made, is no use. A server
+    // may also have closed it while it was idle: the request finds that out, and goes on
+    // a new connection.
+    if (socket && (socket->thread() != QThread::currentThread() || socket->state() != QAbstractSocket::ConnectedState ||
+                   socket->bytesAvailable() > 0))
+        socket.reset();
+    return socket;
+}
+
+void TClickHouseKeepAlive::Keep(std::unique_ptr<QTcpSocket> Socket)
+{
+    FIdle = std::move(Socket);
+}
+
+TClickHouseResponse::TClickHouseResponse(const TClickHouseEndpoint& Endpoint, const QByteArray& Query)
+    : FEndpoint(Endpoint), FDeadline(qint64(Endpoint.TimeoutSeconds) * 1000)
+{
     QUrlQuery parameters;
     if (!FEndpoint.Database.isEmpty())
         parameters.addQueryItem(QStringLiteral("database"), FEndpoint.Database);
@@ -43,13 +61,17 @@ TClickHouseResponse::TClickHouseResponse(const TClickHouseEndpoint& Endpoint, co
         request += "Authorization: Basic " + (FEndpoint.User + u':' + FEndpoint.Password).toUtf8().toBase64() + "\r\n";
     request += "Content-Type: text/plain; charset=UTF-8\r\n";
     request += "Content-Length: " + QByteArray::number(Query.size()) + "\r\n";
-    request += "Connection: close\r\n\r\n";
+    request += FEndpoint.KeepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     request += Query;
-    FSocket->write(request);
-    while (FSocket->bytesToWrite() > 0)
-        if (!FSocket->waitForBytesWritten(Milliseconds(FEndpoint)))
-            NetworkFailure(QStringLiteral("send the query"));
-    ReadHead();
+    if (FEndpoint.KeepAlive)
+        FSocket = FEndpoint.KeepAlive->Take();
+    // A kept connection the server closed meanwhile has not seen the request: it goes
+    // once more, on a new connection.
+    if (FSocket && Send(request, true))
+        return;
+    FRaw.clear();
+    Connect();
+    Send(request, false);
 }
 
 TClickHouseResponse::~TClickHouseResponse()
@@ -61,23 +83,55 @@ void TClickHouseResponse::Close()
 {
     if (!FSocket)
         return;
-    FSocket->abort();
-    FSocket.reset();
+    // Only a connection whose answer was read to its end can carry the next request.
+    if (FBodyEnded && FKeepOpen && FRaw.isEmpty() && FEndpoint.KeepAlive &&
+        FSocket->state() == QAbstractSocket::ConnectedState) {
+        FEndpoint.KeepAlive->Keep(std::move(FSocket));
+    } else {
+        FSocket->abort();
+        FSocket.reset();
+    }
     FBodyEnded = true;
+}
+
+int TClickHouseResponse::RemainingMs() const
+{
+    const qint64 left = FDeadline.remainingTime();
+    if (left == 0)
+        Fail(QStringLiteral("The database server did not answer within %1 s").arg(FEndpoint.TimeoutSeconds));
+    return static_cast<int>(std::min<qint64>(left, 1000000000));
 }
 
 void TClickHouseResponse::Connect()
 {
     FSocket = std::make_unique<QTcpSocket>();
     FSocket->connectToHost(FEndpoint.Host, static_cast<quint16>(FEndpoint.Port));
-    if (!FSocket->waitForConnected(Milliseconds(FEndpoint)))
+    if (!FSocket->waitForConnected(RemainingMs()))
         NetworkFailure(QStringLiteral("connect"));
+}
+
+bool TClickHouseResponse::Send(const QByteArray& Request, bool Reused)
+{
+    FSocket->write(Request);
+    while (FSocket->bytesToWrite() > 0)
+        if (!FSocket->waitForBytesWritten(RemainingMs())) {
+            if (Reused && FSocket->error() != QAbstractSocket::SocketTimeoutError)
+                return false;
+            NetworkFailure(QStringLiteral("send the query"));
+        }
+    if (Reused) {
+        // The server's answer, or its closing of a connection it had given up.
+        if (!FillRaw())
+            return false;
+    }
+    ReadHead();
+    return true;
 }
 
 void TClickHouseResponse::NetworkFailure(const QString& What) const
 {
     QString text;
-    if (FSocket && FSocket->error() == QAbstractSocket::SocketTimeoutError)
+    if ((FSocket && FSocket->error() == QAbstractSocket::SocketTimeoutError) || FDeadline.hasExpired())
         text = QStringLiteral("The database server did not answer within %1 s").arg(FEndpoint.TimeoutSeconds);
     else
         text = QStringLiteral("Could not %1 to the ClickHouse server at %2:%3: %4")
@@ -99,7 +153,7 @@ bool TClickHouseResponse::FillRaw()
     if (FSocket->bytesAvailable() == 0) {
         if (FSocket->state() != QAbstractSocket::ConnectedState)
             return false;
-        if (!FSocket->waitForReadyRead(Milliseconds(FEndpoint))) {
+        if (!FSocket->waitForReadyRead(RemainingMs())) {
             if (FSocket->error() == QAbstractSocket::RemoteHostClosedError ||
                 FSocket->state() != QAbstractSocket::ConnectedState)
                 return FSocket->bytesAvailable() > 0 ? FillRaw() : false;
@@ -115,15 +169,19 @@ QByteArray TClickHouseResponse::RawLine()
     for (;;) {
         const qsizetype end = FRaw.indexOf("\r\n");
         if (end >= 0) {
+            if (end > MaxHeadLineBytes)
+                break;
             QByteArray line = FRaw.left(end);
             FRaw.remove(0, end + 2);
             return line;
         }
-        if (FRaw.size() > MaxHeadBytes)
-            Fail(QStringLiteral("The ClickHouse server sent a malformed answer"));
+        if (FRaw.size() > MaxHeadLineBytes)
+            break;
         if (!FillRaw())
             Fail(QStringLiteral("The ClickHouse server closed the connection before it answered"));
     }
+    Fail(QStringLiteral("The ClickHouse server sent a malformed answer (a line of its head longer than %1 bytes)")
+             .arg(MaxHeadLineBytes));
 }
 
 QByteArray TClickHouseResponse::RawBytes(qsizetype Count)
@@ -143,25 +201,39 @@ void TClickHouseResponse::ReadHead()
     if (parts.size() < 2 || !parts[0].startsWith("HTTP/"))
         Fail(QStringLiteral("The server at %1:%2 does not speak HTTP").arg(FEndpoint.Host).arg(FEndpoint.Port));
     const int code = parts[1].toInt();
+    FKeepOpen = parts[0] == "HTTP/1.1";
+    qsizetype headBytes = status.size();
+    int lines = 0;
     for (QByteArray header = RawLine(); !header.isEmpty(); header = RawLine()) {
+        headBytes += header.size() + 2;
+        if (++lines > MaxHeadLines || headBytes > MaxHeadBytes)
+            Fail(QStringLiteral("The ClickHouse server sent a malformed answer (a head of more than %1 bytes or %2 "
+                                "lines)")
+                     .arg(MaxHeadBytes)
+                     .arg(MaxHeadLines));
         const qsizetype colon = header.indexOf(':');
         if (colon < 0)
             continue;
         const QByteArray name = header.left(colon).trimmed().toLower();
-        const QByteArray value = header.mid(colon + 1).trimmed();
-        if (name == "transfer-encoding" && value.toLower().contains("chunked"))
+        const QByteArray value = header.mid(colon + 1).trimmed().toLower();
+        if (name == "transfer-encoding" && value.contains("chunked"))
             FChunked = true;
         else if (name == "content-length")
             FRemaining = value.toLongLong();
+        else if (name == "connection")
+            FKeepOpen = value.contains("keep-alive") || (FKeepOpen && !value.contains("close"));
     }
     if (FChunked)
         FRemaining = 0;  // no chunk begun yet
+    else if (FRemaining < 0)
+        FKeepOpen = false;  // the body ends where the connection does
     if (code == 200)
         return;
+    FKeepOpen = false;
     QString text = QString::fromUtf8(ReadRest(MaxErrorBytes)).trimmed();
     if (text.isEmpty())
         text = QStringLiteral("The ClickHouse server refused the query (HTTP status %1)").arg(code);
-    Fail(ClickHouseErrorText(text), ClickHouseErrorCode(text));
+    Fail(FirstLinesOf(ClickHouseErrorText(text)), ClickHouseErrorCode(text));
 }
 
 bool TClickHouseResponse::FillBody()
@@ -194,6 +266,10 @@ bool TClickHouseResponse::FillBody()
         if (!ok || size < 0)
             Fail(QStringLiteral("The ClickHouse server sent a malformed answer"));
         if (size == 0) {
+            // Trailer lines, if any, up to the empty line that ends the answer.
+            for (int trailers = 0; !RawLine().isEmpty(); ++trailers)
+                if (trailers > MaxHeadLines)
+                    Fail(QStringLiteral("The ClickHouse server sent a malformed answer"));
             FBodyEnded = true;
             return false;
         }
@@ -227,6 +303,10 @@ bool TClickHouseResponse::ReadLine(QByteArray& Line)
             }
             return true;
         }
+        if (FBody.size() - FBodyPos > MaxLineBytes) {
+            Close();
+            Fail(QStringLiteral("The ClickHouse server sent a row longer than %1 MB").arg(MaxLineBytes >> 20));
+        }
         if (!FillBody()) {
             if (FBodyPos >= FBody.size())
                 return false;
@@ -244,6 +324,24 @@ QByteArray TClickHouseResponse::ReadRest(qsizetype MaxBytes)
     QByteArray rest = FBody.mid(FBodyPos, MaxBytes);
     FBodyPos = FBody.size();
     return rest;
+}
+
+QString FirstLinesOf(const QString& Text, int MaxLines, int MaxChars)
+{
+    QStringList lines = Text.split(u'\n');
+    bool cut = false;
+    if (lines.size() > MaxLines) {
+        lines.resize(MaxLines);
+        cut = true;
+    }
+    QString shown = lines.join(u'\n');
+    if (shown.size() > MaxChars) {
+        shown.truncate(MaxChars);
+        cut = true;
+    }
+    if (cut)
+        shown += QStringLiteral("\n(the server's message goes on)");
+    return shown;
 }
 
 int ClickHouseErrorCode(const QString& Text)

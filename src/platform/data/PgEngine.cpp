@@ -512,13 +512,13 @@ public:
     bool SupportsReturning() const override { return true; }
     bool ConcurrentStatements() const override { return false; }
 
-    // The next answer of the running statement within the bound; null when it has no more.
+    // The next answer of the running statement within the bound, which counts from the
+    // statement's sending (a server that trickles rows cannot stretch it); null when it
+    // has no more.
     TResult Await()
     {
-        QElapsedTimer waited;
-        waited.start();
         while (PQisBusy(FConn)) {
-            WaitFor(POLLIN, waited);
+            WaitFor(POLLIN, FStatementSent);
             if (!PQconsumeInput(FConn))
                 LostConnection();
         }
@@ -612,6 +612,7 @@ private:
         }
         if (state != PGRES_POLLING_OK || PQstatus(FConn) != CONNECTION_OK)
             LostConnection();
+        FConnected = true;
     }
 
     void Send(const QString& Sql, const QVariantList& Params, bool OneRowAtATime)
@@ -624,6 +625,7 @@ private:
             Drop();
             Connect();
         }
+        FStatementSent.start();
         const QByteArray sql = NumberedMarks(Sql);
         std::vector<QByteArray> texts;
         std::vector<const char*> values;
@@ -686,6 +688,10 @@ private:
             text = Trimmed(PQerrorMessage(FConn));
         if (text.isEmpty())
             text = QStringLiteral("The connection to the database server was lost");
+        // A connection that worked and then broke (the server restarted, the network
+        // went): what to do first, the server's words after.
+        if (FConnected)
+            text = QStringLiteral("The connection to the server was lost; press F5 to reconnect.\n") + text;
         Drop();
         throw EDBEngineError(EngineErrorLines(text, 0, FContext), 0);
     }
@@ -695,6 +701,7 @@ private:
         // Gone first, so the stream given up finds nothing to read off (a second wait).
         PGconn* conn = FConn;
         FConn = nullptr;
+        FConnected = false;
         if (FStreaming)
             FStreaming->GiveUp(EngineErrorLines(
                 QStringLiteral("The connection to the database server was closed before the query ended"), 0,
@@ -707,6 +714,8 @@ private:
     QStringList FContext;
     std::function<void()> FWaitHook;
     PGconn* FConn = nullptr;
+    bool FConnected = false;  // FConn connected once (a loss then is a broken connection)
+    QElapsedTimer FStatementSent;
     TPgCursor* FStreaming = nullptr;  // the statement whose rows are still coming
 };
 

@@ -9,9 +9,17 @@
 #include <QFileInfo>
 #include <QMetaType>
 
+#include "platform/core/SmallFile.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include <dlfcn.h>
@@ -23,14 +31,33 @@ namespace {
 // 30 December 1899, Julian day 2415018.5.
 constexpr double JulianOfSerialZero = 2415018.5;
 
-[[noreturn]] void Fail(sqlite3* db, int rc, const QStringList& context = {})
+// The engine's words for a failure, with what they mean for the user where the engine's
+// own text points the wrong way.
+QString FailureText(int Code, const QString& EngineText)
+{
+    switch (Code) {
+    case SQLITE_BUSY:
+    case SQLITE_BUSY_SNAPSHOT:
+    case SQLITE_LOCKED:
+        return EngineText + QStringLiteral(
+                                ": another program kept it locked for longer than the alias's timeout; "
+                                "try again (F5) once it has finished");
+    case SQLITE_READONLY_ROLLBACK:
+    case SQLITE_READONLY_RECOVERY:
+        return QStringLiteral("The database needs recovery: open it once where its folder is writable.");
+    default:
+        return EngineText;
+    }
+}
+
+[[noreturn]] void Fail(sqlite3* db, int rc, const QStringList& context)
 {
     const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     const int code = db ? sqlite3_extended_errcode(db) : rc;
-    throw EDBEngineError(EngineErrorLines(text, code, context), code);
+    throw EDBEngineError(EngineErrorLines(FailureText(code, text), code, context), code);
 }
 
-void Bind(sqlite3* db, sqlite3_stmt* stmt, int index, const QVariant& value)
+void Bind(sqlite3* db, const QStringList& context, sqlite3_stmt* stmt, int index, const QVariant& value)
 {
     int rc = SQLITE_OK;
     if (!value.isValid() || value.isNull()) {
@@ -82,7 +109,7 @@ void Bind(sqlite3* db, sqlite3_stmt* stmt, int index, const QVariant& value)
         }
     }
     if (rc != SQLITE_OK)
-        Fail(db, rc);
+        Fail(db, rc, context);
 }
 
 // The canonical ISO form of a stored date, "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" (a "T"
@@ -121,17 +148,19 @@ void IsoCompare(sqlite3_context* Context, int, sqlite3_value** Args)
     sqlite3_result_int(Context, c < 0 ? -1 : (c > 0 ? 1 : 0));
 }
 
-// A prepared statement, finalized however the scope is left.
+// A prepared statement, finalized however the scope is left. Its failures carry the
+// context lines (the file and the alias) that name what failed.
 class TStatement {
 public:
-    TStatement(sqlite3* db, const QString& sql, const QVariantList& params) : FDb(db)
+    TStatement(sqlite3* db, const QString& sql, const QVariantList& params, const QStringList& context)
+        : FDb(db), FContext(context)
     {
         const QByteArray utf8 = sql.toUtf8();
         const int rc = sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &FStmt, nullptr);
         if (rc != SQLITE_OK)
-            Fail(db, rc);
+            Fail(db, rc, FContext);
         for (qsizetype i = 0; i < params.size(); ++i)
-            Bind(db, FStmt, static_cast<int>(i) + 1, params[i]);
+            Bind(db, FContext, FStmt, static_cast<int>(i) + 1, params[i]);
     }
     ~TStatement() { sqlite3_finalize(FStmt); }
     TStatement(const TStatement&) = delete;
@@ -144,12 +173,13 @@ public:
             return true;
         if (rc == SQLITE_DONE)
             return false;
-        Fail(FDb, rc);
+        Fail(FDb, rc, FContext);
     }
     sqlite3_stmt* Handle() const { return FStmt; }
 
 private:
     sqlite3* FDb;
+    QStringList FContext;
     sqlite3_stmt* FStmt = nullptr;
 };
 
@@ -161,7 +191,9 @@ QString ColumnText(sqlite3_stmt* stmt, int column)
 
 class TSqliteCursor : public TEngineCursor {
 public:
-    TSqliteCursor(sqlite3* db, const QString& sql, const QVariantList& params) : FStatement(db, sql, params) {}
+    TSqliteCursor(sqlite3* db, const QString& sql, const QVariantList& params, const QStringList& context)
+        : FStatement(db, sql, params, context)
+    {}
 
     bool Step() override { return FStatement.Step(); }
 
@@ -261,6 +293,12 @@ std::function<void(int)>& ReadViewHook()
     return hook;
 }
 
+std::function<void()>& LockWaitHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 bool Exec(sqlite3* db, const char* Sql)
 {
     return sqlite3_exec(db, Sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -282,16 +320,16 @@ class TSqliteConnection : public TEngineConnection {
 public:
     explicit TSqliteConnection(const TDatabaseAlias& alias)
         : TSqliteConnection(alias.Database,
-                            {QStringLiteral("File: ") + alias.Database, QStringLiteral("Alias: ") + alias.Name}, 5000)
-    {
-        FWriteWaitMs = qint64(alias.Timeout) * 1000;
-    }
+                            {QStringLiteral("File: ") + alias.Database, QStringLiteral("Alias: ") + alias.Name},
+                            static_cast<int>(std::clamp<qint64>(qint64(alias.Timeout) * 1000, 0, INT_MAX)))
+    {}
     // BusyMs: how long a statement waits for another connection's lock.
-    TSqliteConnection(const QString& Path, const QStringList& Context, int BusyMs) : FPath(Path), FContext(Context)
+    TSqliteConnection(const QString& Path, const QStringList& Context, int BusyMs)
+        : FPath(Path), FContext(Context), FBusyMs(BusyMs)
     {
         // A viewer reads: opened for reading only, a file in a read-only folder or on a
         // read-only medium opens too. The first write opens it again for writing.
-        FDb = Open(SQLITE_OPEN_READONLY, BusyMs);
+        FDb = Open(SQLITE_OPEN_READONLY);
     }
 
     std::unique_ptr<TEngineReadView> OpenReadView(int Count) override;
@@ -301,7 +339,7 @@ public:
     {
         if (!FReadOnly)
             return;
-        sqlite3* writer = Open(SQLITE_OPEN_READWRITE, 5000);
+        sqlite3* writer = Open(SQLITE_OPEN_READWRITE);
         sqlite3_close(FDb);
         FDb = writer;
         FReadOnly = false;
@@ -309,7 +347,7 @@ public:
 
     qint64 DataVersion() override
     {
-        TStatement q(FDb, QStringLiteral("PRAGMA data_version"), {});
+        TStatement q(FDb, QStringLiteral("PRAGMA data_version"), {}, FContext);
         return q.Step() ? sqlite3_column_int64(q.Handle(), 0) : -1;
     }
 
@@ -320,7 +358,7 @@ public:
         TStatement q(FDb,
                      QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
                                     "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"),
-                     {});
+                     {}, FContext);
         QStringList names;
         while (q.Step())
             names << ColumnText(q.Handle(), 0);
@@ -329,7 +367,8 @@ public:
 
     std::vector<TEngineColumn> Columns(const QString& Table) override
     {
-        TStatement q(FDb, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"), {Table});
+        TStatement q(FDb, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"), {Table},
+                     FContext);
         std::vector<TEngineColumn> columns;
         while (q.Step()) {
             TEngineColumn c;
@@ -344,7 +383,7 @@ public:
     QString RowidSql(const QString& Table) override
     {
         // A view answers for a rowid with NULLs, which orders and finds nothing.
-        TStatement kind(FDb, QStringLiteral("SELECT type FROM sqlite_master WHERE name = ?"), {Table});
+        TStatement kind(FDb, QStringLiteral("SELECT type FROM sqlite_master WHERE name = ?"), {Table}, FContext);
         if (kind.Step() && ColumnText(kind.Handle(), 0) == u"view")
             return {};
         // WITHOUT ROWID tables have none; asking SQLite is the reliable test.
@@ -396,12 +435,12 @@ public:
     std::unique_ptr<TEngineCursor> Query(const QString& Sql, const QVariantList& Params) override
     {
         WriterFor(Sql);
-        return std::make_unique<TSqliteCursor>(FDb, Sql, Params);
+        return std::make_unique<TSqliteCursor>(FDb, Sql, Params, FContext);
     }
     qint64 Execute(const QString& Sql, const QVariantList& Params) override
     {
         WriterFor(Sql);
-        TStatement statement(FDb, Sql, Params);
+        TStatement statement(FDb, Sql, Params, FContext);
         while (statement.Step()) {
         }
         return sqlite3_last_insert_rowid(FDb);
@@ -414,11 +453,7 @@ public:
     // A deferred transaction would take the write lock at its first UPDATE, and a lock
     // met there cannot be waited for inside it.
     void BeginWrite() override { Execute(QStringLiteral("BEGIN IMMEDIATE"), {}); }
-    void SetWaitHook(std::function<void()> Hook) override
-    {
-        FWaitHook = std::move(Hook);
-        InstallBusyWait();
-    }
+    void SetWaitHook(std::function<void()> Hook) override { FWaitHook = std::move(Hook); }
     QString SameValueSql(const QString& QuotedColumn, TFieldType Type) const override
     {
         // A date may be stored in another text form than the one it is bound in.
@@ -461,7 +496,7 @@ public:
         TStatement indexes(FDb,
                            QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE \"unique\" = 1 AND partial = 0 "
                                           "ORDER BY seq"),
-                           {Table});
+                           {Table}, FContext);
         QStringList names;
         while (indexes.Step())
             names << ColumnText(indexes.Handle(), 0);
@@ -470,7 +505,7 @@ public:
                                QStringLiteral(
                                    "SELECT i.name, i.cid, coalesce(t.\"notnull\", 0) FROM pragma_index_info(?) i "
                                    "LEFT JOIN pragma_table_info(?) t ON t.cid = i.cid ORDER BY i.seqno"),
-                               {index, Table});
+                               {index, Table}, FContext);
             QStringList key;
             bool usable = true;
             while (columns.Step()) {
@@ -515,14 +550,37 @@ private:
             PrepareForWriting();
     }
 
-    sqlite3* Open(int Mode, int BusyMs)
+    sqlite3* Open(int Mode)
     {
-        // Opened for reading, a folder in the database's place only fails at the first
-        // read, as a disk error; it is no database file, and that is what to say.
-        if (QFileInfo(FPath).isDir())
-            throw EDBEngineError(EngineErrorLines(QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)), SQLITE_CANTOPEN,
-                                                  FContext),
+        // A FIFO would block the engine's open for good, and a folder or a device is no
+        // database either: only a regular file is handed to the engine.
+        const QString notAFile = NotARegularFile(FPath);
+        if (!notAFile.isEmpty())
+            throw EDBEngineError(EngineErrorLines(QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)) +
+                                                      QStringLiteral(": ") + notAFile,
+                                                  SQLITE_CANTOPEN, FContext),
                                  SQLITE_CANTOPEN);
+        sqlite3* db = OpenHandle(Mode);
+        // A hot journal left by a writer that crashed must be rolled back before anyone
+        // reads, which a read-only handle may not do: one read-write handle does it, if
+        // the folder lets it, and reading goes on read-only.
+        if (db == nullptr) {
+            try {
+                sqlite3_close(OpenHandle(SQLITE_OPEN_READWRITE));
+            } catch (const EDBEngineError&) {
+                // Said below, by the read-only handle that still meets the journal.
+            }
+            db = OpenHandle(Mode, true);
+        }
+        FReadOnly = (Mode & SQLITE_OPEN_READONLY) != 0;
+        ++FOpenings;
+        return db;
+    }
+
+    // A handle that has read the schema; null for a hot journal that a read-only handle
+    // cannot roll back, unless Finally, where that is an error like any other.
+    sqlite3* OpenHandle(int Mode, bool Finally = false)
+    {
         sqlite3* db = nullptr;
         // Never SQLITE_OPEN_CREATE: a wrong path must not turn into an empty database.
         // One connection per table, used by one thread: no need for SQLite's own locking.
@@ -532,61 +590,55 @@ private:
             sqlite3_close(db);
             throw EDBEngineError(EngineErrorLines(text, rc, FContext), rc);
         }
-        sqlite3_busy_timeout(db, BusyMs);
-        FBusyMs = BusyMs;
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_handler(db, &TSqliteConnection::BusyWait, this);
         sqlite3_create_function_v2(db, "crosschart_iso_compare", 2,
                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, IsoCompare, nullptr,
                                    nullptr, nullptr);
         // SQLite reads the file lazily; a file that is no database fails here, with context.
         try {
-            TStatement probe(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
+            TStatement probe(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, FContext);
             probe.Step();
         } catch (const EDBEngineError& e) {
             const int code = e.ErrorCode();
-            QString text = QString::fromUtf8(sqlite3_errmsg(db));
+            QString text = e.Message();
             sqlite3_close(db);
-            if ((Mode & SQLITE_OPEN_READONLY) && IsWalFile(FPath))
-                text = QStringLiteral(
-                           "The database uses write-ahead logging (WAL), which SQLite cannot read without "
-                           "writing its -shm and -wal files next to it: the folder must be writable, or the "
-                           "database switched to journal_mode=DELETE (") +
-                       text + u')';
-            throw EDBEngineError(EngineErrorLines(text, code, FContext), code);
+            if (code == SQLITE_READONLY_ROLLBACK && (Mode & SQLITE_OPEN_READONLY) && !Finally)
+                return nullptr;
+            if (code != SQLITE_READONLY_ROLLBACK && (Mode & SQLITE_OPEN_READONLY) && IsWalFile(FPath))
+                throw EDBEngineError(
+                    EngineErrorLines(
+                        QStringLiteral(
+                            "The database uses write-ahead logging (WAL), which SQLite cannot read without "
+                            "writing its -shm and -wal files next to it: the folder must be writable, or the "
+                            "database switched to journal_mode=DELETE (") +
+                            FailureText(code, QString::fromUtf8(sqlite3_errstr(code))) + u')',
+                        code, FContext),
+                    code);
+            throw;
         }
-        FReadOnly = (Mode & SQLITE_OPEN_READONLY) != 0;
-        ++FOpenings;
-        if (FWaitHook)
-            sqlite3_busy_handler(db, &TSqliteConnection::BusyWait, this);
         return db;
     }
 
-    void InstallBusyWait()
-    {
-        if (FWaitHook)
-            sqlite3_busy_handler(FDb, &TSqliteConnection::BusyWait, this);
-        else
-            sqlite3_busy_timeout(FDb, FBusyMs);
-    }
-
-    // While a write waits for another connection's lock: the hook runs between short
-    // sleeps, up to the alias's timeout, after which SQLite reports the lock.
+    // The busy handler of every handle: a read or a write that meets another
+    // connection's lock waits through SqliteLockWait up to the alias's timeout, after
+    // which SQLite reports the lock; the post's hook (a busy cursor) runs between the
+    // sleeps.
     static int BusyWait(void* Self, int Count)
     {
         auto* connection = static_cast<TSqliteConnection*>(Self);
         if (Count == 0)
             connection->FWaiting.start();
-        if (connection->FWaiting.elapsed() >= connection->FWriteWaitMs)
+        if (!SqliteLockWait(Count, connection->FWaiting.elapsed(), connection->FBusyMs))
             return 0;
         if (connection->FWaitHook)
             connection->FWaitHook();
-        sqlite3_sleep(10);
         return 1;
     }
 
     QString FPath;
     QStringList FContext;
     int FBusyMs = 0;
-    qint64 FWriteWaitMs = 5000;
     std::function<void()> FWaitHook;
     QElapsedTimer FWaiting;
     sqlite3* FDb = nullptr;
@@ -599,14 +651,7 @@ private:
 class TSqliteReadView : public TEngineReadView {
 public:
     explicit TSqliteReadView(sqlite3* Main) : FMain(Main) {}
-    ~TSqliteReadView() override
-    {
-        FReaders.clear();  // closing a reader ends its transaction
-        if (FLock)
-            sqlite3_close(FLock);
-        if (FMainReading)
-            Exec(FMain, "COMMIT");
-    }
+    ~TSqliteReadView() override { EndReads(); }
     TSqliteReadView(const TSqliteReadView&) = delete;
     TSqliteReadView& operator=(const TSqliteReadView&) = delete;
 
@@ -622,13 +667,13 @@ public:
             return FormUnderReadLock();
         if (SnapshotApi().Present())
             return FormOnSnapshot();
-        return FormUnderWriteLock(Path);
+        return FormBetweenCommits(Path, Context);
     }
 
 private:
     bool JournalIsWal()
     {
-        TStatement mode(FMain, QStringLiteral("PRAGMA journal_mode"), {});
+        TStatement mode(FMain, QStringLiteral("PRAGMA journal_mode"), {}, {});
         return mode.Step() && ColumnText(mode.Handle(), 0).compare(u"wal", Qt::CaseInsensitive) == 0;
     }
 
@@ -637,66 +682,78 @@ private:
         for (size_t i = 0; i < FReaders.size(); ++i) {
             if (!BeginRead(FReaders[i]->FDb))
                 return false;
+            FReading.push_back(FReaders[i]->FDb);
             if (ReadViewHook())
                 ReadViewHook()(static_cast<int>(i) + 1);
         }
         return true;
     }
 
+    bool JoinMain()
+    {
+        FMainReading = BeginRead(FMain);
+        return FMainReading;
+    }
+
+    void EndReads()
+    {
+        for (sqlite3* reader : FReading)
+            Exec(reader, "ROLLBACK");
+        FReading.clear();
+        if (FMainReading)
+            Exec(FMain, "COMMIT");
+        FMainReading = false;
+    }
+
     // A rollback journal: no writer commits while any connection holds its read lock, and
     // the table's own connection holds one from before the first reader joins to the end.
     // A reader that cannot have its lock at once (a writer waiting to commit) gives up the
     // view rather than wait.
-    bool FormUnderReadLock()
-    {
-        FMainReading = BeginRead(FMain);
-        return FMainReading && JoinReaders();
-    }
+    bool FormUnderReadLock() { return JoinMain() && JoinReaders(); }
 
     // WAL with snapshots: every reader opens the snapshot of the table's connection.
     bool FormOnSnapshot()
     {
         const TSnapshotApi& api = SnapshotApi();
-        FMainReading = BeginRead(FMain);
         sqlite3_snapshot* snapshot = nullptr;
-        if (!FMainReading || api.Get(FMain, "main", &snapshot) != SQLITE_OK)
+        if (!JoinMain() || api.Get(FMain, "main", &snapshot) != SQLITE_OK)
             return false;
         bool joined = true;
         for (size_t i = 0; joined && i < FReaders.size(); ++i) {
             sqlite3* reader = FReaders[i]->FDb;
             joined = Exec(reader, "BEGIN") && api.Open(reader, "main", snapshot) == SQLITE_OK &&
                      Exec(reader, "SELECT count(*) FROM sqlite_master");
+            if (joined)
+                FReading.push_back(reader);
         }
         api.Free(snapshot);
         return joined;
     }
 
-    // WAL without snapshots: a commit needs the WAL's write lock. Held on a connection of
-    // its own, without waiting for it, while the table's connection and every reader start
-    // their transactions, it lets no commit land between their views; it is let go as soon
-    // as all have joined. Where it cannot be had at once (a writer is at work, the file or
-    // its folder is read-only), there is no view.
-    bool FormUnderWriteLock(const QString& Path)
+    // WAL without snapshots: the table's connection and every reader start their reads
+    // between two readings of the file's commit counter on a connection of its own. When
+    // both readings agree no commit came between, so all of them see the same one; when
+    // they differ, the reads are given up and tried again. No lock is taken, so no other
+    // program's commit is ever refused for the view's sake; a file that keeps changing
+    // under a busy writer is walked on one thread instead.
+    bool FormBetweenCommits(const QString& Path, const QStringList& Context)
     {
-        if (sqlite3_open_v2(Path.toUtf8().constData(), &FLock, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-                SQLITE_OK ||
-            sqlite3_db_readonly(FLock, "main") != 0)
-            return false;
-        sqlite3_busy_timeout(FLock, 0);
-        if (!Exec(FLock, "BEGIN IMMEDIATE"))
-            return false;
-        FMainReading = BeginRead(FMain);
-        const bool joined = FMainReading && JoinReaders();
-        Exec(FLock, "ROLLBACK");
-        sqlite3_close(FLock);
-        FLock = nullptr;
-        return joined;
+        constexpr int Tries = 4;
+        TSqliteConnection counter(Path, Context, 0);
+        for (int attempt = 0; attempt < Tries; ++attempt) {
+            const qint64 before = counter.DataVersion();
+            const bool joined = JoinMain() && JoinReaders();
+            if (joined && before >= 0 && counter.DataVersion() == before)
+                return true;
+            EndReads();
+        }
+        return false;
     }
 
     sqlite3* FMain;
-    sqlite3* FLock = nullptr;
     bool FMainReading = false;
     std::vector<std::unique_ptr<TSqliteConnection>> FReaders;
+    std::vector<sqlite3*> FReading;  // the readers inside a read transaction
 };
 
 std::unique_ptr<TEngineReadView> TSqliteConnection::OpenReadView(int Count)
@@ -723,6 +780,24 @@ std::unique_ptr<TEngineReadView> TSqliteConnection::OpenReadView(int Count)
 void SetSqliteReadViewHook(std::function<void(int Joined)> Hook)
 {
     ReadViewHook() = std::move(Hook);
+}
+
+bool SqliteLockWait(int Attempt, qint64 WaitedMs, int TimeoutMs)
+{
+    if (WaitedMs >= TimeoutMs)
+        return false;
+    if (Attempt == 0 && LockWaitHook())
+        LockWaitHook()();
+    // Short sleeps at first, as most locks are let go within milliseconds; then steps
+    // small enough that the lock is taken soon after it is free.
+    const qint64 step = std::min<qint64>({qint64(1) << std::min(Attempt, 6), 50, TimeoutMs - WaitedMs});
+    std::this_thread::sleep_for(std::chrono::milliseconds(step));
+    return true;
+}
+
+void SetSqliteLockWaitHook(std::function<void()> Hook)
+{
+    LockWaitHook() = std::move(Hook);
 }
 
 bool SqliteHasSnapshots()

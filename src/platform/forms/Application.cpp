@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <new>
 
 CC_DEFINE_CLASS(TApplication, TComponent)
 
@@ -165,6 +166,13 @@ std::exception_ptr ChainStep(const std::exception& Error, QString& Text)
     if (const auto* e = dynamic_cast<const Exception*>(&Error)) {
         Text = e->Message();
         return e->InnerException();
+    }
+    // The library's "std::bad_alloc" says nothing a user can act on.
+    if (dynamic_cast<const std::bad_alloc*>(&Error)) {
+        Text = QStringLiteral(
+            "There was not enough memory for this: close other windows or programs, or read fewer "
+            "records, and try again");
+        return nullptr;
     }
     Text = QString::fromLocal8Bit(Error.what());
     return nullptr;

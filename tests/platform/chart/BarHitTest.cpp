@@ -107,6 +107,40 @@ TEST_F(BarHitTest, GeometryMayStartAtALaterPoint)
     EXPECT_EQ(s.CalcXPos(5), 0);  // not drawn
 }
 
+// One-pixel bars crowded into two pixel columns, recorded only where they show: points 1
+// and 4 were hidden, point 0 shows above point 2, which stands in front of it.
+TEST_F(BarHitTest, CrowdedBarsAnswerOnlyWhereTheyShow)
+{
+    TBarSeries s(nullptr);
+    for (double v : {9.0, 2.0, 5.0, 4.0, 1.0, 7.0})
+        s.Add(v);
+    TBarDrawGeometry g;
+    g.FirstIndex = 0;
+    g.AppendShown(0, 10, 10, 100, 10, 49);  // bar from row 10 to the origin, 50 on behind point 2
+    g.AppendShown(2, 10, 50, 100, 50, 100);
+    g.AppendShown(3, 11, 60, 100, 60, 100);
+    g.AppendShown(5, 12, 30, 100, 30, 100);
+    s.SetDrawGeometry(g);
+    s.SetDrawnRange(0, 5);
+    const struct {
+        int X, Y, Expected;
+    } cases[] = {
+        {10, 10, 0},  {10, 49, 0}, {10, 50, 2},  {10, 100, 2}, {10, 9, -1},  {11, 60, 3},
+        {11, 59, -1}, {12, 30, 5}, {12, 100, 5}, {9, 50, -1},  {13, 50, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(s.Clicked(c.X, c.Y), c.Expected) << c.X << "," << c.Y;
+    EXPECT_EQ(s.CalcXPos(2), 10);
+    EXPECT_EQ(s.CalcYPos(0), 10) << "the value's row, whatever covers it";
+    EXPECT_EQ(s.CalcXPos(1), 0) << "hidden: not recorded";
+    EXPECT_EQ(s.ShownBar(0), QRect(QPoint(10, 10), QPoint(10, 49)));
+    EXPECT_TRUE(s.ShownBar(4).isEmpty());
+    // Points deleted since the drawing no longer answer.
+    s.Delete(4, 2);
+    EXPECT_EQ(s.Clicked(12, 50), -1);
+    EXPECT_EQ(s.Clicked(11, 70), 3);
+}
+
 TEST_F(BarHitTest, InsideTheProjectedOutlineIn3D)
 {
     TBarSeries s(nullptr);

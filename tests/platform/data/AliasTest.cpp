@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -145,6 +147,7 @@ TEST_F(AliasTest, AFileDefinesAliasesAndMayRedefineSalesDemo)
           "[SALES]\ndriver = postgresql\nhost=/run/pg\nport=5433\ndatabase=sales\nuser=reader\n"
           "password_file=secret.txt\ntimeout=5\n"
           "[BADDRIVER]\ndriver=oracle\ndatabase=x\n"
+          "[PLAINPG]\ndriver=postgresql\ndatabase=x\n"
           "[BADTIMEOUT]\ndriver=postgresql\ndatabase=x\ntimeout=0\n"
           "[NODB]\ndriver=sqlite\n"
           "[BADPORT]\ndriver=postgresql\ndatabase=x\nport=99999\n");
@@ -161,7 +164,9 @@ TEST_F(AliasTest, AFileDefinesAliasesAndMayRedefineSalesDemo)
     EXPECT_EQ(sales.User, QStringLiteral("reader"));
     EXPECT_EQ(sales.Password, QStringLiteral("pa ss"));
     EXPECT_EQ(sales.Timeout, 5);
-    EXPECT_EQ(demo.Timeout, 30);  // the default bound
+    // The default bounds: a server's answer, another program's lock on an SQLite file.
+    EXPECT_EQ(ResolveAlias(QStringLiteral("PLAINPG")).Timeout, 30);
+    EXPECT_EQ(demo.Timeout, TDatabaseAlias::SqliteTimeout);
 
     struct TCase {
         const char* Alias;
@@ -395,4 +400,70 @@ TEST_F(AliasTest, FilesThatNeverEndAndPasswordsOthersCanReadAreRefused)
     ASSERT_EQ(::mkfifo(QFile::encodeName(userFifo).constData(), 0600), 0);
     EXPECT_EQ(ResolveError(QStringLiteral("SALESDEMO")),
               QStringLiteral("Cannot read the aliases file %1: not a regular file").arg(userFifo).toStdString());
+}
+
+TEST_F(AliasTest, ValuesKeepTheirQuotedBlanksEscapesAndLaterDefinitions)
+{
+    struct TCase {
+        const char* Written;  // what follows "password=" on its line
+        const char* Read;
+    };
+    const TCase cases[] = {
+        {"  plain  ", "plain"},          {"\"a;b, c\"  ", "a;b, c"}, {"two words ; comment", "two words"},
+        {"\"tab\\there\"", "tab\there"}, {"quote\\\"d", "quote\"d"}, {"back\\\\slash", "back\\slash"},
+        {"\\x41\\102C", "ABC"},          {"Émery", "Émery"},         {"", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Written);
+        Write(Ini(), QByteArray("[PG]\ndriver=postgresql\ndatabase=x\npassword=") + c.Written + "\n");
+        TEnvScope named("CROSSCHART_ALIASES", Ini());
+        EXPECT_EQ(ResolveAlias(QStringLiteral("PG")).Password, QString::fromUtf8(c.Read));
+    }
+
+    // A section given twice is one, its later keys winning; keys compare without case.
+    Write(Ini(), "[PG]\ndriver=postgresql\ndatabase=first\nPort=1\n[other]\nx=1\n[pg]\nDATABASE=second\n");
+    TEnvScope named("CROSSCHART_ALIASES", Ini());
+    const TDatabaseAlias twice = ResolveAlias(QStringLiteral("PG"));
+    EXPECT_EQ(twice.Database, QStringLiteral("second"));
+    EXPECT_EQ(twice.Port, 1);
+
+    // Bytes that are no INI file are refused as such.
+    for (const QByteArray& bad : {QByteArray("[PG\ndriver=sqlite\n"), QByteArray("[PG]\njust words\n"),
+                                  QByteArray("[PG]\ndriver=\xff\xfe\n")}) {
+        Write(Ini(), bad);
+        EXPECT_THAT(ResolveError(QStringLiteral("PG")), HasSubstr("it is not an INI file")) << bad.toStdString();
+    }
+}
+
+// An inline password is parsed where the file's bytes are: no file appears in the
+// temporary folder while the aliases are read, not even for a moment.
+TEST_F(AliasTest, AnInlinePasswordNeverTouchesTheTemporaryFolder)
+{
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    TEnvScope tmp("TMPDIR", temporary.path());
+    Write(Ini(), "[PG]\ndriver=postgresql\ndatabase=x\npassword=\"s3cret-inline\"\n");
+    TEnvScope named("CROSSCHART_ALIASES", Ini());
+
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(temporary.path()).constData(), IN_CREATE | IN_MOVED_TO), 0);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(ResolveAlias(QStringLiteral("PG")).Password, QStringLiteral("s3cret-inline"));
+    char events[4096];
+    const ssize_t read = ::read(watch, events, sizeof events);
+    ::close(watch);
+    EXPECT_LE(read, 0) << "a file was created in the temporary folder";
+    EXPECT_TRUE(QDir(temporary.path()).isEmpty());
+}
+
+TEST_F(AliasTest, ALinkThatLeadsRoundInACircleIsSaidSo)
+{
+    const QString loop = Dir.filePath(QStringLiteral("loop.ini"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    TEnvScope named("CROSSCHART_ALIASES", loop);
+    const std::string message = ResolveError(QStringLiteral("SALESDEMO"));
+    EXPECT_THAT(message, HasSubstr("Cannot read the aliases file " + loop.toStdString() + ": "));
+    EXPECT_THAT(QString::fromStdString(message).toLower().toStdString(),
+                HasSubstr("too many levels of symbolic links"));
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -64,6 +65,9 @@ TEST(ExceptionMessageTest, TakesTheInnermostMessageAndEndsItWithADot)
         {"standard exception inside",
          Make<Exception>("Outer", std::make_exception_ptr(std::runtime_error("disk full"))), "disk full."},
         {"plain standard exception", std::make_exception_ptr(std::logic_error("bad")), "bad."},
+        {"memory that ran out says what to do", std::make_exception_ptr(std::bad_alloc()),
+         "There was not enough memory for this: close other windows or programs, or read fewer records, and try "
+         "again."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ExceptionMessage(c.Error).toStdString(), c.Text) << c.Title;

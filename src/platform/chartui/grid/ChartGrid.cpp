@@ -211,6 +211,8 @@ void TChartGrid::WatchUpdateOf(const TChartSeries* Series)
 
 void TChartGrid::SeriesChanged(TChartSeriesEvent Event, TChartSeries* Series)
 {
+    if (FModel && Event != seChangeTitle && Event != seChangeColor && Event != seSwap)
+        FModel->SeriesPointsChanged(Series);
     switch (Event) {
     case seAdd:
         FAddedSinceLayout.insert(Series);

@@ -34,8 +34,18 @@ bool TChartGridLayout::HasPlainXValues(const TChartSeries& Series)
     return true;
 }
 
+bool TPlainXValues::Of(const TChartSeries& Series)
+{
+    const auto found = FKnown.find(&Series);
+    if (found != FKnown.end())
+        return found->second;
+    const bool plain = TChartGridLayout::HasPlainXValues(Series);
+    FKnown.emplace(&Series, plain);
+    return plain;
+}
+
 void TChartGridLayout::Build(const TCustomAxisPanel* Chart, const TChartGridSettings& Settings,
-                             const TExcluded& Exclude)
+                             const TExcluded& Exclude, TPlainXValues* PlainX)
 {
     FSettings = Settings;
     FColumns.clear();
@@ -55,7 +65,8 @@ void TChartGridLayout::Build(const TCustomAxisPanel* Chart, const TChartGridSett
         largest = std::max(largest, series->Count());
         const size_t first = FColumns.size();
         const bool showX = FSettings.ShowXValues == cgsYes ||
-                           (FSettings.ShowXValues == cgsAuto && !HasPlainXValues(*series));
+                           (FSettings.ShowXValues == cgsAuto &&
+                            !(PlainX ? PlainX->Of(*series) : HasPlainXValues(*series)));
         if (showX)
             FColumns.push_back({gckX, series, series->XValues()});
         for (int v = 1; v < series->ValuesListCount(); ++v)

@@ -42,6 +42,20 @@ struct TChartGridSettings {
     bool ShowFields = true;
 };
 
+// Whether each series' X values are simply 0, 1, 2, ... in order, remembered between
+// layouts: every layout asks it of every series, and the answer takes a pass over the
+// series' points, so it is worked out again only for a series that changed since.
+class TPlainXValues {
+public:
+    bool Of(const TChartSeries& Series);
+    // The series changed (or left): its answer is worked out again when next asked.
+    void Forget(const TChartSeries* Series) { FKnown.erase(Series); }
+    void Clear() { FKnown.clear(); }
+
+private:
+    std::unordered_map<const TChartSeries*, bool> FKnown;
+};
+
 // The cells of a chart grid in grid coordinates (column, row), apart from any widget:
 // header rows 0 (series symbol and title) and 1 (captions), column 0 the point index,
 // then "Text" and each series' columns, one data row per point index up to the largest
@@ -54,8 +68,9 @@ public:
     using TExcluded = std::unordered_set<const TChartSeries*>;
 
     // Lays out the chart's series, leaving the excluded ones out. A null chart gives the
-    // empty layout.
-    void Build(const TCustomAxisPanel* Chart, const TChartGridSettings& Settings, const TExcluded& Exclude = {});
+    // empty layout. PlainX, when given, answers which series need no X column.
+    void Build(const TCustomAxisPanel* Chart, const TChartGridSettings& Settings, const TExcluded& Exclude = {},
+               TPlainXValues* PlainX = nullptr);
 
     // Drops every reference to a series that is leaving, at once and without laying out
     // again: its columns stay in place but show nothing until the next Build. Answers

@@ -10,8 +10,10 @@ bool TChartGridModel::Rebuild(const TCustomAxisPanel* Chart, const TChartGridSet
                               const TChartGridLayout::TExcluded& Exclude)
 {
     ++FBuildCount;
+    if (Chart != FChart)
+        FPlainX.Clear();
     TChartGridLayout next;
-    next.Build(Chart, Settings, Exclude);
+    next.Build(Chart, Settings, Exclude, &FPlainX);
     const bool sameShape = next.Columns() == FLayout.Columns() && next.RowCount() == FLayout.RowCount() &&
                            next.FixedRows() == FLayout.FixedRows();
     if (sameShape) {
@@ -99,6 +101,11 @@ QVariant TChartGridModel::headerData(int Section, Qt::Orientation Orientation, i
         return FLayout.CaptionText(col);
     case ChartGridTitleRole:
         return FLayout.TitleText(col);
+    case Qt::AccessibleTextRole: {
+        // A reader hears "UPS Bar", not "Bar" for every series.
+        const QString title = FLayout.TitleText(col);
+        return title.isEmpty() ? FLayout.CaptionText(col) : title + QLatin1Char(' ') + FLayout.CaptionText(col);
+    }
     case ChartGridSymbolRole: {
         const TColor color = FLayout.SymbolColor(col);
         return color == clNone ? QVariant() : QVariant(ColorToQColor(color));

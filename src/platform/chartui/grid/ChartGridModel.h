@@ -30,7 +30,14 @@ public:
                  const TChartGridLayout::TExcluded& Exclude = {});
     // A series leaves: the layout lets go of it at once (see TChartGridLayout::ForgetSeries);
     // a rebuild is expected to follow.
-    void ForgetSeries(const TChartSeries* Series) { FLayout.ForgetSeries(Series); }
+    void ForgetSeries(const TChartSeries* Series)
+    {
+        FLayout.ForgetSeries(Series);
+        FPlainX.Forget(Series);
+    }
+    // A series' points may have changed: what the layout remembers of them is worked out
+    // again at the next rebuild.
+    void SeriesPointsChanged(const TChartSeries* Series) { FPlainX.Forget(Series); }
     // How many layouts were built: series events are gathered, and tests and benchmarks
     // count how well.
     int BuildCount() const { return FBuildCount; }
@@ -51,6 +58,7 @@ public:
 
 private:
     TChartGridLayout FLayout;
+    TPlainXValues FPlainX;
     const TCustomAxisPanel* FChart = nullptr;
     bool FEditable = true;
     int FBuildCount = 0;

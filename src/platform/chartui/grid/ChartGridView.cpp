@@ -1,15 +1,21 @@
 #include "platform/chartui/grid/ChartGridView.h"
 
 #include "platform/chartui/grid/ChartGridModel.h"
+#include "platform/core/CsvText.h"
 #include "platform/core/TryFinally.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLocale>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 constexpr int CellPadding = 3;
@@ -208,7 +214,59 @@ void TChartGridView::keyPressEvent(QKeyEvent* Event)
         Event->accept();
         return;
     }
+    if (Event->matches(QKeySequence::Copy)) {
+        CopySelection();
+        Event->accept();
+        return;
+    }
     QTableView::keyPressEvent(Event);
+}
+
+QString TChartGridView::SelectionText(QChar Separator) const
+{
+    const QModelIndexList cells = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    const QAbstractItemModel* source = model();
+    if (!source)
+        return {};
+    // The rows and columns that hold a selected cell, in the grid's order; with nothing
+    // selected, the current cell.
+    std::set<int> rows;
+    std::set<int> columns;
+    for (const QModelIndex& cell : cells.isEmpty() ? QModelIndexList{currentIndex()} : cells)
+        if (cell.isValid()) {
+            rows.insert(cell.row());
+            columns.insert(cell.column());
+        }
+    if (rows.empty())
+        return {};
+    auto field = [&](const QString& Text) {
+        return Separator == u'\t' ? QString(Text).replace(u'\t', u' ') : CsvField(Text, Separator);
+    };
+    QStringList line{field(QStringLiteral("#"))};
+    for (const int column : columns)
+        line << field(source->headerData(column, Qt::Horizontal, Qt::AccessibleTextRole).toString());
+    QString text = line.join(Separator) + QLatin1Char('\n');
+    for (const int row : rows) {
+        line = QStringList{field(source->headerData(row, Qt::Vertical).toString())};
+        for (const int column : columns) {
+            const QModelIndex cell = source->index(row, column);
+            const bool selected = cells.isEmpty() || selectionModel()->isSelected(cell);
+            line << (selected ? field(source->data(cell, Qt::EditRole).toString()) : QString());
+        }
+        text += line.join(Separator) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+void TChartGridView::CopySelection() const
+{
+    // Tab-separated text with the columns' series and value names, as spreadsheets paste
+    // it, and the same as CSV; numbers at full precision, in the locale's notation.
+    auto* data = new QMimeData;
+    data->setText(SelectionText(QLatin1Char('\t')));
+    const QChar separator = QLocale().decimalPoint() == QStringLiteral(",") ? QLatin1Char(';') : QLatin1Char(',');
+    data->setData(QStringLiteral("text/csv"), SelectionText(separator).toUtf8());
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void TChartGridView::RefitColumns()

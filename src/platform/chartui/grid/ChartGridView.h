@@ -72,6 +72,12 @@ public:
     // to the header texts only, and again once it shows).
     void FitColumn(int Column);
 
+    // The selected cells (or the current one) with a line of column names first and the
+    // point index first on each line, apart by Separator ('\t', or a CSV's with quoting).
+    QString SelectionText(QChar Separator) const;
+    // Ctrl+C: the selection on the clipboard as tab-separated text and as CSV.
+    void CopySelection() const;
+
     // Called before an editor may open, so that a refresh still waiting happens first and
     // not while the user types.
     std::function<void()> BeforeEdit;

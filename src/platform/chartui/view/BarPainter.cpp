@@ -91,49 +91,92 @@ int BarReachOnAxis(const TBarSeries& Series, const TValueMapping& Horizontal, in
 
 TBarPainter::TBarPainter(QPainter& Painter, const TChartLayout& Layout) : FPainter(Painter), FLayout(Layout) {}
 
-void TBarPainter::PaintSeries(TBarSeries& Series, int LargestPointCount)
+int TBarPainter::TPlan::LeftEdge(int Point) const
 {
-    const TValueMapping& xm = FLayout.HorizMapping(Series);
-    const TValueMapping& ym = FLayout.VertMapping(Series);
+    return XMap->CalcPos(std::as_const(*Series).XValues()->Values()[static_cast<size_t>(Point)]) + SideOffset;
+}
+
+bool TBarPainter::TPlan::Fits(int Point, const QRect& Plot) const
+{
+    const int x = LeftEdge(Point);
+    return x >= Plot.left() && x + Width <= Plot.right();
+}
+
+int TBarPainter::TPlan::Row(int Point, const QRect& Plot) const
+{
+    const double value = std::as_const(*Series).MandatoryValueList()->Values()[static_cast<size_t>(Point)];
+    return std::clamp(YMap->CalcPos(value), Plot.top(), Plot.bottom());
+}
+
+TBarPainter::TPlan TBarPainter::MakePlan(TBarSeries& Series, int LargestPointCount)
+{
+    TPlan plan;
+    plan.Series = &Series;
+    plan.XMap = &FLayout.HorizMapping(Series);
+    plan.YMap = &FLayout.VertMapping(Series);
+    const TValueMapping& xm = *plan.XMap;
     const QRect& plot = FLayout.PlotRect;
     if (!FSides || FSidesChart != Series.ParentChart()) {
         FSides.emplace(Series.ParentChart());
         FSidesChart = Series.ParentChart();
     }
     const int sideBySide = std::max(1, FSides->NumSideBySide(Series));
-    const int width = BarWidthOnAxis(Series, xm, LargestPointCount, *FSides);
-    const int groupWidth = width * sideBySide;
-    const int sideOffset = SideOffset(Series, width, *FSides);
-    auto clampRow = [&plot](int Row) { return std::clamp(Row, plot.top(), plot.bottom()); };
-    const double originValue = Series.UseYOrigin() ? Series.YOrigin() : ym.Minimum();
-    const int origin = clampRow(ym.CalcPos(originValue));
+    plan.Width = BarWidthOnAxis(Series, xm, LargestPointCount, *FSides);
+    const int groupWidth = plan.Width * sideBySide;
+    plan.SideOffset = SideOffset(Series, plan.Width, *FSides);
+    plan.OriginValue = Series.UseYOrigin() ? Series.YOrigin() : plan.YMap->Minimum();
+    plan.Origin = std::clamp(plan.YMap->CalcPos(plan.OriginValue), plot.top(), plot.bottom());
 
     // Candidates by X value, widened by a group's width so bars straddling the edge are
     // looked at; the pixel test then keeps the bars that fit on the plot.
     const double slack = (groupWidth + 2) / std::max(1e-9, xm.LengthPixels() / std::max(1e-9, xm.Range()));
-    const TIndexRange candidates = PointsInXRange(Series, xm.Minimum() - slack, xm.Maximum() + slack);
-    const bool ascending = HasAscendingX(Series);
-    // Read through the const series: the non-const lists would copy a block the series
-    // shares with its copies.
-    const auto& xs = std::as_const(Series).XValues()->Values();
-    const auto& ys = std::as_const(Series).MandatoryValueList()->Values();
-    auto leftEdge = [&](int j) { return xm.CalcPos(xs[static_cast<size_t>(j)]) + sideOffset; };
-    auto fits = [&](int j) {
-        const int x = leftEdge(j);
-        return x >= plot.left() && x + width <= plot.right();
-    };
-
-    int first = -1, last = -1;
+    plan.Ascending = HasAscendingX(Series);
+    const TIndexRange candidates = PointsInXRange(Series, xm.Minimum() - slack, xm.Maximum() + slack, plan.Ascending);
     for (int j = candidates.First; j <= candidates.Last; ++j)
-        if (fits(j)) {
-            first = j;
+        if (plan.Fits(j, plot)) {
+            plan.First = j;
             break;
         }
-    for (int j = candidates.Last; j >= first && first >= 0; --j)
-        if (fits(j)) {
-            last = j;
+    for (int j = candidates.Last; j >= plan.First && plan.First >= 0; --j)
+        if (plan.Fits(j, plot)) {
+            plan.Last = j;
             break;
         }
+    const int drawnCount = plan.First < 0 ? 0 : plan.Last - plan.First + 1;
+    plan.ShowMarks = Series.Marks()->Visible() && drawnCount > 0 &&
+                     drawnCount * PixelsPerMark <= std::max(1, plot.width());
+    return plan;
+}
+
+void TBarPainter::PaintSeries(TBarSeries& Series, int LargestPointCount)
+{
+    TPlan plan = MakePlan(Series, LargestPointCount);
+    if (!FLayout.Is3D && plan.Width == 0) {
+        if (!FRun.empty() && FRun.front().Origin != plan.Origin)
+            FlushRun();
+        FRun.push_back(plan);
+        return;
+    }
+    FlushRun();
+    PaintPlan(plan);
+}
+
+void TBarPainter::AddMark(const TPlan& Plan, int Point, int X, int Y)
+{
+    const double value = std::as_const(*Plan.Series).MandatoryValueList()->Values()[static_cast<size_t>(Point)];
+    const bool down = value < Plan.OriginValue;
+    const QPointF anchor = FLayout.Projection.Project(X + Plan.Width / 2.0 + 0.5, Y + (down ? 1 : 0),
+                                                      FLayout.Depth / 2);
+    FMarks.push_back({Plan.Series, Point, anchor, down, std::abs(Y - Plan.Origin)});
+}
+
+void TBarPainter::PaintPlan(const TPlan& Plan)
+{
+    TBarSeries& Series = *Plan.Series;
+    const QRect& plot = FLayout.PlotRect;
+    const int width = Plan.Width;
+    const int origin = Plan.Origin;
+    const int first = Plan.First, last = Plan.Last;
 
     TBarDrawGeometry geometry;
     geometry.BarWidth = width;
@@ -146,18 +189,16 @@ void TBarPainter::PaintSeries(TBarSeries& Series, int LargestPointCount)
     if (FLayout.Is3D)
         geometry.Outlines.reserve(static_cast<size_t>(drawnCount));
 
-    const bool showMarks = Series.Marks()->Visible() && drawnCount > 0 &&
-                           drawnCount * PixelsPerMark <= std::max(1, plot.width());
     const bool outlined = width >= kDetailedBarWidth && Series.Pen()->Visible();
     const TChartPen& pen = *Series.Pen();
     const double depth = FLayout.Depth;
     for (int j = first; j <= last && first >= 0; ++j) {
-        if (!ascending && !fits(j)) {
+        if (!Plan.Ascending && !Plan.Fits(j, plot)) {
             geometry.Append(kNowhere, 0, 0, QPolygon());
             continue;
         }
-        const int x = leftEdge(j);
-        const int y = clampRow(ym.CalcPos(ys[static_cast<size_t>(j)]));
+        const int x = Plan.LeftEdge(j);
+        const int y = Plan.Row(j, plot);
         QPolygon outline;
         if (FLayout.Is3D)
             // The box as painted: the closed pixel rectangle, width + 1 columns by height + 1 rows.
@@ -181,15 +222,88 @@ void TBarPainter::PaintSeries(TBarSeries& Series, int LargestPointCount)
         }
         const QColor color = ChartColor(Series.PointColor(j), clGray);
         AddBar(x, width, std::min(y, origin), std::max(y, origin), color, outlined, pen, bar);
-        if (showMarks) {
-            const bool down = ys[static_cast<size_t>(j)] < originValue;
-            const QPointF anchor = FLayout.Projection.Project(x + width / 2.0 + 0.5, y + (down ? 1 : 0), depth / 2);
-            FMarks.push_back({&Series, j, anchor, down, std::abs(y - origin)});
-        }
+        if (Plan.ShowMarks)
+            AddMark(Plan, j, x, y);
     }
     FlushColumn(pen);
     Series.SetDrawGeometry(std::move(geometry));
     Series.SetDrawnRange(first, last);
+}
+
+void TBarPainter::FlushRun()
+{
+    if (FRun.empty())
+        return;
+    const QRect& plot = FLayout.PlotRect;
+    const int origin = FRun.front().Origin;
+    // Per pixel column, the rows covered by the bars painted after the one at hand. Every
+    // bar of the run stands on the origin row, so what they cover is one span holding it,
+    // and what a bar shows outside it is one span too.
+    const auto columns = static_cast<size_t>(std::max(0, plot.width()) + 1);
+    std::vector<int> coverTop(columns, INT_MAX), coverBottom(columns, INT_MIN);
+    struct TShown {
+        int Point, X, Y, From, To;
+        QColor Color;  // invalid for a null point: recorded, never painted
+    };
+    std::vector<std::vector<TShown>> shown(FRun.size());
+    for (size_t r = FRun.size(); r-- > 0;) {
+        const TPlan& plan = FRun[r];
+        std::vector<TShown>& list = shown[r];
+        for (int j = plan.Last; j >= plan.First && plan.First >= 0; --j) {
+            if (!plan.Ascending && !plan.Fits(j, plot))
+                continue;
+            const int x = plan.LeftEdge(j);
+            const int y = plan.Row(j, plot);
+            const int top = std::min(y, origin), bottom = std::max(y, origin);
+            const auto c = static_cast<size_t>(x - plot.left());
+            int& coveredTop = coverTop[c];
+            int& coveredBottom = coverBottom[c];
+            int from = top, to = bottom;
+            if (coveredTop <= coveredBottom) {
+                if (top < coveredTop)
+                    to = std::min(bottom, coveredTop - 1);
+                else if (bottom > coveredBottom)
+                    from = std::max(top, coveredBottom + 1);
+                else
+                    continue;  // hidden all along by bars painted later
+            }
+            QColor color;
+            if (!plan.Series->IsNull(j)) {
+                color = ChartColor(plan.Series->PointColor(j), clGray);
+                // Only an opaque bar hides what lies under it.
+                if (color.alpha() == 255) {
+                    coveredTop = std::min(coveredTop, top);
+                    coveredBottom = std::max(coveredBottom, bottom);
+                }
+            }
+            list.push_back({j, x, y, from, to, color});
+        }
+    }
+    for (size_t r = 0; r < FRun.size(); ++r) {
+        const TPlan& plan = FRun[r];
+        const std::vector<TShown>& list = shown[r];
+        TBarDrawGeometry geometry;
+        geometry.BarWidth = plan.Width;
+        geometry.FirstIndex = plan.First;
+        geometry.XPos.reserve(list.size());
+        geometry.YPos.reserve(list.size());
+        geometry.OriginPos.reserve(list.size());
+        for (auto it = list.rbegin(); it != list.rend(); ++it) {
+            geometry.AppendShown(it->Point, it->X, it->Y, origin, it->From, it->To);
+            if (!it->Color.isValid())
+                continue;
+            // Bars of one colour in a row on one column all stand on the origin: the
+            // longest covers the others, so one span paints them all.
+            AddBar(it->X, 0, std::min(it->Y, origin), std::max(it->Y, origin), it->Color, false, *plan.Series->Pen(),
+                   TBarRef{});
+            if (plan.ShowMarks)
+                AddMark(plan, it->Point, it->X, it->Y);
+        }
+        FlushColumn(*plan.Series->Pen());
+        plan.Series->SetDrawGeometry(std::move(geometry));
+        plan.Series->SetDrawnRange(plan.First, plan.Last);
+    }
+    FRun.clear();
 }
 
 void TBarPainter::AddBar(int X, int Width, int Top, int Bottom, const QColor& Color, bool Outlined,
@@ -296,6 +410,7 @@ void TBarPainter::PaintBox(const TBox& Box)
 
 std::vector<TDrawnMark> TBarPainter::Finish()
 {
+    FlushRun();
     std::stable_sort(FBoxes.begin(), FBoxes.end(),
                      [](const TBox& a, const TBox& b) { return a.Distance > b.Distance; });
     RecordCovers();

@@ -29,7 +29,15 @@ int BarReachOnAxis(const TBarSeries& Series, const TValueMapping& Horizontal, in
 //
 // Only the points whose bars fit on the plot are drawn. Bars narrower than a few pixels
 // that land on one pixel column are painted as one, so a hundred thousand bars cost about
-// as much as the plot is wide; their geometry is still recorded one by one.
+// as much as the plot is wide.
+//
+// Flat bars one pixel wide (thousands of series side by side, or more points than the plot
+// has columns) crowd into the same pixel columns, where each hides the ones painted before
+// it wherever it reaches. Consecutive series of such bars are drawn together: from the last
+// bar painted back to the first, each pixel column keeps the rows already covered, and only
+// bars that still show somewhere are painted (in their own order, so the picture is the one
+// every bar would give), recorded for the hit test on the rows where they show, and given
+// a mark. A drawing then costs the plot's pixels and its series, not its points.
 class TBarPainter {
 public:
     TBarPainter(QPainter& Painter, const TChartLayout& Layout);
@@ -45,6 +53,30 @@ public:
     static constexpr int PixelsPerMark = 1;
 
 private:
+    // What drawing one series takes, worked out once for it.
+    struct TPlan {
+        TBarSeries* Series = nullptr;
+        const TValueMapping* XMap = nullptr;
+        const TValueMapping* YMap = nullptr;
+        int Width = 0;
+        int SideOffset = 0;
+        int Origin = 0;  // the origin's pixel row, on the plot
+        double OriginValue = 0;
+        int First = -1, Last = -1;  // the points whose bars fit on the plot, -1 for none
+        bool Ascending = true;
+        bool ShowMarks = false;
+
+        int LeftEdge(int Point) const;
+        bool Fits(int Point, const QRect& Plot) const;
+        // The value's pixel row, on the plot.
+        int Row(int Point, const QRect& Plot) const;
+    };
+    TPlan MakePlan(TBarSeries& Series, int LargestPointCount);
+    void PaintPlan(const TPlan& Plan);
+    // Draws the series of one-pixel bars waiting in FRun, as described above.
+    void FlushRun();
+    void AddMark(const TPlan& Plan, int Point, int X, int Y);
+
     struct TBox {
         QRectF Front;
         QColor Color;
@@ -88,6 +120,8 @@ private:
     std::vector<TBox> FBoxes;
     std::vector<TMark> FMarks;
     TColumn FColumn;
+    // Consecutive series of flat one-pixel bars on one origin row, drawn together.
+    std::vector<TPlan> FRun;
     // Counted once for the drawing, not once per series.
     std::optional<TSideBySidePlaces> FSides;
     const TCustomAxisPanel* FSidesChart = nullptr;

@@ -129,9 +129,9 @@ public:
         const auto* bars = dynamic_cast<const TBarSeries*>(FSeries);
         if (!isValid() || !bars || !Drawn())
             return {};
-        const int top = std::min(bars->CalcYPos(FValueIndex), bars->GetOriginPos(FValueIndex));
-        const int bottom = std::max(bars->CalcYPos(FValueIndex), bars->GetOriginPos(FValueIndex));
-        const QRect local(bars->CalcXPos(FValueIndex), top, std::max(1, bars->BarWidth()), std::max(1, bottom - top));
+        // Where the bar shows: bars crowded into one pixel column show only in part, or not.
+        const QRect shown = bars->ShownBar(FValueIndex);
+        const QRect local(shown.left(), shown.top(), std::max(1, shown.width() - 1), std::max(1, shown.height() - 1));
         return local.translated(FWidget->mapToGlobal(QPoint(0, 0)));
     }
 
@@ -148,8 +148,12 @@ public:
 private:
     bool Drawn() const
     {
-        return FSeries->FirstValueIndex() >= 0 && FValueIndex >= FSeries->FirstValueIndex() &&
-               FValueIndex <= FSeries->LastValueIndex();
+        if (FSeries->FirstValueIndex() < 0 || FValueIndex < FSeries->FirstValueIndex() ||
+            FValueIndex > FSeries->LastValueIndex())
+            return false;
+        // A bar hidden all along by the bars painted over it is not on screen either.
+        const auto* bars = dynamic_cast<const TBarSeries*>(FSeries);
+        return !bars || bars->DrawGeometry().EntryOf(FValueIndex) >= 0;
     }
 
     int FValueIndex;

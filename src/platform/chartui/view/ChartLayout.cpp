@@ -629,7 +629,7 @@ std::vector<const TChartSeries*> LegendSeries(const TCustomChart& Chart)
     std::vector<const TChartSeries*> items;
     for (int i = 0; i < Chart.SeriesCount(); ++i) {
         const TChartSeries* s = Chart.Series(i);
-        if (s->Active() && s->ShowInLegend())
+        if ((s->Active() || Chart.HiddenByLegend(s)) && s->ShowInLegend())
             items.push_back(s);
     }
     return items;
@@ -685,11 +685,16 @@ bool HasAscendingX(const TChartSeries& Series)
 
 TIndexRange PointsInXRange(const TChartSeries& Series, double XMinimum, double XMaximum)
 {
+    return PointsInXRange(Series, XMinimum, XMaximum, HasAscendingX(Series));
+}
+
+TIndexRange PointsInXRange(const TChartSeries& Series, double XMinimum, double XMaximum, bool Ascending)
+{
     const std::vector<double>& x = Series.XValues()->Values();
     TIndexRange range;
     if (x.empty() || XMaximum < XMinimum)
         return range;
-    if (HasAscendingX(Series)) {
+    if (Ascending) {
         range.First = static_cast<int>(std::lower_bound(x.begin(), x.end(), XMinimum) - x.begin());
         range.Last = static_cast<int>(std::upper_bound(x.begin(), x.end(), XMaximum) - x.begin()) - 1;
         return range;

@@ -152,4 +152,6 @@ struct TIndexRange {
     bool Empty() const { return Last < First; }
 };
 TIndexRange PointsInXRange(const TChartSeries& Series, double XMinimum, double XMaximum);
+// The same for a caller that already knows whether the series' X values ascend.
+TIndexRange PointsInXRange(const TChartSeries& Series, double XMinimum, double XMaximum, bool Ascending);
 bool HasAscendingX(const TChartSeries& Series);

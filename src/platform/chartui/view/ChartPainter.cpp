@@ -102,10 +102,15 @@ void TChartPainter::PaintLegendItems()
     const TFont& font = *FChart.Legend()->Font();
     FPainter.setFont(ChartQFont(font));
     for (const TLegendItem& item : FLayout.Legend.Items) {
-        FPainter.setPen(QPen(QColor(0, 0, 0), 1));
-        FPainter.setBrush(ChartColor(item.Series->SeriesColor(), clGray));
+        // A series the legend hid keeps its entry, drawn hollow and grey: a click shows it.
+        const bool hidden = !item.Series->Active();
+        FPainter.setPen(QPen(hidden ? QColor(150, 150, 150) : QColor(0, 0, 0), 1));
+        if (hidden)
+            FPainter.setBrush(Qt::NoBrush);
+        else
+            FPainter.setBrush(ChartColor(item.Series->SeriesColor(), clGray));
         FPainter.drawRect(QRectF(item.Symbol).adjusted(0.5, 0.5, -0.5, -0.5));
-        FPainter.setPen(FontColor(font));
+        FPainter.setPen(hidden ? QColor(150, 150, 150) : FontColor(font));
         FPainter.drawText(item.TextRect, Qt::AlignLeft | Qt::AlignVCenter, item.Text);
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/chart/CustomChart.h"
 #include "platform/chartui/view/ChartPainter_p.h"
 #include "platform/chartui/view/ChartWidget.h"
+#include "platform/core/TryFinally.h"
 
 #include <QPainter>
 
@@ -41,8 +42,51 @@ void TChartView::Draw(QPainter& Painter, const QRect& Rect)
 
 void TChartView::PaintChart(QPainter& Painter, const QRect& Rect)
 {
+    ++FDrawCount;
     TChartPainter painter(FChart, Painter, Rect);
     FLayout = painter.Paint();
+}
+
+void TChartView::PassSeriesThrough(const std::function<void()>& Work)
+{
+    const QPointer<TChartWidget> widget = FWidget;
+    if (!widget) {
+        Work();
+        return;
+    }
+    const TCustomSeriesList& list = FChart.SeriesList();
+    const std::vector<TChartSeries*> before(list.begin(), list.end());
+    widget->HoldPicture();
+    bool same = false;
+    TryFinally(
+        [&] {
+            Work();
+            same = std::equal(before.begin(), before.end(), list.begin(), list.end());
+        },
+        [&] {
+            if (widget)
+                widget->ReleasePicture(same);
+        });
+}
+
+void TChartView::UpdateOverlay()
+{
+    if (FWidget)
+        FWidget->update();
+}
+
+void TChartView::PaintOverlay(QPainter& Painter) const
+{
+    const QRect band = DragRect();
+    if (!band.isEmpty()) {
+        Painter.setPen(QPen(QColor(40, 40, 40), 1, Qt::DashLine));
+        Painter.setBrush(QColor(60, 110, 200, 40));
+        Painter.drawRect(band);
+    }
+    if (OnPaintOverlay) {
+        Painter.save();
+        TryFinally([&] { OnPaintOverlay(Painter); }, [&] { Painter.restore(); });
+    }
 }
 
 QImage TChartView::Render(QSize Size)
@@ -109,6 +153,13 @@ void TChartView::CancelDrag()
 void TChartView::OwnMouseDown(TMouseButton Button, int X, int Y)
 {
     FDrag = dkNone;
+    // A click on a legend entry shows or hides its series.
+    if (Button == mbLeft && FLayout.Valid && FLayout.Legend.Visible)
+        for (const TLegendItem& item : FLayout.Legend.Items)
+            if (item.Symbol.united(item.TextRect).contains(X, Y)) {
+                FChart.ToggleByLegend(const_cast<TChartSeries*>(item.Series));
+                return;
+            }
     if (!FLayout.Valid || !DragArea().contains(QPointF(X, Y)))
         return;
     if (Button == mbLeft && AllowZoom)

@@ -10,6 +10,8 @@
 #include <QRectF>
 #include <QSize>
 
+#include <functional>
+
 class QPainter;
 class QWidget;
 class TCustomChart;
@@ -44,6 +46,22 @@ public:
 
     // The layout of the last drawing (Valid false before the first).
     const TChartLayout& LastLayout() const { return FLayout; }
+    // How many times the chart was drawn since it was made (tests and benchmarks count).
+    int DrawCount() const { return FDrawCount; }
+
+    // ---- the picture on screen and what lies over it ----
+    // Runs Work, which may put series into the chart and take them out again (the series
+    // clone attaches a copy to its source's chart before the copy moves on to another).
+    // When the chart lists the same series in the same order afterwards, the picture on
+    // screen stays and only what lies over it is drawn again; otherwise, or when Work
+    // throws, the chart is drawn anew. Work must change nothing else of the chart's look.
+    void PassSeriesThrough(const std::function<void()>& Work);
+    // Drawn over the picture on every paint of the widget, after the rubber band of a zoom
+    // drag: marks that follow the pointer (a highlight of the hovered bar) belong here, so
+    // that showing them costs no drawing of the chart.
+    std::function<void(QPainter& Painter)> OnPaintOverlay;
+    // Paints what lies over the picture again, from the picture kept.
+    void UpdateOverlay();
 
     // ---- mouse ----
     // The widget calls these with client positions; tests may call them as well. A move
@@ -90,11 +108,14 @@ private:
     // Where a drag of the chart's own may start: the plot, or in 3D the box on screen.
     QRectF DragArea() const;
     void RepaintOverlay();
+    // The widget's paint draws this over its picture.
+    void PaintOverlay(QPainter& Painter) const;
 
     TCustomChart& FChart;
     // Qt may delete the widget first, with its parent's widget.
     QPointer<TChartWidget> FWidget;
     TChartLayout FLayout;
+    int FDrawCount = 0;
     TDragKind FDrag = dkNone;
     QPoint FDragStart;
     QPoint FDragNow;

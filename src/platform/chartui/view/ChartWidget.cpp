@@ -1,10 +1,16 @@
 #include "ChartWidget.h"
 
 #include "platform/chartui/view/ChartView.h"
+#include "platform/forms/Application.h"
 #include "platform/forms/WidgetPeer.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
+
+#include <exception>
+#include <new>
 
 namespace {
 // The chart's peer: a widget peer that also drops the kept picture whenever the chart asks
@@ -72,7 +78,26 @@ TChartWidget::TChartWidget(TChartView& View, QWidget* Parent) : QWidget(Parent),
 
 void TChartWidget::InvalidatePicture()
 {
-    FPictureValid = false;
+    if (FHolds > 0)
+        FDroppedWhileHeld = true;
+    else
+        FPictureValid = false;
+}
+
+void TChartWidget::HoldPicture()
+{
+    ++FHolds;
+}
+
+void TChartWidget::ReleasePicture(bool Keep)
+{
+    if (FHolds == 0)
+        return;
+    --FHolds;
+    if (!Keep && FDroppedWhileHeld)
+        FPictureValid = false;
+    if (FHolds == 0)
+        FDroppedWhileHeld = false;
 }
 
 void TChartWidget::UpdateOverlay(Qt::CursorShape DragCursor)
@@ -91,23 +116,52 @@ QSize TChartWidget::sizeHint() const
 
 void TChartWidget::paintEvent(QPaintEvent*)
 {
+    // A picture of another size (the widget was resized) is drawn again; a resize of the
+    // same size, which Qt sends a hidden widget before it grabs it, keeps it.
     const qreal ratio = devicePixelRatioF();
     if (!FPictureValid || FPicture.size() != size() * ratio) {
         FPicture = QPixmap(size() * ratio);
         FPicture.setDevicePixelRatio(ratio);
         FPicture.fill(Qt::white);
-        QPainter picture(&FPicture);
-        FView.PaintChart(picture, rect());
+        try {
+            QPainter picture(&FPicture);
+            FView.PaintChart(picture, rect());
+        } catch (const std::bad_alloc&) {
+            // A chart too large to draw in the memory left: the picture stays blank until
+            // the chart changes (each repaint failing again would leave the window
+            // unusable), and the failure is told once, after this paint.
+            FPicture.fill(Qt::white);
+            const std::exception_ptr failure = std::current_exception();
+            QTimer::singleShot(0, this, [failure] { Application.HandleException(nullptr, failure); });
+        }
         FPictureValid = true;
     }
     QPainter painter(this);
     painter.drawPixmap(0, 0, FPicture);
-    const QRect band = FView.DragRect();
-    if (!band.isEmpty()) {
-        painter.setPen(QPen(QColor(40, 40, 40), 1, Qt::DashLine));
-        painter.setBrush(QColor(60, 110, 200, 40));
-        painter.drawRect(band);
+    FView.PaintOverlay(painter);
+    if (FKeyboardFocus && hasFocus()) {
+        // A frame along the edge in the desktop's highlight colour; the chart inside stays
+        // as it is (a style's focus frame may veil what it surrounds).
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
+}
+
+void TChartWidget::focusInEvent(QFocusEvent* Event)
+{
+    const Qt::FocusReason reason = Event->reason();
+    FKeyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                     reason == Qt::ShortcutFocusReason;
+    QWidget::focusInEvent(Event);
+    update();
+}
+
+void TChartWidget::focusOutEvent(QFocusEvent* Event)
+{
+    FKeyboardFocus = false;
+    QWidget::focusOutEvent(Event);
+    update();
 }
 
 void TChartWidget::mousePressEvent(QMouseEvent* Event)
@@ -141,9 +195,4 @@ void TChartWidget::mouseDoubleClickEvent(QMouseEvent* Event)
         return;
     const QPoint p = Event->position().toPoint();
     FView.MouseDblClick(button, ShiftOf(Event->modifiers(), Event->buttons()), p.x(), p.y());
-}
-
-void TChartWidget::resizeEvent(QResizeEvent*)
-{
-    FPictureValid = false;
 }

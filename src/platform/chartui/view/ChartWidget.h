@@ -17,6 +17,10 @@ public:
 
     // Drop the kept picture: the next paint draws the chart again.
     void InvalidatePicture();
+    // Between the two, a dropped picture is only noted; ReleasePicture(true) keeps it all
+    // the same, ReleasePicture(false) drops it if anything asked to. They nest.
+    void HoldPicture();
+    void ReleasePicture(bool Keep);
     // Repaint only what lies over the picture (the rubber band), with the pointer shape of
     // the drag in progress (Qt::ArrowCursor when none).
     void UpdateOverlay(Qt::CursorShape DragCursor = Qt::ArrowCursor);
@@ -29,12 +33,18 @@ protected:
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
-    void resizeEvent(QResizeEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
 
 private:
     TChartView& FView;
     QPixmap FPicture;
     bool FPictureValid = false;
+    // The keyboard brought the focus here (Tab, a shortcut): a frame shows where it is. A
+    // click gives focus too, but the pointer already says where the user is.
+    bool FKeyboardFocus = false;
+    int FHolds = 0;
+    bool FDroppedWhileHeld = false;
 };
 
 // Makes Widget the on-screen peer of the chart control Control: the widget follows the

@@ -5,10 +5,14 @@
 #include "platform/chartui/view/ChartLayout.h"
 #include "platform/chartui/view/ChartWidget.h"
 #include "platform/core/MetaClass.h"
+#include "platform/forms/Application.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -259,6 +263,48 @@ TEST(ChartDrawing, ScreenPaintRecordsTheGeometryHoveringReads)
     TBarSeries* other = f.AddBars({5, 5, 5, 5});
     widget->grab();
     EXPECT_EQ(other->LastValueIndex(), 3);
+}
+
+// Memory that runs out while the screen is painted (here a mark's text that cannot be
+// made): the chart stays blank instead of failing again on every repaint, the failure
+// is told once, after the paint, and the next change of the chart draws it again.
+TEST(ChartDrawing, APaintThatRunsOutOfMemoryLeavesItBlankAndSaysSoOnce)
+{
+    TChartViewFixture f(300, 200);
+    f.Chart->SetView3D(false);
+    TBarSeries* s = f.AddBars({10, 30, 20});
+    s->Marks()->SetVisible(true);
+    bool shortOfMemory = false;
+    int asked = 0;
+    s->OnGetMarkText = [&](TChartSeries*, int, QString&) {
+        ++asked;
+        if (shortOfMemory)
+            throw std::bad_alloc();
+    };
+    QWidget* widget = f.Chart->Widget();
+    ASSERT_NE(widget, nullptr);
+    // On screen, as the program's charts are.
+    widget->show();
+    widget->grab();
+    ASSERT_EQ(asked, 3);
+
+    QStringList told;
+    Application.OnException = [&](TObject*, std::exception_ptr Error) { told << ExceptionMessage(Error); };
+    shortOfMemory = true;
+    s->Repaint();
+    widget->grab();
+    widget->grab();
+    QCoreApplication::processEvents();
+    Application.OnException = nullptr;
+    ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("There was not enough memory for this"))) << told[0].toStdString();
+    EXPECT_EQ(asked, 4) << "the second paint showed the blank picture";
+
+    shortOfMemory = false;
+    s->Repaint();
+    widget->grab();
+    EXPECT_EQ(asked, 7);
+    EXPECT_EQ(s->LastValueIndex(), 2);
 }
 
 TEST(ChartDrawing, ChartsAreRegisteredByName)

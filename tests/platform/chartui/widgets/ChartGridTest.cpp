@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A form-like owner with a chart and a grid bound to it.
@@ -127,6 +129,40 @@ TEST_F(ChartGridFixture, XColumnsOnlyWhenXValuesAreNotTheIndexes)
     EXPECT_EQ(Row(2), QStringList({"0", "", "5", "10", "1", "1", "7"}));
     EXPECT_EQ(Row(3), QStringList({"1", "", "6", "20", "2", "0", "8"}));
     (void)plain;
+}
+
+// Whether a series needs an X column is remembered between layouts; every way its X
+// values can change makes the next layout ask again.
+TEST_F(ChartGridFixture, AnXColumnFollowsEveryChangeOfTheXValues)
+{
+    const QStringList plainCaptions{"#", "Text", "Bar", "Bar"};
+    const QStringList xCaptions{"#", "Text", "Bar", "X", "Bar"};
+    const struct {
+        const char* What;
+        std::function<void(TBarSeries&)> Change;
+        bool XColumn;
+    } cases[] = {
+        {"an X value written", [](TBarSeries& s) { s.XValues()->SetValue(1, 7); }, true},
+        {"a point added off the index", [](TBarSeries& s) { s.AddXY(9, 1); }, true},
+        {"a point deleted from the middle", [](TBarSeries& s) { s.Delete(0); }, true},
+        {"a point added on the index", [](TBarSeries& s) { s.Add(4); }, false},
+        {"the points changed inside an update",
+         [](TBarSeries& s) {
+             s.BeginUpdate();
+             s.XValues()->SetValue(0, 3);
+             s.EndUpdate();
+         },
+         true},
+    };
+    AddBars("Other", {1, 2});
+    for (const auto& c : cases) {
+        TBarSeries* changed = AddBars("Changed", {5, 6, 7});
+        ASSERT_EQ(Row(1), plainCaptions) << c.What;
+        c.Change(*changed);
+        EXPECT_EQ(Row(1), c.XColumn ? xCaptions : plainCaptions) << c.What;
+        changed->Free();
+        EXPECT_EQ(Row(1), QStringList({"#", "Text", "Bar"})) << c.What;
+    }
 }
 
 TEST_F(ChartGridFixture, SettingsShapeTheColumnsAndRows)
