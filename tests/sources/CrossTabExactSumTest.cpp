@@ -82,6 +82,7 @@ protected:
             FPg.reset();
         }
         FreeAndNil(Form);
+        Chart = nullptr;  // freed with the form: the fixture's own tear-down must not touch it
         FClickHouse.reset();
         SetScanSlicing(DefaultScanSlicing());
         TCrossTabFixture::TearDown();
