@@ -14,7 +14,13 @@
 
 namespace {
 
-using TSection = QList<QPair<QString, QString>>;
+// One key of an alias's section: its name lower-cased, its value, its line in the file.
+struct TSectionKey {
+    QString Key;
+    QString Value;
+    int Line = 0;
+};
+using TSection = QList<TSectionKey>;
 
 // The bytes of an aliases file, checked and capped before anything parses them.
 QByteArray ReadAliasesFile(const QString& FileName)
@@ -32,9 +38,16 @@ QByteArray ReadAliasesFile(const QString& FileName)
 // section given twice is one section, its later keys winning.
 std::optional<TSection> ReadSection(const QString& FileName, const QString& SectionName)
 {
-    const std::optional<QList<TIniSection>> sections = ParseIniSections(ReadAliasesFile(FileName));
+    int badLine = 0;
+    const std::optional<QList<TIniSection>> sections = ParseIniSections(ReadAliasesFile(FileName), &badLine);
     if (!sections)
-        throw EDatabaseError(QStringLiteral("Cannot read the aliases file %1: it is not an INI file").arg(FileName));
+        throw EDatabaseError(badLine == 0 ? QStringLiteral("Cannot read the aliases file %1: it is not an INI file "
+                                                           "(not text in UTF-8)")
+                                                .arg(FileName)
+                                          : QStringLiteral("Cannot read the aliases file %1: it is not an INI file "
+                                                           "(line %2 is no section, key or comment)")
+                                                .arg(FileName)
+                                                .arg(badLine));
     std::optional<TSection> found;
     for (const TIniSection& group : *sections) {
         if (group.Name.compare(SectionName, Qt::CaseInsensitive) != 0)
@@ -45,37 +58,65 @@ std::optional<TSection> ReadSection(const QString& FileName, const QString& Sect
             // An unquoted comma makes a list: a value with one must be quoted, so that
             // no password or path is silently cut at its commas.
             if (value.HasList)
-                throw EDatabaseError(QStringLiteral("Alias %1: the value of %2 holds a comma; put it in double quotes")
+                throw EDatabaseError(QStringLiteral("%1, line %2: Alias %3: the value of %4 holds a comma; "
+                                                    "put it in double quotes")
+                                         .arg(FileName)
+                                         .arg(value.Line)
                                          .arg(group.Name, key));
             const QString lower = key.toLower();
-            found->removeIf([&](const auto& entry) { return entry.first == lower; });
-            found->append({lower, value.Text.trimmed()});
+            found->removeIf([&](const TSectionKey& entry) { return entry.Key == lower; });
+            found->append({lower, value.Text.trimmed(), value.Line});
         }
     }
     return found;
 }
 
+const TSectionKey* Find(const TSection& Section, const QString& Key)
+{
+    for (const TSectionKey& entry : Section)
+        if (entry.Key == Key)
+            return &entry;
+    return nullptr;
+}
+
 QString Value(const TSection& Section, const QString& Key)
 {
-    for (const auto& [key, value] : Section)
-        if (key == Key)
-            return value;
-    return {};
+    const TSectionKey* entry = Find(Section, Key);
+    return entry ? entry->Value : QString();
+}
+
+// A key's fault, said with the file and line it stands on, so the user finds it at once.
+EDatabaseError KeyError(const QString& FileName, const TSectionKey& Entry, const QString& Name, const QString& What)
+{
+    return EDatabaseError(QStringLiteral("%1, line %2: Alias %3: %4").arg(FileName).arg(Entry.Line).arg(Name, What));
 }
 
 // The value of Key as a whole number from 1 to Max, Fallback where the section has none;
 // anything else is refused, naming What the value should be.
-int WholeNumber(const QString& Name, const TSection& Section, const QString& Key, int Max, int Fallback,
-                const QString& What)
+int WholeNumber(const QString& FileName, const QString& Name, const TSection& Section, const QString& Key, int Max,
+                int Fallback, const QString& What)
 {
-    const QString text = Value(Section, Key);
-    if (text.isEmpty())
+    const TSectionKey* entry = Find(Section, Key);
+    if (!entry || entry->Value.isEmpty())
         return Fallback;
     bool ok = false;
-    const int number = text.toInt(&ok);
+    const int number = entry->Value.toInt(&ok);
     if (!ok || number <= 0 || number > Max)
-        throw EDatabaseError(QStringLiteral("Alias %1: '%2' is not a valid %3").arg(Name, text, What));
+        throw KeyError(FileName, *entry, Name,
+                       QStringLiteral("'%1' is not a valid %2 (key %3)").arg(entry->Value, What, Key));
     return number;
+}
+
+// Every key of the section must be one the alias's driver reads: a misspelt "pasword" or a
+// "host" on a file's alias would otherwise be passed over without a word.
+void CheckKeys(const QString& FileName, const QString& Name, const TSection& Section, const QString& Driver,
+               const QStringList& Known)
+{
+    for (const TSectionKey& entry : Section)
+        if (!Known.contains(entry.Key))
+            throw KeyError(FileName, entry, Name,
+                           QStringLiteral("the key '%1' is not one a %2 alias takes (%3)")
+                               .arg(entry.Key, Driver, Known.join(QStringLiteral(", "))));
 }
 
 QString RelativeTo(const QString& BaseFile, const QString& Path)
@@ -126,16 +167,22 @@ TDatabaseAlias FromSection(const QString& Name, const TSection& Section, const Q
     // A file's locks are waited for up to the alias's timeout too, by default for less
     // time than a server's answer: a read that waits holds the window.
     const bool sqlite = alias.Driver == TDatabaseAlias::drSqlite;
-    alias.Timeout = WholeNumber(Name, Section, QStringLiteral("timeout"), 86400,
+    alias.Timeout = WholeNumber(FileName, Name, Section, QStringLiteral("timeout"), 86400,
                                 sqlite ? TDatabaseAlias::SqliteTimeout : alias.Timeout,
                                 QStringLiteral("timeout in seconds"));
+    const QStringList fileKeys = {QStringLiteral("driver"), QStringLiteral("database"), QStringLiteral("timeout")};
     if (sqlite) {
+        CheckKeys(FileName, Name, Section, QStringLiteral("sqlite"), fileKeys);
         alias.Database = RelativeTo(FileName, alias.Database);
         return alias;
     }
+    CheckKeys(FileName, Name, Section, driver,
+              fileKeys + QStringList{QStringLiteral("host"), QStringLiteral("port"), QStringLiteral("user"),
+                                     QStringLiteral("password"), QStringLiteral("password_file")});
 
     alias.Host = Value(Section, QStringLiteral("host"));
-    alias.Port = WholeNumber(Name, Section, QStringLiteral("port"), 65535, alias.Port, QStringLiteral("port"));
+    alias.Port = WholeNumber(FileName, Name, Section, QStringLiteral("port"), 65535, alias.Port,
+                             QStringLiteral("port"));
     alias.User = Value(Section, QStringLiteral("user"));
     alias.Password = Value(Section, QStringLiteral("password"));
     const QString passwordFile = RelativeTo(FileName, Value(Section, QStringLiteral("password_file")));

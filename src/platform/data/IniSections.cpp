@@ -99,36 +99,57 @@ TIniValue UnescapedValue(QStringView Raw)
 
 }  // namespace
 
-std::optional<QList<TIniSection>> ParseIniSections(const QByteArray& Bytes)
+std::optional<QList<TIniSection>> ParseIniSections(const QByteArray& Bytes, int* BadLine)
 {
+    auto refuse = [BadLine](int Line) -> std::optional<QList<TIniSection>> {
+        if (BadLine)
+            *BadLine = Line;
+        return std::nullopt;
+    };
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(Bytes);
     if (utf8.hasError())
-        return std::nullopt;
+        return refuse(0);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     QList<TIniSection> sections;
-    // A backslash at the end of a line carries the value on to the next one.
-    text.replace(QStringLiteral("\\\r\n"), QString()).replace(QStringLiteral("\\\n"), QString());
-    for (QStringView line : QStringView(text).split(u'\n')) {
+    const QList<QStringView> physical = QStringView(text).split(u'\n');
+    for (qsizetype i = 0; i < physical.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        QString joined;
+        QStringView line = physical[i];
         if (line.endsWith(u'\r'))
             line.chop(1);
+        // A backslash at the end of a line carries the value on to the next one.
+        while (line.endsWith(u'\\') && i + 1 < physical.size()) {
+            line.chop(1);
+            joined += line;
+            line = physical[++i];
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+        }
+        if (!joined.isEmpty()) {
+            joined += line;
+            line = joined;
+        }
         const QStringView trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#'))
             continue;
         if (trimmed.startsWith(u'[')) {
             const qsizetype close = trimmed.indexOf(u']');
             if (close < 0)
-                return std::nullopt;
+                return refuse(number);
             sections.append({trimmed.mid(1, close - 1).trimmed().toString(), {}});
             continue;
         }
         const qsizetype equals = line.indexOf(u'=');
         if (equals <= 0 || line.left(equals).trimmed().isEmpty() || line.contains(QChar(0)))
-            return std::nullopt;
+            return refuse(number);
         if (sections.isEmpty())
             sections.append({QStringLiteral("General"), {}});
-        sections.back().Keys.append({line.left(equals).trimmed().toString(), UnescapedValue(line.mid(equals + 1))});
+        TIniValue value = UnescapedValue(line.mid(equals + 1));
+        value.Line = number;
+        sections.back().Keys.append({line.left(equals).trimmed().toString(), value});
     }
     return sections;
 }

@@ -15,6 +15,9 @@ struct TIniValue {
     QString Text;
     // An unquoted comma cut the value into a list: Text then holds it as written.
     bool HasList = false;
+    // Where the key stands in the file, counting from 1 (a value carried on over several
+    // lines counts from its first).
+    int Line = 0;
 };
 
 struct TIniSection {
@@ -24,5 +27,6 @@ struct TIniSection {
 
 // The sections in file order (one given twice comes twice); nullopt for bytes that are not
 // an INI file (a section line without its "]", a line that is neither a comment nor a
-// section nor a key with "=", text that is not UTF-8).
-std::optional<QList<TIniSection>> ParseIniSections(const QByteArray& Bytes);
+// section nor a key with "=", text that is not UTF-8), with the first such line's number
+// in BadLine where it is given (0 for text that is not UTF-8 at all).
+std::optional<QList<TIniSection>> ParseIniSections(const QByteArray& Bytes, int* BadLine = nullptr);

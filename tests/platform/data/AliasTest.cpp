@@ -435,6 +435,47 @@ TEST_F(AliasTest, ValuesKeepTheirQuotedBlanksEscapesAndLaterDefinitions)
     }
 }
 
+// A key a driver does not read, or a value it cannot take, is refused with the file, the
+// line and the key; so is a file that is no INI text at all (a picture, say).
+TEST_F(AliasTest, BadKeysAndFilesThatAreNoTextAreRefusedWithTheirPlace)
+{
+    Write(Ini(),
+          "; aliases\n"
+          "[FILEHOST]\ndriver=sqlite\ndatabase=x.db\nhost=db.example.org\n"
+          "[BANANA]\ndriver=sqlite\ndatabase=x.db\ntimeout=banana\n"
+          "[TYPO]\ndriver=postgresql\ndatabase=x\npasword=secret\n"
+          "[GOOD]\ndriver=clickhouse\ndatabase=x\nhost=ch\nport=8123\nuser=u\ntimeout=9\n");
+    TEnvScope named("CROSSCHART_ALIASES", Ini());
+    const std::string file = Ini().toStdString();
+    struct TCase {
+        const char* Alias;
+        std::string Message;
+    };
+    const TCase cases[] = {
+        {"FILEHOST", file + ", line 5: Alias FILEHOST: the key 'host' is not one a sqlite alias takes (driver, "
+                            "database, timeout)"},
+        {"BANANA", file + ", line 9: Alias BANANA: 'banana' is not a valid timeout in seconds (key timeout)"},
+        {"TYPO", file + ", line 13: Alias TYPO: the key 'pasword' is not one a postgresql alias takes (driver, "
+                        "database, timeout, host, port, user, password, password_file)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Alias);
+        EXPECT_EQ(ResolveError(QString::fromLatin1(c.Alias)), c.Message);
+    }
+    EXPECT_EQ(ResolveAlias(QStringLiteral("GOOD")).Timeout, 9);
+
+    // A PNG named as the aliases file.
+    Write(Ini(), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    EXPECT_EQ(ResolveError(QStringLiteral("GOOD")),
+              "Cannot read the aliases file " + file + ": it is not an INI file (not text in UTF-8)");
+    // A value carried on over two lines does not shift the lines after it.
+    Write(Ini(), "[CARRIED]\ndriver=sqlite\ndatabase=a\\\nb.db\nport=1\n");
+    EXPECT_EQ(ResolveError(QStringLiteral("CARRIED")),
+              file +
+                  ", line 5: Alias CARRIED: the key 'port' is not one a sqlite alias takes (driver, database, "
+                  "timeout)");
+}
+
 // An inline password is parsed where the file's bytes are: no file appears in the
 // temporary folder while the aliases are read, not even for a moment.
 TEST_F(AliasTest, AnInlinePasswordNeverTouchesTheTemporaryFolder)
