@@ -1,8 +1,55 @@
 #include "ExactSum.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+
+TSumDigits& TSumDigits::operator=(const TSumDigits& Other)
+{
+    if (this == &Other)
+        return *this;
+    FSize = 0;
+    Reserve(Other.FSize);
+    std::copy(Other.begin(), Other.end(), data());
+    FSize = Other.FSize;
+    return *this;
+}
+
+void TSumDigits::Reserve(std::size_t Capacity)
+{
+    if (Capacity <= FCapacity)
+        return;
+    const std::size_t grown = std::max(Capacity, static_cast<std::size_t>(FCapacity) * 2);
+    auto heap = std::make_unique<std::int64_t[]>(grown);
+    std::copy(begin(), end(), heap.get());
+    FHeap = std::move(heap);
+    FCapacity = static_cast<std::uint32_t>(grown);
+}
+
+void TSumDigits::push_back(std::int64_t Value)
+{
+    Reserve(FSize + 1u);
+    data()[FSize++] = Value;
+}
+
+void TSumDigits::resize(std::size_t Size)
+{
+    if (Size <= FSize)
+        return;
+    Reserve(Size);
+    std::fill(data() + FSize, data() + Size, 0);
+    FSize = static_cast<std::uint32_t>(Size);
+}
+
+void TSumDigits::prepend(std::size_t Count)
+{
+    Reserve(FSize + Count);
+    std::int64_t* digits = data();
+    std::copy_backward(digits, digits + FSize, digits + FSize + Count);
+    std::fill(digits, digits + Count, 0);
+    FSize += static_cast<std::uint32_t>(Count);
+}
 
 namespace {
 
@@ -13,7 +60,8 @@ constexpr int AdditionsBeforeCarry = 1 << 29;
 
 // Carries moved up: every digit but the last within 0 to 2^32 - 1, the last within
 // -2^32 to 2^32 and carrying the sign.
-void MoveCarries(std::vector<std::int64_t>& Digits)
+template <typename TDigits>
+void MoveCarries(TDigits& Digits)
 {
     for (std::size_t i = 0; i + 1 < Digits.size(); ++i) {
         const std::int64_t carry = Digits[i] >> 32;
@@ -43,12 +91,12 @@ void TExactSum::AddDigit(int Digit, std::int64_t Value)
         return;
     }
     if (Digit < FLow) {
-        FDigits.insert(FDigits.begin(), static_cast<std::size_t>(FLow - Digit), 0);
+        FDigits.prepend(static_cast<std::size_t>(FLow - Digit));
         FLow = Digit;
     }
     const auto at = static_cast<std::size_t>(Digit - FLow);
     if (at >= FDigits.size())
-        FDigits.resize(at + 1, 0);
+        FDigits.resize(at + 1);
     FDigits[at] += Value;
 }
 
@@ -133,7 +181,7 @@ double TExactSum::Rounded() const
     std::size_t count = FDigits.size();
     if (negative) {
         if (count + 1 > LocalDigits) {
-            wide = FDigits;
+            wide.assign(FDigits.begin(), FDigits.end());
             for (std::int64_t& d : wide)
                 d = -d;
             MoveCarries(wide);

@@ -1,7 +1,43 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+// The digits of an exact sum: a few in place, more on the heap. The amounts of one table
+// reach three or four digits, and a cross-tab keeps a sum for each of millions of cells:
+// a heap block each would cost as much as the cell's point.
+class TSumDigits {
+public:
+    TSumDigits() = default;
+    TSumDigits(const TSumDigits& Other) { *this = Other; }
+    TSumDigits& operator=(const TSumDigits& Other);
+
+    bool empty() const { return FSize == 0; }
+    std::size_t size() const { return FSize; }
+    std::int64_t* data() { return FHeap ? FHeap.get() : FLocal; }
+    const std::int64_t* data() const { return FHeap ? FHeap.get() : FLocal; }
+    std::int64_t& operator[](std::size_t Index) { return data()[Index]; }
+    std::int64_t operator[](std::size_t Index) const { return data()[Index]; }
+    std::int64_t& back() { return data()[FSize - 1]; }
+    std::int64_t back() const { return data()[FSize - 1]; }
+    const std::int64_t* begin() const { return data(); }
+    const std::int64_t* end() const { return data() + FSize; }
+    void push_back(std::int64_t Value);
+    // Grows to Size digits, the new ones 0.
+    void resize(std::size_t Size);
+    // Puts Count zero digits in front.
+    void prepend(std::size_t Count);
+
+private:
+    static constexpr std::size_t LocalCapacity = 4;
+    void Reserve(std::size_t Capacity);
+
+    std::int64_t FLocal[LocalCapacity] = {};
+    std::unique_ptr<std::int64_t[]> FHeap;
+    std::uint32_t FSize = 0;
+    std::uint32_t FCapacity = LocalCapacity;
+};
 
 // A sum of doubles kept exactly and rounded once, so that the total depends neither on the
 // order of the terms nor on how they were split between threads or a server's groups: the
@@ -36,7 +72,7 @@ private:
     void Normalize() const;
 
     // The digits, the first one being digit FLow (worth 2^(32 * FLow - 1074)).
-    mutable std::vector<std::int64_t> FDigits;
+    mutable TSumDigits FDigits;
     int FLow = 0;
     mutable int FUnmoved = 0;  // additions since the carries were last moved
     double FNonFinite = 0;     // the infinities and NaNs, added as IEEE adds them
