@@ -104,6 +104,7 @@ void TExactSum::AddSteps(__int128 Steps, int Shift)
 {
     if (Steps == 0)
         return;
+    Widen();
     const bool negative = Steps < 0;
     auto magnitude = negative ? static_cast<unsigned __int128>(-(Steps + 1)) + 1
                               : static_cast<unsigned __int128>(Steps);
@@ -120,12 +121,57 @@ void TExactSum::AddSteps(__int128 Steps, int Shift)
         Normalize();
 }
 
+bool TExactSum::AddPartial(double Value)
+{
+    double partials[MaxPartials + 1];
+    int count = 0;
+    double x = Value;
+    for (int k = 0; k < FPartialCount; ++k) {
+        double y = FPartials[k];
+        if (std::fabs(x) < std::fabs(y))
+            std::swap(x, y);
+        const double hi = x + y;
+        if (!std::isfinite(hi))
+            return false;  // past the largest double on the way: the digits hold it
+        const double lo = y - (hi - x);
+        if (lo != 0.0)
+            partials[count++] = lo;
+        x = hi;
+    }
+    partials[count++] = x;
+    if (count > MaxPartials)
+        return false;
+    std::copy(partials, partials + count, FPartials);
+    FPartialCount = count;
+    return true;
+}
+
+void TExactSum::Widen()
+{
+    if (FWide)
+        return;
+    FWide = true;
+    for (int k = 0; k < FPartialCount; ++k)
+        AddWide(FPartials[k]);
+    FPartialCount = 0;
+}
+
 void TExactSum::Add(double Value)
 {
     if (!std::isfinite(Value)) {
         FNonFinite += Value;
         return;
     }
+    if (Value == 0)
+        return;
+    if (!FWide && AddPartial(Value))
+        return;
+    Widen();
+    AddWide(Value);
+}
+
+void TExactSum::AddWide(double Value)
+{
     if (Value == 0)
         return;
     std::uint64_t bits;
@@ -142,10 +188,16 @@ void TExactSum::Add(double Value)
 
 void TExactSum::Add(const TExactSum& Other)
 {
+    FNonFinite += Other.FNonFinite;
+    if (!Other.FWide) {
+        for (int k = 0; k < Other.FPartialCount; ++k)
+            Add(Other.FPartials[k]);
+        return;
+    }
+    Widen();
     Other.Normalize();
     for (std::size_t i = 0; i < Other.FDigits.size(); ++i)
         AddDigit(Other.FLow + static_cast<int>(i), Other.FDigits[i]);
-    FNonFinite += Other.FNonFinite;
     if (++FUnmoved >= AdditionsBeforeCarry)
         Normalize();
 }
@@ -160,6 +212,8 @@ bool TExactSum::IsZero() const
 {
     if (FNonFinite != 0 || std::isnan(FNonFinite))
         return false;
+    if (!FWide)
+        return std::all_of(FPartials, FPartials + FPartialCount, [](double p) { return p == 0.0; });
     Normalize();
     for (const std::int64_t d : FDigits)
         if (d != 0)
@@ -167,10 +221,40 @@ bool TExactSum::IsZero() const
     return true;
 }
 
+double TExactSum::RoundedPartials() const
+{
+    // Python's math.fsum's last step: from the highest partial down until the sum of two
+    // is inexact, then a half-way case decided by the sign of the partial below.
+    int n = FPartialCount;
+    if (n == 0)
+        return 0.0;
+    double hi = FPartials[--n];
+    double lo = 0.0;
+    while (n > 0) {
+        const double x = hi;
+        const double y = FPartials[--n];
+        hi = x + y;
+        const double yr = hi - x;
+        lo = y - yr;
+        if (lo != 0.0)
+            break;
+    }
+    if (n > 0 && ((lo < 0 && FPartials[n - 1] < 0) || (lo > 0 && FPartials[n - 1] > 0))) {
+        const double y = lo * 2;
+        const double x = hi + y;
+        const double yr = x - hi;
+        if (y == yr)
+            hi = x;
+    }
+    return hi;
+}
+
 double TExactSum::Rounded() const
 {
     if (FNonFinite != 0 || std::isnan(FNonFinite))
         return FNonFinite;
+    if (!FWide)
+        return RoundedPartials();
     Normalize();
     const bool negative = !FDigits.empty() && FDigits.back() < 0;
     // The magnitude's digits, each within 0 to 2^32 - 1: the sum's own when it is not
