@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -212,6 +213,89 @@ void BM_BarClicked3D(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BarClicked3D);
+
+// The group series of a cross-tab, built as a load builds them: G series over a million
+// points in all, each held in an update, each new label appended to one series and filled
+// into the others, all on one label store.
+void BM_GroupSeriesLockstep(benchmark::State& state)
+{
+    const int groups = static_cast<int>(state.range(0));
+    const int labelCount = Million / groups;
+    const auto& labels = Labels();
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<TBarSeries>> series;
+        for (int g = 0; g < groups; ++g) {
+            series.push_back(std::make_unique<TBarSeries>(nullptr));
+            if (g > 0)
+                series.back()->ShareLabelsOf(*series.front());
+            series.back()->BeginUpdate();
+        }
+        for (int l = 0; l < labelCount; ++l) {
+            const QString& label = labels[static_cast<size_t>(l)];
+            series[static_cast<size_t>(l % groups)]->Add(l, label);
+            for (auto& other : series)
+                if (other->Count() <= l)
+                    other->AddNull(label);
+        }
+        for (auto& each : series)
+            each->EndUpdate();
+        benchmark::DoNotOptimize(series.back()->Count());
+    }
+    state.SetItemsProcessed(state.iterations() * Million);
+}
+BENCHMARK(BM_GroupSeriesLockstep)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The yardstick: the same matrix as a row of doubles per group and one list of labels.
+void BM_PlainMatrixLockstep(benchmark::State& state)
+{
+    const int groups = static_cast<int>(state.range(0));
+    const int labelCount = Million / groups;
+    const auto& labels = Labels();
+    for (auto _ : state) {
+        std::vector<std::vector<double>> rows(static_cast<size_t>(groups));
+        std::vector<QString> names;
+        for (int l = 0; l < labelCount; ++l) {
+            names.push_back(labels[static_cast<size_t>(l)]);
+            for (int g = 0; g < groups; ++g)
+                rows[static_cast<size_t>(g)].push_back(g == l % groups ? l : 0.0);
+        }
+        benchmark::DoNotOptimize(rows.back().size());
+    }
+    state.SetItemsProcessed(state.iterations() * Million);
+}
+BENCHMARK(BM_PlainMatrixLockstep)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A copy of a series of a million labelled points (the hover's second chart, a load
+// taking over the last one's points): it shares the storage.
+void BM_SeriesCopy(benchmark::State& state)
+{
+    const auto& labels = Labels();
+    TBarSeries source(nullptr);
+    for (int i = 0; i < Million; ++i)
+        source.Add(i * 0.5, labels[static_cast<size_t>(i)]);
+    for (auto _ : state) {
+        TBarSeries copy(nullptr);
+        copy.AssignValues(source);
+        benchmark::DoNotOptimize(copy.Count());
+    }
+}
+BENCHMARK(BM_SeriesCopy)->Unit(benchmark::kMicrosecond);
+
+// The yardstick: copying the same values and labels out of plain vectors.
+void BM_PlainVectorsCopy(benchmark::State& state)
+{
+    const auto& labels = Labels();
+    std::vector<double> values(Million);
+    for (int i = 0; i < Million; ++i)
+        values[static_cast<size_t>(i)] = i * 0.5;
+    for (auto _ : state) {
+        std::vector<double> copiedValues = values;
+        std::vector<QString> copiedLabels = labels;
+        benchmark::DoNotOptimize(copiedValues.data());
+        benchmark::DoNotOptimize(copiedLabels.data());
+    }
+}
+BENCHMARK(BM_PlainVectorsCopy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

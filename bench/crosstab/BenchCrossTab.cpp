@@ -11,7 +11,13 @@
 //                                   machine's default, and the default size threshold)
 //   bench_crosstab --file=PATH      an orders file of any shape (thousands of groups, tens
 //                                   of thousands of dates): one load, the start-up's attach
-//                                   (two loads) and the plain loop, unfiltered, best of three
+//                                   (two loads), the plain loop and the dense matrix loop,
+//                                   unfiltered, best of three
+//   bench_crosstab --shapes         dense shapes (methods x dates, one order per cell, and
+//                                   others): the start-up's attach beside the plain loop
+//                                   that builds the same dense matrix, and the attach's
+//                                   peak memory per point (in a process of its own);
+//                                   --large adds 3,000 x 8,500
 //
 // After the runs it prints each load's time as a ratio of the plain loop and of GROUP BY.
 #include "CrossTabLoad.h"
@@ -21,9 +27,12 @@
 #include "platform/data/SlicedScan.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLocale>
+#include <QProcess>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -214,8 +223,105 @@ int RunOnFile(const std::string& File)
     const double load = SecondsOf([&] { shape = RunCrossTabLoad(File, false); });
     const double attach = SecondsOf([&] { RunCrossTabAttach(File, false); });
     const double plain = SecondsOf([&] { RunStepAndSum(File, ProgramFilter(false)); });
-    std::printf("%s: %d groups x %d labels\n  load %.3f s, attach %.3f s, step-and-sum %.3f s, load/(b) %.2f\n",
-                File.c_str(), shape.Groups, shape.Labels, load, attach, plain, load / plain);
+    const double dense = SecondsOf([&] { RunDenseMatrix(File); });
+    std::printf(
+        "%s: %d groups x %d labels\n  load %.3f s, attach %.3f s, step-and-sum %.3f s, load/(b) %.2f, dense "
+        "matrix %.3f s, attach/(c) %.2f\n",
+        File.c_str(), shape.Groups, shape.Labels, load, attach, plain, load / plain, dense, attach / dense);
+    return 0;
+}
+
+long ResidentKilobytesNow()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// In a process of its own: one start-up attach, then what it added to the resident set at
+// its peak.
+int AttachPeak(const std::string& File)
+{
+    const long before = ResidentKilobytesNow();
+    const TCrossTabLoadResult shape = RunCrossTabAttach(File, false);
+    std::printf("%d %d %ld %ld\n", shape.Groups, shape.Labels, PeakResidentKilobytes(), before);
+    return 0;
+}
+
+struct TShape {
+    const char* Name;
+    std::int64_t Rows;
+    int Methods;  // 0: the generator's five, in uneven shares
+    int Dates;
+};
+
+// The peak an attach adds, per point, measured by this program in a child process.
+double PeakBytesPerPoint(const std::string& File, const char* Self)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QString::fromLocal8Bit(Self), {QStringLiteral("--attach-peak=") + QString::fromStdString(File)});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 4)
+        return std::numeric_limits<double>::quiet_NaN();
+    const double points = fields[0].toDouble() * fields[1].toDouble();
+    return points > 0 ? (fields[2].toDouble() - fields[3].toDouble()) * 1024.0 / points : 0.0;
+}
+
+int RunShapes(bool Large, const char* Self)
+{
+    std::vector<TShape> shapes = {
+        {"the sample's shape, 1 M orders", 1'000'000, 0, kSaleDates},
+        {"1,000 x 1,000", 1'000'000, 1000, 1000},
+        {"2,000 x 1,500", 3'000'000, 2000, 1500},
+        {"16,000 x 1", 160'000, 16000, 1},
+        {"200,000 orders over 3,000 dates", 200'000, 0, 3000},
+        {"200,000 orders over 40,000 dates", 200'000, 0, 40000},
+    };
+    if (Large)
+        shapes.push_back({"3,000 x 8,500", 25'500'000, 3000, 8500});
+    std::printf(
+        "| shape | groups x labels | attach (two loads) | attach on one thread | (c) dense matrix loop | "
+        "attach / (c) | on one thread / (c) | peak per point |\n|---|---|---|---|---|---|---|---|\n");
+    for (const TShape& shape : shapes) {
+        QStringList options;
+        if (shape.Methods > 0)
+            options << QStringLiteral("--methods") << QString::number(shape.Methods);
+        TOrdersFixture fixture(shape.Rows, shape.Dates, kSeed, options);
+        const std::string& file = fixture.File();
+        const int runs = shape.Rows > 10'000'000 ? 1 : 3;
+        const auto best = [runs](const std::function<void()>& Run) {
+            double seconds = std::numeric_limits<double>::infinity();
+            for (int i = 0; i < runs; ++i) {
+                const auto start = std::chrono::steady_clock::now();
+                Run();
+                seconds = std::min(seconds,
+                                   std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            }
+            return seconds;
+        };
+        TReferenceResult dense;
+        TCrossTabLoadResult built;
+        const double plain = best([&] { dense = RunDenseMatrix(file); });
+        UseThreads(0);
+        const double attach = best([&] { built = RunCrossTabAttach(file, false); });
+        TScanSlicing one = DefaultScanSlicing();
+        one.Threads = 1;
+        SetScanSlicing(one);
+        const double attachOne = best([&] { RunCrossTabAttach(file, false); });
+        UseThreads(0);
+        const double perPoint = PeakBytesPerPoint(file, Self);
+        const bool same = std::abs(built.Total - dense.Total) <= 1e-6 * std::max(1.0, std::abs(dense.Total)) &&
+                          static_cast<std::int64_t>(built.Groups) * built.Labels == dense.Cells;
+        std::printf("| %s | %d x %d%s | %.3f s | %.3f s | %.3f s | %.2f | %.2f | %.1f bytes |\n", shape.Name,
+                    built.Groups, built.Labels, same ? "" : " (DIFFERENT from the loop)", attach, attachOne, plain,
+                    attach / plain, attachOne / plain, perPoint);
+        std::fflush(stdout);
+    }
     return 0;
 }
 
@@ -228,6 +334,7 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     std::vector<std::int64_t> sizes;
     bool peakMemory = false;
+    bool shapes = false;
     bool large = qEnvironmentVariableIntValue("CROSSCHART_BENCH_LARGE") != 0;
     std::vector<char*> passOn{argv[0]};
     for (int i = 1; i < argc; ++i) {
@@ -242,9 +349,15 @@ int main(int argc, char** argv)
                 ThreadCounts().push_back(std::max(1, t.toInt()));
         else if (std::strncmp(argv[i], "--file=", 7) == 0)
             return RunOnFile(argv[i] + 7);
+        else if (std::strncmp(argv[i], "--attach-peak=", 14) == 0)
+            return AttachPeak(argv[i] + 14);
+        else if (std::strcmp(argv[i], "--shapes") == 0)
+            shapes = true;
         else
             passOn.push_back(argv[i]);
     }
+    if (shapes)
+        return RunShapes(large, argv[0]);
     if (sizes.empty()) {
         sizes.push_back(1'000'000);
         if (large)

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -103,5 +104,36 @@ TReferenceResult RunStepAndSum(const std::string& DatabaseFile, const TReference
     result.Cells = static_cast<std::int64_t>(cells.size());
     for (const auto& cell : cells)
         result.Total += cell.second;
+    return result;
+}
+
+TReferenceResult RunDenseMatrix(const std::string& DatabaseFile)
+{
+    TReadOnlyQuery query(DatabaseFile, "SELECT ShipVIA, SaleDate, AmountPaid FROM orders ORDER BY OrderNo");
+    std::unordered_map<std::string, std::size_t> groups, labels;
+    std::vector<std::vector<double>> matrix;
+    std::string text;
+    TReferenceResult result;
+    while (query.Step()) {
+        text.assign(query.Text(0));
+        auto group = groups.find(text);
+        if (group == groups.end()) {
+            group = groups.emplace(text, matrix.size()).first;
+            matrix.emplace_back(labels.size(), 0.0);
+        }
+        text.assign(query.Text(1));
+        auto label = labels.find(text);
+        if (label == labels.end()) {
+            label = labels.emplace(text, labels.size()).first;
+            for (std::vector<double>& row : matrix)
+                row.push_back(0.0);
+        }
+        matrix[group->second][label->second] += query.Float(2);
+        ++result.Rows;
+    }
+    result.Cells = static_cast<std::int64_t>(groups.size() * labels.size());
+    for (const std::vector<double>& row : matrix)
+        for (double v : row)
+            result.Total += v;
     return result;
 }

@@ -25,3 +25,9 @@ TReferenceResult RunEngineGroupBy(const std::string& DatabaseFile, const TRefere
 // The same rows in primary key order through sqlite3_step, summed into a hash map keyed by
 // the two texts.
 TReferenceResult RunStepAndSum(const std::string& DatabaseFile, const TReferenceFilter& Filter);
+
+// The plain loop that builds what the cross-tab builds: the same rows in key order through
+// sqlite3_step into a dense groups x labels matrix of doubles, groups and labels in the
+// order of their first rows (a hash of each text to its row or column), every group's row
+// as long as the labels known so far.
+TReferenceResult RunDenseMatrix(const std::string& DatabaseFile);

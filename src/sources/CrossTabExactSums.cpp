@@ -4,21 +4,57 @@
 #include "platform/chart/SeriesList.h"
 #include "platform/core/Exception.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <utility>
+
+TCrossTabExactSums::TSeriesSums& TCrossTabExactSums::SumsOf(TChartSeries* Series)
+{
+    if (FLastSeries < FSeries.size() && FSeries[FLastSeries].Series == Series)
+        return FSeries[FLastSeries];
+    const auto [at, made] = FSeriesIndex.try_emplace(Series, FSeries.size());
+    if (made)
+        FSeries.push_back({Series, {}});
+    FLastSeries = at->second;
+    return FSeries[FLastSeries];
+}
+
+TExactSum* TCrossTabExactSums::Find(TChartSeries* Series, int Index)
+{
+    const TSeriesSums& sums = SumsOf(Series);
+    const auto at = static_cast<std::size_t>(Index);
+    if (at >= sums.SlotOf.size() || sums.SlotOf[at] < 0)
+        return nullptr;
+    return &FSums[static_cast<std::size_t>(sums.SlotOf[at])];
+}
 
 TExactSum& TCrossTabExactSums::SumOf(TChartSeries* Series, int Index, double Stored)
 {
-    const auto [at, made] = FSums.try_emplace(TKey{Series, Index});
-    if (made)
-        at->second.Add(Stored);
-    return at->second;
+    if (TExactSum* found = Find(Series, Index))
+        return *found;
+    TSeriesSums& sums = SumsOf(Series);
+    const auto at = static_cast<std::size_t>(Index);
+    if (at >= sums.SlotOf.size())
+        sums.SlotOf.resize(std::max(at + 1, sums.SlotOf.size() * 2), -1);
+    sums.SlotOf[at] = static_cast<std::int32_t>(FSums.size());
+    FSums.emplace_back().Add(Stored);
+    return FSums.back();
+}
+
+void TCrossTabExactSums::Clear()
+{
+    FSeries.clear();
+    FSeriesIndex.clear();
+    FLastSeries = 0;
+    FSums.clear();
 }
 
 double TCrossTabExactSums::Add(TChartSeries* Series, int Index, double Stored, double Value)
 {
-    const auto found = FSums.find(TKey{Series, Index});
-    if (found != FSums.end()) {
-        found->second.Add(Value);
+    if (TExactSum* found = Find(Series, Index)) {
+        found->Add(Value);
         return Stored;
     }
     // A point that reads 0 without an accumulator holds 0 exactly, and 0 + Value is exact.
@@ -39,13 +75,21 @@ void TCrossTabExactSums::Flush(const TCustomSeriesList* Groups)
 {
     if (FSums.empty() || !Groups)
         return;
-    std::unordered_set<const TChartSeries*> alive(Groups->begin(), Groups->end());
-    for (const auto& [key, sum] : FSums) {
-        if (!alive.count(key.Series))
+    for (TChartSeries* series : *Groups) {
+        const auto known = FSeriesIndex.find(series);
+        if (known == FSeriesIndex.end())
             continue;
-        std::vector<double>& values = key.Series->MandatoryValueList()->Values();
-        if (static_cast<std::size_t>(key.Index) < values.size())
-            values[static_cast<std::size_t>(key.Index)] = sum.Rounded();
+        const std::vector<std::int32_t>& pointSlots = FSeries[known->second].SlotOf;
+        // Read first, written only where it differs: a block the points share with a copy
+        // (the memory of the walk) is then not copied for values that are already there.
+        const std::vector<double>& values = std::as_const(*series).MandatoryValueList()->Values();
+        for (std::size_t i = 0; i < pointSlots.size() && i < values.size(); ++i) {
+            if (pointSlots[i] < 0)
+                continue;
+            const double rounded = FSums[static_cast<std::size_t>(pointSlots[i])].Rounded();
+            if (std::bit_cast<std::uint64_t>(values[i]) != std::bit_cast<std::uint64_t>(rounded))
+                series->MandatoryValueList()->SetValueNoNotify(static_cast<int>(i), rounded);
+        }
     }
 }
 
@@ -53,7 +97,8 @@ void RefuseSumsPastRange(const TCustomSeriesList& Groups)
 {
     QString first;
     for (TChartSeries* series : Groups) {
-        std::vector<double>& values = series->MandatoryValueList()->Values();
+        // Read through the const series: only a point past the range is written.
+        const std::vector<double>& values = std::as_const(*series).MandatoryValueList()->Values();
         for (std::size_t i = 0; i < values.size(); ++i) {
             if (std::isfinite(values[i]))
                 continue;
@@ -63,7 +108,7 @@ void RefuseSumsPastRange(const TCustomSeriesList& Groups)
                             "The sum for group '%1' and label '%2' is past the largest number a point "
                             "can hold")
                             .arg(series->Title(), series->Labels().Label(index));
-            values[i] = 0;
+            series->MandatoryValueList()->SetValueNoNotify(index, 0);
             series->SetNull(index);
         }
     }

@@ -3,9 +3,10 @@
 #include "platform/core/ExactSum.h"
 
 #include <cstddef>
-#include <functional>
+#include <cstdint>
+#include <deque>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 class TChartSeries;
 class TCustomSeriesList;
@@ -26,23 +27,25 @@ public:
     // Writes every accumulated point's rounded sum into its series, of those still in
     // Groups (a series something else freed during the walk is passed over).
     void Flush(const TCustomSeriesList* Groups);
-    void Clear() { FSums.clear(); }
+    void Clear();
 
 private:
-    struct TKey {
-        TChartSeries* Series;
-        int Index;
-        bool operator==(const TKey& Other) const { return Series == Other.Series && Index == Other.Index; }
+    // A series' accumulators by point: the slot of each point's accumulator in FSums, -1
+    // for none. A record then finds its point's accumulator by two indexes instead of a
+    // hash over millions of cells, and a dense cross-tab's accumulators lie in one block.
+    struct TSeriesSums {
+        TChartSeries* Series = nullptr;
+        std::vector<std::int32_t> SlotOf;
     };
-    struct THash {
-        std::size_t operator()(const TKey& Key) const
-        {
-            return std::hash<const void*>()(Key.Series) ^ (static_cast<std::size_t>(Key.Index) * 0x9e3779b97f4a7c15ULL);
-        }
-    };
+    TSeriesSums& SumsOf(TChartSeries* Series);
+    // The accumulator of the point, or null.
+    TExactSum* Find(TChartSeries* Series, int Index);
     TExactSum& SumOf(TChartSeries* Series, int Index, double Stored);
 
-    std::unordered_map<TKey, TExactSum, THash> FSums;
+    std::vector<TSeriesSums> FSeries;
+    std::unordered_map<const TChartSeries*, std::size_t> FSeriesIndex;
+    std::size_t FLastSeries = 0;  // records of one group come in runs
+    std::deque<TExactSum> FSums;  // never moved, so slots stay valid
 };
 
 // A sum past the largest double fails the load alike on every road: the points that went

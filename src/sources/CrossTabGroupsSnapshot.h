@@ -1,24 +1,23 @@
 #pragma once
 
+#include "platform/chart/ChartSeries.h"
 #include "platform/core/Color.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <vector>
 
-class TChartSeries;
 class TCustomSeriesList;
 
 // The group series as a load found them, kept so that a cancelled load can put them back:
-// the user's Cancel stops a reload without losing the chart it was replacing.
+// the user's Cancel stops a reload without losing the chart it was replacing. The points are
+// handles on the series' storage, shared copy-on-write, so keeping them costs a few bytes a
+// series, not a copy of every point.
 struct TCrossTabGroupsSnapshot {
     struct TGroup {
         QString Title;
         TColor Color = clDefault;
-        QStringList Labels;
-        std::vector<double> Values;
-        std::vector<bool> Nulls;
+        TSeriesPoints Points;
     };
     std::vector<TGroup> Groups;
 

@@ -3,9 +3,11 @@
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/SeriesDetailBase.h"
 #include "platform/chart/SeriesList.h"
+#include "platform/core/TryFinally.h"
 #include "platform/data/AggregateRows.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "sources/CrossTabRecordFold_p.h"
 #include "sources/CrossTabSource.h"
 #include "sources/CrossTabTextIndex.h"
 #include "sources/CrossTabWalkMemory_p.h"
@@ -166,21 +168,26 @@ bool TCrossTabPushdown::Load(TDBCrossTabSource& Source, TField* GroupField, TFie
     // Each cell enters as its first record did, carrying the whole cell's formula: groups
     // and labels then appear in the walk's order, and every point starts as the walk found
     // it (new, a zero point or a filler point) before it takes the cell's value.
-    for (const TCellTotal& cell : cells) {
-        TChartSeries* series = SingleGroup ? SingleGroup : Source.FindOrAddGroupSeries(groups.FirstText(cell.Group));
-        const int index = LabelField ? series->Labels().IndexOfLabel(cell.Label, caseSensitive)
-                                     : (series->Count() > 0 ? 0 : -1);
-        if (formula == gfSum)
-            Source.AccumulateSum(series, index, cell.Sum, cell.Label);
-        else
-            Source.AccumulateValue(series, index, cell.Value, cell.Label);
-    }
+    TCrossTabHeldUpdates held(Source.UseDetail ? &Source.Series()->Detail() : nullptr);
+    TryFinally(
+        [&] {
+            if (SingleGroup)
+                held.Hold(SingleGroup);
+            for (const TCellTotal& cell : cells) {
+                TChartSeries* series = SingleGroup ? SingleGroup
+                                                   : Source.FindOrAddGroupSeries(groups.FirstText(cell.Group));
+                held.Hold(series);
+                const int index = LabelField ? series->Labels().IndexOfLabel(cell.Label, caseSensitive)
+                                             : (series->Count() > 0 ? 0 : -1);
+                if (formula == gfSum)
+                    Source.AccumulateSum(series, index, cell.Sum, cell.Label);
+                else
+                    Source.AccumulateValue(series, index, cell.Value, cell.Label);
+            }
+        },
+        [&] { held.EndAll(); });
     if (Memory && Source.UseDetail) {
-        for (const TCellTotal& cell : cells)
-            Memory->FirstRecords.push_back(
-                {SingleGroup ? QString() : groups.FirstText(cell.Group), cell.Label, cell.Value});
-        for (TChartSeries* series : Source.Series()->Detail())
-            Memory->Values.push_back(series->MandatoryValueList()->Values());
+        Memory->KeepGroups(Source.Series()->Detail());
         Memory->FromAggregate = true;
         Memory->Complete = true;
     }

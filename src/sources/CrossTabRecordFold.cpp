@@ -8,6 +8,8 @@
 #include "sources/CrossTabWalkMemory_p.h"
 #include "sources/LoadProgress.h"
 
+#include <exception>
+
 TCrossTabRecordFold::TCrossTabRecordFold(TCrossTabSource& Source, TField* GroupField, TField* LabelField,
                                          TChartSeries* SingleGroup, TCrossTabWalkMemory* Memory)
     : FSource(Source),
@@ -17,12 +19,43 @@ TCrossTabRecordFold::TCrossTabRecordFold(TCrossTabSource& Source, TField* GroupF
       FMemory(Memory),
       FWatcher(LoadProgress()),
       FCaseSensitive(Source.CaseSensitive()),
-      FDetail(Source.UseDetail ? &Source.Series()->Detail() : nullptr)
+      FDetail(Source.UseDetail ? &Source.Series()->Detail() : nullptr),
+      FHeld(FDetail)
 {
     FKnownCount = FDetail ? FDetail->Count() : 0;
     FKnownLast = FKnownCount > 0 ? FDetail->Items(FKnownCount - 1) : nullptr;
+    if (FSingleGroup)
+        FHeld.Hold(FSingleGroup);
     if (FWatcher)
         FWatcher->LoadBegins(-1);
+}
+
+void TCrossTabHeldUpdates::Hold(TChartSeries* Series)
+{
+    if (FDetail && FHeld.insert(Series).second)
+        Series->BeginUpdate();
+}
+
+void TCrossTabHeldUpdates::EndAll()
+{
+    if (!FDetail || FHeld.empty())
+        return;
+    std::vector<TChartSeries*> held;
+    for (TChartSeries* series : *FDetail)
+        if (FHeld.count(series) != 0)
+            held.push_back(series);
+    FHeld.clear();
+    std::exception_ptr first;
+    for (TChartSeries* series : held) {
+        try {
+            series->EndUpdate();
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
 }
 
 TCrossTabRecordFold::~TCrossTabRecordFold()
@@ -58,21 +91,17 @@ void TCrossTabRecordFold::Waiting()
 
 TChartSeries* TCrossTabRecordFold::Group(const TScanCell& Cell, TGroupEntry*& Entry)
 {
-    if (!FGroupField) {
-        FOrdinal = 0;
+    if (!FGroupField)
         return FSingleGroup;
-    }
     if (!Entry)
         Entry = FGroups.Find(Cell);
-    if (Entry && FDetail) {
-        FOrdinal = Entry->Extra.Ordinal;
+    if (Entry && FDetail)
         return Entry->Extra.Series;
-    }
     QString text = Entry ? Entry->Text : FGroupField->TextOf(Cell);
     TChartSeries* group = FSource.FindOrAddGroupSeries(text);
-    FOrdinal = FOrdinals.try_emplace(group, static_cast<int>(FOrdinals.size())).first->second;
+    FHeld.Hold(group);
     if (!Entry)
-        Entry = &FGroups.AddLastFound(std::move(text), TGroupOf{group, FOrdinal});
+        Entry = &FGroups.AddLastFound(std::move(text), TGroupOf{group});
     if (FDetail) {
         FKnownCount = FDetail->Count();
         FKnownLast = FKnownCount > 0 ? FDetail->Items(FKnownCount - 1) : nullptr;
@@ -105,27 +134,16 @@ void TCrossTabRecordFold::Enter(TChartSeries* Group, const TScanCell* LabelCell,
         index = Group->Count() - 1;
     if (labelPosition)
         *labelPosition = index;
-
-    if (FMemory) {
-        if (static_cast<size_t>(FOrdinal) >= FSeen.size())
-            FSeen.resize(static_cast<size_t>(FOrdinal) + 1);
-        std::vector<bool>& cells = FSeen[static_cast<size_t>(FOrdinal)];
-        if (static_cast<size_t>(index) >= cells.size())
-            cells.resize(static_cast<size_t>(index) + 1);
-        if (!cells[static_cast<size_t>(index)]) {
-            cells[static_cast<size_t>(index)] = true;
-            FMemory->FirstRecords.push_back({Group == FSingleGroup ? QString() : Group->Title(), *label, Value});
-        }
-    }
 }
 
 void TCrossTabRecordFold::Finish()
 {
-    // The exact sums are written into the points before the memory takes their values.
+    // The exact sums are written into the points before the memory takes their values;
+    // nothing adds to them after the last record, so they are written once.
     FSource.FExactSums.Flush(FSource.GroupSeriesList());
+    FSource.FExactSums.Clear();
     if (FMemory && FDetail && DetailAsLeft()) {
-        for (TChartSeries* series : *FDetail)
-            FMemory->Values.push_back(series->MandatoryValueList()->Values());
+        FMemory->KeepGroups(*FDetail);
         FMemory->Complete = true;
     }
 }

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class ILoadProgress;
@@ -13,6 +13,26 @@ class TCrossTabSource;
 class TCustomSeriesList;
 class TField;
 struct TCrossTabWalkMemory;
+
+// The group series a detail-mode load holds in an update, each from its making to the end
+// of the load: a point appended or filled in then tells nobody, and each group series raises
+// its value-change notification once, when the load is over, instead of once per point.
+// Every way of building a load (the walk, the engine's aggregate, the reuse of the last
+// walk) holds them alike, so all of them tell the chart the same.
+class TCrossTabHeldUpdates {
+public:
+    // Null outside detail mode: nothing is held there, the chart's other series take part.
+    explicit TCrossTabHeldUpdates(const TCustomSeriesList* Detail) : FDetail(Detail) {}
+    void Hold(TChartSeries* Series);
+    // Ends the updates in list order (a series freed behind the load's back is no longer
+    // listed, one still listed is alive). The first failure of a notification passes on
+    // once every update has ended.
+    void EndAll();
+
+private:
+    const TCustomSeriesList* FDetail;
+    std::unordered_set<TChartSeries*> FHeld;
+};
 
 // Enters records, one after the other in the data set's order, into the cross table of a
 // source: what a walk over the records does with each record, whether it reads them itself
@@ -24,11 +44,13 @@ struct TCrossTabWalkMemory;
 // positions, a label found once maps to its position in every one of them. Outside detail
 // mode the chart's other series take part, so only the texts are kept and each record is
 // looked up as it stands.
+//
+// In detail mode the fold holds each group series in an update to the end of the walk
+// (see TCrossTabHeldUpdates).
 class TCrossTabRecordFold {
 public:
     struct TGroupOf {
         TChartSeries* Series = nullptr;
-        int Ordinal = 0;
     };
     using TGroupEntry = TCrossTabCellTexts<TGroupOf>::TEntry;
     using TLabelEntry = TCrossTabCellTexts<int>::TEntry;
@@ -62,6 +84,8 @@ public:
     // After the last record: the memory of the walk is complete when nothing else changed
     // the group series.
     void Finish();
+    // Ends the updates the fold holds: the last step of a walk, also when it failed.
+    void EndUpdates() { FHeld.EndAll(); }
 
 private:
     bool Advanced();
@@ -82,10 +106,6 @@ private:
     // behind the walk's back.
     int FKnownCount = 0;
     TChartSeries* FKnownLast = nullptr;
-    // The ordinal of the last record's group, and which cells have had their first record,
-    // for the memory of the walk.
-    int FOrdinal = 0;
-    std::unordered_map<const TChartSeries*, int> FOrdinals;
-    std::vector<std::vector<bool>> FSeen;
+    TCrossTabHeldUpdates FHeld;
     const QString FNoLabel;
 };

@@ -253,6 +253,9 @@ TChartSeries* TCrossTabSource::NewGroupSeries()
     if (!UseDetail)
         series->SetTag(TagOf(source));
     const int labels = templateSeries->Count();
+    // The group series carry the template's labels in its order: on its label store, each
+    // text is held once for all of them.
+    series->ShareLabelsOf(*templateSeries);
     series->Reserve(labels);
     series->BeginUpdate();
     TryFinally(
@@ -432,6 +435,9 @@ void TDBCrossTabSource::HandleCheckDataSet(TDataSet*)
 
 void TDBCrossTabSource::HandleCloseDataSet(TDataSet*)
 {
+    // What the last walk built would only be kept alive for a load that cannot come: a
+    // reopened data set is walked again.
+    FLastWalk.reset();
     if (!KeepDataOnClose && Series())
         ClearGroupSeries();
 }
@@ -590,7 +596,7 @@ void TDBCrossTabSource::WalkRecords()
                                   FDataSet->DataVersion()};
     if (UseDetail && FLastWalk && FLastWalk->Key.SameAs(key)) {
         const std::shared_ptr<const TCrossTabWalkMemory> memory = FLastWalk;
-        ReplayWalk(*memory, singleGroup, labelField != nullptr);
+        ReplayWalk(*memory, singleGroup);
         FLastLoadAggregated = memory->FromAggregate;
         return;
     }
@@ -635,51 +641,60 @@ void TDBCrossTabSource::ScanRecords(TField* GroupField, TField* LabelField, TFie
     columns.Value = column(countOnly ? nullptr : ValueField);
 
     TCrossTabRecordFold fold(*this, GroupField, LabelField, SingleGroup, Memory);
-    // A large table is decoded on threads and entered here in its order; the view the
-    // threads read in ends with the pass.
-    if (const std::unique_ptr<TSlicedScan> slices = FDataSet->ScanInSlices(fields)) {
-        FoldCrossTabSlices(*slices, fold, columns, ValueField);
-        fold.Finish();
-        return;
-    }
-    double recordValue = 1.0;
-    const std::unique_ptr<TRecordScan> scan = FDataSet->Scan(fields);
-    while (scan->Next()) {
-        fold.BeginRecord();
-        TCrossTabRecordFold::TGroupEntry* groupEntry = nullptr;
-        TChartSeries* group = fold.Group(GroupField ? scan->Cell(columns.Group) : TScanCell(), groupEntry);
-        if (!countOnly)
-            recordValue = ValueField->FloatOf(scan->Cell(columns.Value));
-        TCrossTabRecordFold::TLabelEntry* labelEntry = nullptr;
-        if (LabelField) {
-            const TScanCell label = scan->Cell(columns.Label);
-            fold.Enter(group, &label, labelEntry, recordValue);
-        } else {
-            fold.Enter(group, nullptr, labelEntry, recordValue);
-        }
-    }
-    fold.Finish();
+    TryFinally([&] { FoldRecords(fold, fields, columns, GroupField, LabelField, ValueField); },
+               [&] { fold.EndUpdates(); });
 }
 
-void TDBCrossTabSource::ReplayWalk(const TCrossTabWalkMemory& Memory, TChartSeries* SingleGroup, bool HasLabel)
+void TDBCrossTabSource::FoldRecords(TCrossTabRecordFold& Fold, const std::vector<TField*>& Fields,
+                                    const TCrossTabColumns& Columns, TField* GroupField, TField* LabelField,
+                                    TField* ValueField)
 {
-    // The first record of each cell, in the walk's order, takes the same path through the
-    // group and label look-ups as in the walk: the same series, points, fillers and events.
-    for (const TCrossTabWalkMemory::TFirstRecord& first : Memory.FirstRecords) {
-        TChartSeries* group = SingleGroup ? SingleGroup : FindOrAddGroupSeries(first.Group);
-        const int index = HasLabel ? group->Labels().IndexOfLabel(first.Label, CaseSensitive())
-                                   : (group->Count() > 0 ? 0 : -1);
-        AccumulateValue(group, index, first.Value, first.Label);
-    }
-    // Then every value as the walk left it, written in place as the walk writes them.
-    const TCustomSeriesList& detail = Series()->Detail();
-    if (static_cast<size_t>(detail.Count()) != Memory.Values.size())
+    // A large table is decoded on threads and entered here in its order; the view the
+    // threads read in ends with the pass.
+    if (const std::unique_ptr<TSlicedScan> slices = FDataSet->ScanInSlices(Fields)) {
+        FoldCrossTabSlices(*slices, Fold, Columns, ValueField);
+        Fold.Finish();
         return;
-    for (int k = 0; k < detail.Count(); ++k) {
-        std::vector<double>& values = detail.Items(k)->MandatoryValueList()->Values();
-        if (values.size() == Memory.Values[static_cast<size_t>(k)].size())
-            values = Memory.Values[static_cast<size_t>(k)];
     }
+    const bool countOnly = Formula() == gfCount;
+    double recordValue = 1.0;
+    const std::unique_ptr<TRecordScan> scan = FDataSet->Scan(Fields);
+    while (scan->Next()) {
+        Fold.BeginRecord();
+        TCrossTabRecordFold::TGroupEntry* groupEntry = nullptr;
+        TChartSeries* group = Fold.Group(GroupField ? scan->Cell(Columns.Group) : TScanCell(), groupEntry);
+        if (!countOnly)
+            recordValue = ValueField->FloatOf(scan->Cell(Columns.Value));
+        TCrossTabRecordFold::TLabelEntry* labelEntry = nullptr;
+        if (LabelField) {
+            const TScanCell label = scan->Cell(Columns.Label);
+            Fold.Enter(group, &label, labelEntry, recordValue);
+        } else {
+            Fold.Enter(group, nullptr, labelEntry, recordValue);
+        }
+    }
+    Fold.Finish();
+}
+
+void TDBCrossTabSource::ReplayWalk(const TCrossTabWalkMemory& Memory, TChartSeries* SingleGroup)
+{
+    // The group series come as the walk made them, in its order and with its events (made,
+    // coloured, titled, each held in an update as the walk holds it); none has a point yet,
+    // so none gets zero points from the one before. Then each takes the walk's points over,
+    // storage and all, and the updates end in list order as the walk's do.
+    std::vector<TChartSeries*> made;
+    TCrossTabHeldUpdates held(&Series()->Detail());
+    TryFinally(
+        [&] {
+            for (const TCrossTabWalkMemory::TGroup& group : Memory.Groups) {
+                TChartSeries* series = SingleGroup ? SingleGroup : FindOrAddGroupSeries(group.Title);
+                held.Hold(series);
+                made.push_back(series);
+            }
+            for (size_t k = 0; k < made.size(); ++k)
+                made[k]->AdoptPoints(Memory.Groups[k].Points);
+        },
+        [&] { held.EndAll(); });
 }
 
 // ---------------------------------------------------------------- registration

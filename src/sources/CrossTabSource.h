@@ -11,12 +11,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TChartSeries;
 class TCustomAxisPanel;
 class TCustomSeriesList;
 class TDataSet;
 class TField;
+class TCrossTabRecordFold;
+struct TCrossTabColumns;
 struct TCrossTabWalkMemory;
 
 // What one cell of the cross table holds of the value field over its records.
@@ -197,8 +200,12 @@ private:
     // that is given.
     void ScanRecords(TField* GroupField, TField* LabelField, TField* ValueField, TChartSeries* SingleGroup,
                      TCrossTabWalkMemory* Memory);
-    // Rebuilds the series the remembered walk built, without reading a record.
-    void ReplayWalk(const TCrossTabWalkMemory& Memory, TChartSeries* SingleGroup, bool HasLabel);
+    // Enters every record of the scan into Fold.
+    void FoldRecords(TCrossTabRecordFold& Fold, const std::vector<TField*>& Fields, const TCrossTabColumns& Columns,
+                     TField* GroupField, TField* LabelField, TField* ValueField);
+    // Rebuilds the series the remembered walk built, without reading a record: in work that
+    // follows the series, not their points, which the new series share with the old.
+    void ReplayWalk(const TCrossTabWalkMemory& Memory, TChartSeries* SingleGroup);
 
     // After a cancel: the group series as the load found them, back in place.
     void PutBackGroupsBeforeLoad();

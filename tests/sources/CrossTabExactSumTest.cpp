@@ -73,6 +73,9 @@ class CrossTabExactSum : public TCrossTabFixture {
 protected:
     void TearDown() override
     {
+        // The event loop runs, as it would once the window is up: a table's opening snapshot
+        // ends, and the tables can be dropped at once.
+        QCoreApplication::processEvents();
         if (FPg) {
             for (const QString& table : FPgTables)
                 try {
@@ -82,6 +85,7 @@ protected:
             FPg.reset();
         }
         FreeAndNil(Form);
+        Chart = nullptr;  // freed with the form: the fixture's own tear-down must not touch it
         FClickHouse.reset();
         SetScanSlicing(DefaultScanSlicing());
         TCrossTabFixture::TearDown();

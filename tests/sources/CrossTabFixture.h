@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 // One row of the fixture table. Value travels as a QVariant so a test can store a text
@@ -63,6 +64,30 @@ public:
         return n;
     }
     std::vector<TSeen> Seen;
+};
+
+// Runs an action once, at the broadcast that ends the source's first load (the attach's
+// second load has not begun then).
+class TBetweenTheLoads : public IChartEventListener {
+public:
+    TBetweenTheLoads(TDBCrossTabSource*& Source, std::function<void()> Action)
+        : FSource(Source), FAction(std::move(Action))
+    {}
+    void ChartEvent(const TChartEvent& AEvent) override
+    {
+        if (!FAction || !AEvent.InheritsFrom(TSeriesEvent::StaticClass()))
+            return;
+        const auto& e = static_cast<const TSeriesEvent&>(AEvent);
+        if (e.Event == seAdd && FSource && FSource->IsLoading() && e.Series == FSource->Series()) {
+            auto action = std::move(FAction);
+            FAction = nullptr;
+            action();
+        }
+    }
+
+private:
+    TDBCrossTabSource*& FSource;
+    std::function<void()> FAction;
 };
 
 class TCrossTabFixture : public ::testing::Test {

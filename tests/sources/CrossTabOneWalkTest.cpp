@@ -56,30 +56,6 @@ void AllowWritersBesideReaders(const QString& File)
     ExecuteElsewhere(File, QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 
-// Runs an action once, at the broadcast that ends the source's first load (the attach's
-// second load has not begun then).
-class TBetweenTheLoads : public IChartEventListener {
-public:
-    TBetweenTheLoads(TDBCrossTabSource*& Source, std::function<void()> Action)
-        : FSource(Source), FAction(std::move(Action))
-    {}
-    void ChartEvent(const TChartEvent& AEvent) override
-    {
-        if (!FAction || !AEvent.InheritsFrom(TSeriesEvent::StaticClass()))
-            return;
-        const auto& e = static_cast<const TSeriesEvent&>(AEvent);
-        if (e.Event == seAdd && FSource && FSource->IsLoading() && e.Series == FSource->Series()) {
-            auto action = std::move(FAction);
-            FAction = nullptr;
-            action();
-        }
-    }
-
-private:
-    TDBCrossTabSource*& FSource;
-    std::function<void()> FAction;
-};
-
 struct TWalkCase {
     const char* Name;
     TGroupFormula Formula;

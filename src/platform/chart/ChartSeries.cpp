@@ -7,6 +7,7 @@
 #include "platform/chart/SeriesSourceLink.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Publish.h"
+#include "platform/core/TryFinally.h"
 
 #include <algorithm>
 
@@ -80,6 +81,19 @@ void TChartSeries::DefineProperties(TMetaClass& meta)
 
 // ---- points ----
 
+const std::shared_ptr<const TPointColors>& TChartSeries::EmptyColors()
+{
+    static const std::shared_ptr<const TPointColors> empty = std::make_shared<const TPointColors>();
+    return empty;
+}
+
+TPointColors& TChartSeries::OwnColors()
+{
+    if (FColors.use_count() > 1)
+        FColors = std::make_shared<TPointColors>(*FColors);
+    return *FColors;
+}
+
 void TChartSeries::CheckPointIndex(int Index) const
 {
     if (Index < 0 || Index >= Count())
@@ -88,10 +102,11 @@ void TChartSeries::CheckPointIndex(int Index) const
 
 int TChartSeries::AppendPoint(double AXValue, double AYValue, const QString& ALabel, TColor AColor)
 {
-    FXValues->FValues.push_back(AXValue);
-    FYValues->FValues.push_back(AYValue);
+    FXValues->Append(AXValue);
+    FYValues->Append(AYValue);
     FLabels.Append(ALabel);
-    FColors.push_back(AColor);
+    OwnColors().Append(AColor);
+    ++FCount;
     if (!FMarkTexts.empty())
         FMarkTexts.emplace_back();
     NotifyValueChanged();
@@ -115,11 +130,10 @@ int TChartSeries::AddNull(const QString& ALabel)
 
 void TChartSeries::Reserve(int Capacity)
 {
-    const auto n = static_cast<size_t>(std::max(Capacity, 0));
-    FXValues->FValues.reserve(n);
-    FYValues->FValues.reserve(n);
+    FXValues->Reserve(Capacity);
+    FYValues->Reserve(Capacity);
     FLabels.Reserve(Capacity);
-    FColors.reserve(n);
+    OwnColors().Reserve(Capacity);
 }
 
 void TChartSeries::Delete(int ValueIndex)
@@ -139,9 +153,10 @@ void TChartSeries::Delete(int Start, int Quantity)
         if (static_cast<int>(v.size()) >= Start + Quantity)
             v.erase(v.begin() + Start, v.begin() + Start + Quantity);
     };
-    eraseRun(FXValues->FValues);
-    eraseRun(FYValues->FValues);
-    eraseRun(FColors);
+    FXValues->Erase(Start, Quantity);
+    FYValues->Erase(Start, Quantity);
+    OwnColors().Erase(Start, Quantity);
+    FCount -= Quantity;
     eraseRun(FMarkTexts);
     FLabels.Erase(Start, Quantity);
     if (FDetail)
@@ -151,9 +166,11 @@ void TChartSeries::Delete(int Start, int Quantity)
 
 void TChartSeries::Clear()
 {
-    FXValues->FValues.clear();
-    FYValues->FValues.clear();
-    FColors.clear();
+    // The shared empty blocks rather than emptied ones: a copy may still share the old.
+    FXValues->Clear();
+    FYValues->Clear();
+    FColors = std::const_pointer_cast<TPointColors>(EmptyColors());
+    FCount = 0;
     FMarkTexts.clear();
     FLabels.Clear();
     FreeDetail();
@@ -171,7 +188,7 @@ void TChartSeries::FreeDetail()
 void TChartSeries::SetNull(int ValueIndex, bool Null)
 {
     CheckPointIndex(ValueIndex);
-    FColors[static_cast<size_t>(ValueIndex)] = Null ? clNone : clDefault;
+    OwnColors().Set(ValueIndex, Null ? clNone : clDefault);
     if (!IsUpdating())
         Repaint();
 }
@@ -179,16 +196,15 @@ void TChartSeries::SetNull(int ValueIndex, bool Null)
 TColor TChartSeries::ValueColor(int ValueIndex) const
 {
     CheckPointIndex(ValueIndex);
-    return FColors[static_cast<size_t>(ValueIndex)];
+    return FColors->Color(ValueIndex);
 }
 
 void TChartSeries::SetValueColor(int ValueIndex, TColor AColor)
 {
     CheckPointIndex(ValueIndex);
-    TColor& slot = FColors[static_cast<size_t>(ValueIndex)];
-    if (slot == AColor)
+    if (FColors->Color(ValueIndex) == AColor)
         return;
-    slot = AColor;
+    OwnColors().Set(ValueIndex, AColor);
     if (!IsUpdating())
         Repaint();
 }
@@ -199,7 +215,7 @@ TColor TChartSeries::PointColor(int ValueIndex) const
     return c == clDefault ? FSeriesColor : c;
 }
 
-TChartValueList* TChartSeries::ValuesList(int Index) const
+TChartValueList* TChartSeries::ValuesList(int Index)
 {
     switch (Index) {
     case 0:
@@ -224,7 +240,7 @@ void TChartSeries::SetCustomMarkText(int ValueIndex, const QString& Text)
     if (FMarkTexts.empty()) {
         if (Text.isEmpty())
             return;
-        FMarkTexts.resize(FColors.size());
+        FMarkTexts.resize(static_cast<size_t>(Count()));
     }
     FMarkTexts[static_cast<size_t>(ValueIndex)] = Text;
     Repaint();
@@ -577,14 +593,28 @@ void TChartSeries::AssignValues(const TChartSeries& Source)
 {
     if (&Source == this)
         return;
+    AdoptPoints(Source.SharePoints());
+}
+
+TSeriesPoints TChartSeries::SharePoints() const
+{
+    return {FXValues->Shared(), FYValues->Shared(), FColors, FLabels.Shared(), FMarkTexts};
+}
+
+void TChartSeries::AdoptPoints(const TSeriesPoints& Points)
+{
     BeginUpdate();
-    Clear();
-    Reserve(Source.Count());
-    for (int i = 0; i < Source.Count(); ++i)
-        AppendPoint(Source.XValue(i), Source.FYValues->FValues[static_cast<size_t>(i)], Source.FLabels.Label(i),
-                    Source.FColors[static_cast<size_t>(i)]);
-    FMarkTexts = Source.FMarkTexts;
-    EndUpdate();
+    TryFinally(
+        [&] {
+            Clear();
+            FXValues->Share(Points.X);
+            FYValues->Share(Points.Y);
+            FCount = FYValues->Count();
+            FColors = std::const_pointer_cast<TPointColors>(Points.Colors);
+            FLabels.Adopt(Points.Labels);
+            FMarkTexts = Points.MarkTexts;
+        },
+        [&] { EndUpdate(); });
 }
 
 void TChartSeries::Assign(const TPersistent& Source)

@@ -5,6 +5,7 @@
 #include "platform/chart/ChartPen.h"
 #include "platform/chart/ChartValueList.h"
 #include "platform/chart/LabelsList.h"
+#include "platform/chart/PointColors.h"
 #include "platform/chart/SeriesMarks.h"
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
@@ -34,11 +35,28 @@ using TSeriesRecalcOptions = unsigned;
 constexpr TSeriesRecalcOptions DefaultRecalcOptions = rOnDelete | rOnModify | rOnInsert | rOnClear;
 
 class TChartSeries;
+
+// Every point of a series (values, labels, colours, custom mark texts) as a handle on its
+// storage, shared copy-on-write: taking it and handing it to another series costs no point,
+// and whichever side writes later copies only what it writes to.
+struct TSeriesPoints {
+    TChartValueList::TShared X;
+    TChartValueList::TShared Y;
+    std::shared_ptr<const TPointColors> Colors;
+    TLabelsList::TShared Labels;
+    std::vector<QString> MarkTexts;
+};
+
 using TSeriesOnGetMarkText = std::function<void(TChartSeries* Sender, int ValueIndex, QString& MarkText)>;
 
 // A chart series: an ordered list of points. A point has an X value (its index when
 // appended with Add), a value in the mandatory value list, a label (empty when none) and a
 // colour (clDefault: drawn in the series' colour; clNone: the point is null).
+//
+// A point costs its values: contiguous doubles per value list, a bit for its null flag, an
+// entry only for a colour of its own, and a share of a label store that the series of one
+// cross-tab hold once between them (see TLabelsList); all of it shared copy-on-write with
+// copies of the series (see TSeriesPoints).
 //
 // The value-change notification is raised when a point is appended outside an update, when
 // points are deleted, when a value is written through a value list, when the series is
@@ -57,7 +75,7 @@ public:
     ~TChartSeries() override;
 
     // ---- points ----
-    int Count() const { return static_cast<int>(FColors.size()); }
+    int Count() const { return FCount; }
     // Appends a point with X = its index; returns the index.
     int Add(double AValue, const QString& ALabel = QString(), TColor AColor = clDefault);
     int AddXY(double AXValue, double AYValue, const QString& ALabel = QString(), TColor AColor = clDefault);
@@ -72,7 +90,11 @@ public:
     // Makes room for that many points ahead of a bulk load.
     void Reserve(int Capacity);
 
-    bool IsNull(int ValueIndex) const { return ValueColor(ValueIndex) == clNone; }
+    bool IsNull(int ValueIndex) const
+    {
+        CheckPointIndex(ValueIndex);
+        return FColors->IsNull(ValueIndex);
+    }
     // Null: colour clNone (the value stays); not null: colour clDefault.
     void SetNull(int ValueIndex, bool Null = true);
     double DefaultNullValue() const { return FDefaultNullValue; }
@@ -84,13 +106,19 @@ public:
     // The colour to draw the point with: the stored one, or SeriesColor for clDefault.
     TColor PointColor(int ValueIndex) const;
 
-    TChartValueList* XValues() const { return FXValues.get(); }
-    TChartValueList* YValues() const { return FYValues.get(); }
+    // A const series hands out its lists const, so reading its values never copies a block
+    // it shares (see TChartValueList).
+    TChartValueList* XValues() { return FXValues.get(); }
+    const TChartValueList* XValues() const { return FXValues.get(); }
+    TChartValueList* YValues() { return FYValues.get(); }
+    const TChartValueList* YValues() const { return FYValues.get(); }
     // The values Add fills; for a bar series its YValues, named "Bar".
-    virtual TChartValueList* MandatoryValueList() const { return YValues(); }
+    virtual TChartValueList* MandatoryValueList() { return YValues(); }
+    const TChartValueList* MandatoryValueList() const { return const_cast<TChartSeries*>(this)->MandatoryValueList(); }
     // Every value list the series keeps, X first.
     int ValuesListCount() const { return 2; }
-    TChartValueList* ValuesList(int Index) const;
+    TChartValueList* ValuesList(int Index);
+    const TChartValueList* ValuesList(int Index) const { return const_cast<TChartSeries*>(this)->ValuesList(Index); }
     double XValue(int ValueIndex) const { return FXValues->Value(ValueIndex); }
     double YValue(int ValueIndex) const { return FYValues->Value(ValueIndex); }
 
@@ -199,6 +227,13 @@ public:
     virtual void AssignFormat(const TChartSeries& Source);
     // All points with values, labels, colours and custom mark texts.
     void AssignValues(const TChartSeries& Source);
+    // The points as a shared handle, and the points replaced by such a handle as
+    // AssignValues replaces them (in an update of the series' own), without copying one.
+    TSeriesPoints SharePoints() const;
+    void AdoptPoints(const TSeriesPoints& Points);
+    // An empty series starts on the label store of Other, so that appending Other's labels
+    // in Other's order holds each text once for both.
+    void ShareLabelsOf(const TChartSeries& Other) { FLabels.ShareStoreOf(Other.FLabels); }
     // AssignFormat, Title, Active, then AssignValues. Event handlers are not copied.
     void Assign(const TPersistent& Source) override;
 
@@ -221,14 +256,21 @@ private:
 
     int AppendPoint(double AXValue, double AYValue, const QString& ALabel, TColor AColor);
     void CheckPointIndex(int Index) const;
+    // The colours, made this series' own first while a copy shares them.
+    TPointColors& OwnColors();
     void NotifyValueChanged();
     void BroadcastChange(TChartSeriesEvent Event);
     void FreeDetail();
 
+    // Kept beside the lists: a cross-tab asks once per record, and the lists' blocks are a
+    // few pointers away.
+    int FCount = 0;
     std::unique_ptr<TChartValueList> FXValues;
     std::unique_ptr<TChartValueList> FYValues;
     TLabelsList FLabels;
-    std::vector<TColor> FColors;
+    // Never null; an empty series holds the one empty store all share (see TChartValueList).
+    static const std::shared_ptr<const TPointColors>& EmptyColors();
+    std::shared_ptr<TPointColors> FColors = std::const_pointer_cast<TPointColors>(EmptyColors());
     std::vector<QString> FMarkTexts;  // sized on demand
     double FDefaultNullValue = 0;
 

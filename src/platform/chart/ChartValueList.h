@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class TChartSeries;
@@ -16,6 +17,15 @@ class TChartSeries;
 //   SetValueNoNotify(i, v)  or Values()[i] = v: a raw write, nothing is told (loaders that
 //                           accumulate many values write this way and notify once at the end).
 // Points are appended and removed by the series only, so all its lists stay equally long.
+//
+// The values are one contiguous block shared copy-on-write: a copy of the series (the hover's
+// second chart, a load rebuilding what the last one built) costs no value until one side
+// writes. Reading through a const list never copies; every write, and the non-const
+// Values(), first takes a block of its own while another holder shares it.
+//
+// A list that holds 0, 1, 2, ... (the X values of points appended with Add, which is every
+// X of a cross-tab) keeps only its length. Read as a whole it hands out one block of those
+// numbers shared by every list of that length; written, it takes a block of its own.
 class TChartValueList : public TPersistent {
     CC_CLASS(TChartValueList)
 public:
@@ -29,14 +39,14 @@ public:
     bool DateTime() const { return FDateTime; }
     void SetDateTime(bool Value) { FDateTime = Value; }
 
-    int Count() const { return static_cast<int>(FValues.size()); }
+    int Count() const { return FIndexes ? FIndexCount : static_cast<int>(FValues->size()); }
     // Raises ChartException "List index out of bounds (%d)" for a bad index.
     double Value(int Index) const;
     double operator[](int Index) const { return Value(Index); }
     void SetValue(int Index, double AValue);
     void SetValueNoNotify(int Index, double AValue);
-    std::vector<double>& Values() { return FValues; }
-    const std::vector<double>& Values() const { return FValues; }
+    std::vector<double>& Values() { return Own(); }
+    const std::vector<double>& Values() const;
 
     // Set by every write through SetValue; whoever consumes the change may reset it.
     bool Modified() const { return FModified; }
@@ -50,13 +60,47 @@ public:
     // Copies the values, the name and the date flag (not the owner).
     void Assign(const TPersistent& Source) override;
 
+    // The values as a handle another list can share (see TSeriesPoints).
+    struct TShared {
+        std::shared_ptr<const std::vector<double>> Block;
+        int Indexes = -1;  // from 0 up to this, without a block of its own; -1: Block
+    };
+    TShared Shared() const;
+
 private:
     friend class TChartSeries;
     void CheckIndex(int Index) const;
+    // The block, made this list's own first while it is shared.
+    std::vector<double>& Own();
+    void Share(const TShared& Values);
+    // The hot path of a load: a list that owns its block appends in place.
+    void Append(double Value)
+    {
+        if (!FIndexes && FValues.use_count() == 1)
+            FValues->push_back(Value);
+        else
+            AppendSlowPath(Value);
+    }
+    // A list of indexes counting on, or one whose block must become its own first.
+    void AppendSlowPath(double Value);
+    void Erase(int Start, int Quantity);
+    void Reserve(int Capacity);
+    // Empty, with the shared empty block.
+    void Clear();
 
     TChartSeries* FOwner = nullptr;
     QString FName;
     bool FDateTime = false;
     bool FModified = false;
-    std::vector<double> FValues;
+    using TBlock = std::shared_ptr<const std::vector<double>>;
+    // One empty block all empty lists share, so making and clearing a series allocates
+    // nothing; and the blocks of 0 to N - 1 that lists of indexes hand out.
+    static const TBlock& EmptyBlock();
+    static TBlock IndexBlock(int Count);
+
+    // Never null. Written only while this list is its sole holder and holds no indexes;
+    // while FIndexes, a block of 0 to FIndexCount - 1 once read whole (else empty).
+    mutable std::shared_ptr<std::vector<double>> FValues = std::const_pointer_cast<std::vector<double>>(EmptyBlock());
+    bool FIndexes = true;
+    int FIndexCount = 0;
 };

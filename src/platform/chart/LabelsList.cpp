@@ -33,6 +33,24 @@ bool SameLabelText(const QString& A, const QString& B, bool CaseSensitive)
     return CaseSensitive ? A == B : AsciiUpperCase(A) == AsciiUpperCase(B);
 }
 
+namespace {
+
+// Equal texts, told at once when both are the same text (a store's own, shared).
+bool SameText(const QString& A, const QString& B)
+{
+    return (A.constData() == B.constData() && A.size() == B.size()) || A == B;
+}
+
+}  // namespace
+
+void TLabelsList::TStore::DropIndexes()
+{
+    Exact.clear();
+    Folded.clear();
+    ExactBuilt = false;
+    FoldedBuilt = false;
+}
+
 void TLabelsList::CheckIndex(int Index) const
 {
     if (Index < 0 || Index >= Count())
@@ -42,7 +60,7 @@ void TLabelsList::CheckIndex(int Index) const
 const QString& TLabelsList::Label(int Index) const
 {
     CheckIndex(Index);
-    return FLabels[static_cast<size_t>(Index)];
+    return FStore->Texts[static_cast<size_t>(Index)];
 }
 
 QString TLabelsList::KeyOf(const QString& Text, bool CaseSensitive)
@@ -50,15 +68,33 @@ QString TLabelsList::KeyOf(const QString& Text, bool CaseSensitive)
     return CaseSensitive ? Text : AsciiUpperCase(Text);
 }
 
+TLabelsList::TStore& TLabelsList::Own()
+{
+    const auto count = static_cast<size_t>(FCount);
+    if (!FStore) {
+        FStore = std::make_shared<TStore>();
+    } else if (FStore.use_count() > 1) {
+        auto own = std::make_shared<TStore>();
+        own->Texts.assign(FStore->Texts.begin(), FStore->Texts.begin() + FCount);
+        FStore = std::move(own);
+    } else if (FStore->Texts.size() != count) {
+        // The lists that used the texts past ours are gone; so are those texts.
+        FStore->Texts.resize(count);
+        FStore->DropIndexes();
+    }
+    return *FStore;
+}
+
 TLabelsList::TIndex& TLabelsList::IndexFor(bool CaseSensitive) const
 {
-    TIndex& index = CaseSensitive ? FExact : FFolded;
-    bool& built = CaseSensitive ? FExactBuilt : FFoldedBuilt;
+    TStore& store = *FStore;
+    TIndex& index = CaseSensitive ? store.Exact : store.Folded;
+    bool& built = CaseSensitive ? store.ExactBuilt : store.FoldedBuilt;
     if (!built) {
         index.clear();
-        index.reserve(static_cast<qsizetype>(FLabels.size()));
-        for (int i = 0; i < Count(); ++i)
-            index[KeyOf(FLabels[static_cast<size_t>(i)], CaseSensitive)].Append(i);  // ascending by construction
+        index.reserve(static_cast<qsizetype>(store.Texts.size()));
+        for (size_t i = 0; i < store.Texts.size(); ++i)
+            index[KeyOf(store.Texts[i], CaseSensitive)].Append(static_cast<int>(i));  // ascending by construction
         built = true;
     }
     return index;
@@ -66,9 +102,13 @@ TLabelsList::TIndex& TLabelsList::IndexFor(bool CaseSensitive) const
 
 int TLabelsList::IndexOfLabel(const QString& ALabel, bool CaseSensitive) const
 {
+    if (FCount == 0)
+        return -1;
     const TIndex& index = IndexFor(CaseSensitive);
     auto it = index.constFind(KeyOf(ALabel, CaseSensitive));
-    return it == index.constEnd() ? -1 : it->First;
+    // The first position of the whole store: when that lies past this list's end, so does
+    // every other.
+    return it == index.constEnd() || it->First >= FCount ? -1 : it->First;
 }
 
 void TLabelsList::TPositions::Append(int Position)
@@ -120,16 +160,17 @@ void TLabelsList::RemovePosition(TIndex& Index, const QString& Key, int Position
 void TLabelsList::SetLabel(int Index, const QString& Text)
 {
     CheckIndex(Index);
-    QString& slot = FLabels[static_cast<size_t>(Index)];
-    if (slot == Text)
+    if (FStore->Texts[static_cast<size_t>(Index)] == Text)
         return;
-    if (FExactBuilt) {
-        RemovePosition(FExact, slot, Index);
-        FExact[Text].Insert(Index);
+    TStore& store = Own();
+    QString& slot = store.Texts[static_cast<size_t>(Index)];
+    if (store.ExactBuilt) {
+        RemovePosition(store.Exact, slot, Index);
+        store.Exact[Text].Insert(Index);
     }
-    if (FFoldedBuilt) {
-        RemovePosition(FFolded, AsciiUpperCase(slot), Index);
-        FFolded[AsciiUpperCase(Text)].Insert(Index);
+    if (store.FoldedBuilt) {
+        RemovePosition(store.Folded, AsciiUpperCase(slot), Index);
+        store.Folded[AsciiUpperCase(Text)].Insert(Index);
     }
     slot = Text;
     if (FOwner)
@@ -138,31 +179,63 @@ void TLabelsList::SetLabel(int Index, const QString& Text)
 
 void TLabelsList::Append(const QString& Text)
 {
-    const int index = Count();
-    FLabels.push_back(Text);
+    if (!FStore)
+        FStore = std::make_shared<TStore>();
+    const auto count = static_cast<size_t>(FCount);
+    if (count < FStore->Texts.size()) {
+        if (SameText(FStore->Texts[count], Text)) {
+            ++FCount;
+            return;
+        }
+        Own();
+    }
+    // At the store's end: growing it changes nothing the lists sharing it can see.
+    TStore& store = *FStore;
+    store.Texts.push_back(Text);
     // Appends are the hot path of a load: the new position is the largest, so it goes last.
-    if (FExactBuilt)
-        FExact[Text].Append(index);
-    if (FFoldedBuilt)
-        FFolded[AsciiUpperCase(Text)].Append(index);
+    if (store.ExactBuilt)
+        store.Exact[Text].Append(FCount);
+    if (store.FoldedBuilt)
+        store.Folded[AsciiUpperCase(Text)].Append(FCount);
+    ++FCount;
 }
 
 void TLabelsList::Erase(int Start, int Quantity)
 {
-    FLabels.erase(FLabels.begin() + Start, FLabels.begin() + Start + Quantity);
+    TStore& store = Own();
+    store.Texts.erase(store.Texts.begin() + Start, store.Texts.begin() + Start + Quantity);
+    FCount -= Quantity;
     // Every later position moves; rebuilding on the next look-up costs no more than
     // shifting them here would.
-    FExact.clear();
-    FFolded.clear();
-    FExactBuilt = false;
-    FFoldedBuilt = false;
+    store.DropIndexes();
 }
 
 void TLabelsList::Clear()
 {
-    FLabels.clear();
-    FExact.clear();
-    FFolded.clear();
-    FExactBuilt = false;
-    FFoldedBuilt = false;
+    FStore.reset();
+    FCount = 0;
+}
+
+void TLabelsList::Reserve(int Capacity)
+{
+    if (!FStore)
+        FStore = std::make_shared<TStore>();
+    if (FStore.use_count() == 1)
+        FStore->Texts.reserve(static_cast<size_t>(std::max(Capacity, 0)));
+}
+
+void TLabelsList::ShareStoreOf(const TLabelsList& Other)
+{
+    if (FCount != 0 || &Other == this)
+        return;
+    // An empty Other gets its store now, so that both start on it.
+    if (!Other.FStore)
+        Other.FStore = std::make_shared<TStore>();
+    FStore = Other.FStore;
+}
+
+void TLabelsList::Adopt(const TShared& View)
+{
+    FStore = View.Store;
+    FCount = View.Count;
 }

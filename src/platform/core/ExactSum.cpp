@@ -1,8 +1,55 @@
 #include "ExactSum.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+
+TSumDigits& TSumDigits::operator=(const TSumDigits& Other)
+{
+    if (this == &Other)
+        return *this;
+    FSize = 0;
+    Reserve(Other.FSize);
+    std::copy(Other.begin(), Other.end(), data());
+    FSize = Other.FSize;
+    return *this;
+}
+
+void TSumDigits::Reserve(std::size_t Capacity)
+{
+    if (Capacity <= FCapacity)
+        return;
+    const std::size_t grown = std::max(Capacity, static_cast<std::size_t>(FCapacity) * 2);
+    auto heap = std::make_unique<std::int64_t[]>(grown);
+    std::copy(begin(), end(), heap.get());
+    FHeap = std::move(heap);
+    FCapacity = static_cast<std::uint32_t>(grown);
+}
+
+void TSumDigits::push_back(std::int64_t Value)
+{
+    Reserve(FSize + 1u);
+    data()[FSize++] = Value;
+}
+
+void TSumDigits::resize(std::size_t Size)
+{
+    if (Size <= FSize)
+        return;
+    Reserve(Size);
+    std::fill(data() + FSize, data() + Size, 0);
+    FSize = static_cast<std::uint32_t>(Size);
+}
+
+void TSumDigits::prepend(std::size_t Count)
+{
+    Reserve(FSize + Count);
+    std::int64_t* digits = data();
+    std::copy_backward(digits, digits + FSize, digits + FSize + Count);
+    std::fill(digits, digits + Count, 0);
+    FSize += static_cast<std::uint32_t>(Count);
+}
 
 namespace {
 
@@ -13,7 +60,8 @@ constexpr int AdditionsBeforeCarry = 1 << 29;
 
 // Carries moved up: every digit but the last within 0 to 2^32 - 1, the last within
 // -2^32 to 2^32 and carrying the sign.
-void MoveCarries(std::vector<std::int64_t>& Digits)
+template <typename TDigits>
+void MoveCarries(TDigits& Digits)
 {
     for (std::size_t i = 0; i + 1 < Digits.size(); ++i) {
         const std::int64_t carry = Digits[i] >> 32;
@@ -43,12 +91,12 @@ void TExactSum::AddDigit(int Digit, std::int64_t Value)
         return;
     }
     if (Digit < FLow) {
-        FDigits.insert(FDigits.begin(), static_cast<std::size_t>(FLow - Digit), 0);
+        FDigits.prepend(static_cast<std::size_t>(FLow - Digit));
         FLow = Digit;
     }
     const auto at = static_cast<std::size_t>(Digit - FLow);
     if (at >= FDigits.size())
-        FDigits.resize(at + 1, 0);
+        FDigits.resize(at + 1);
     FDigits[at] += Value;
 }
 
@@ -56,6 +104,7 @@ void TExactSum::AddSteps(__int128 Steps, int Shift)
 {
     if (Steps == 0)
         return;
+    Widen();
     const bool negative = Steps < 0;
     auto magnitude = negative ? static_cast<unsigned __int128>(-(Steps + 1)) + 1
                               : static_cast<unsigned __int128>(Steps);
@@ -72,12 +121,57 @@ void TExactSum::AddSteps(__int128 Steps, int Shift)
         Normalize();
 }
 
+bool TExactSum::AddPartial(double Value)
+{
+    double partials[MaxPartials + 1];
+    int count = 0;
+    double x = Value;
+    for (int k = 0; k < FPartialCount; ++k) {
+        double y = FPartials[k];
+        if (std::fabs(x) < std::fabs(y))
+            std::swap(x, y);
+        const double hi = x + y;
+        if (!std::isfinite(hi))
+            return false;  // past the largest double on the way: the digits hold it
+        const double lo = y - (hi - x);
+        if (lo != 0.0)
+            partials[count++] = lo;
+        x = hi;
+    }
+    partials[count++] = x;
+    if (count > MaxPartials)
+        return false;
+    std::copy(partials, partials + count, FPartials);
+    FPartialCount = count;
+    return true;
+}
+
+void TExactSum::Widen()
+{
+    if (FWide)
+        return;
+    FWide = true;
+    for (int k = 0; k < FPartialCount; ++k)
+        AddWide(FPartials[k]);
+    FPartialCount = 0;
+}
+
 void TExactSum::Add(double Value)
 {
     if (!std::isfinite(Value)) {
         FNonFinite += Value;
         return;
     }
+    if (Value == 0)
+        return;
+    if (!FWide && AddPartial(Value))
+        return;
+    Widen();
+    AddWide(Value);
+}
+
+void TExactSum::AddWide(double Value)
+{
     if (Value == 0)
         return;
     std::uint64_t bits;
@@ -94,10 +188,16 @@ void TExactSum::Add(double Value)
 
 void TExactSum::Add(const TExactSum& Other)
 {
+    FNonFinite += Other.FNonFinite;
+    if (!Other.FWide) {
+        for (int k = 0; k < Other.FPartialCount; ++k)
+            Add(Other.FPartials[k]);
+        return;
+    }
+    Widen();
     Other.Normalize();
     for (std::size_t i = 0; i < Other.FDigits.size(); ++i)
         AddDigit(Other.FLow + static_cast<int>(i), Other.FDigits[i]);
-    FNonFinite += Other.FNonFinite;
     if (++FUnmoved >= AdditionsBeforeCarry)
         Normalize();
 }
@@ -112,6 +212,8 @@ bool TExactSum::IsZero() const
 {
     if (FNonFinite != 0 || std::isnan(FNonFinite))
         return false;
+    if (!FWide)
+        return std::all_of(FPartials, FPartials + FPartialCount, [](double p) { return p == 0.0; });
     Normalize();
     for (const std::int64_t d : FDigits)
         if (d != 0)
@@ -119,10 +221,40 @@ bool TExactSum::IsZero() const
     return true;
 }
 
+double TExactSum::RoundedPartials() const
+{
+    // Python's math.fsum's last step: from the highest partial down until the sum of two
+    // is inexact, then a half-way case decided by the sign of the partial below.
+    int n = FPartialCount;
+    if (n == 0)
+        return 0.0;
+    double hi = FPartials[--n];
+    double lo = 0.0;
+    while (n > 0) {
+        const double x = hi;
+        const double y = FPartials[--n];
+        hi = x + y;
+        const double yr = hi - x;
+        lo = y - yr;
+        if (lo != 0.0)
+            break;
+    }
+    if (n > 0 && ((lo < 0 && FPartials[n - 1] < 0) || (lo > 0 && FPartials[n - 1] > 0))) {
+        const double y = lo * 2;
+        const double x = hi + y;
+        const double yr = x - hi;
+        if (y == yr)
+            hi = x;
+    }
+    return hi;
+}
+
 double TExactSum::Rounded() const
 {
     if (FNonFinite != 0 || std::isnan(FNonFinite))
         return FNonFinite;
+    if (!FWide)
+        return RoundedPartials();
     Normalize();
     const bool negative = !FDigits.empty() && FDigits.back() < 0;
     // The magnitude's digits, each within 0 to 2^32 - 1: the sum's own when it is not
@@ -133,7 +265,7 @@ double TExactSum::Rounded() const
     std::size_t count = FDigits.size();
     if (negative) {
         if (count + 1 > LocalDigits) {
-            wide = FDigits;
+            wide.assign(FDigits.begin(), FDigits.end());
             for (std::int64_t& d : wide)
                 d = -d;
             MoveCarries(wide);

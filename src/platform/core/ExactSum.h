@@ -1,17 +1,52 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+// The digits of an exact sum, on the heap: a small growable array without a vector's
+// zero-filling resize, so that a digit put in front moves the others only once.
+class TSumDigits {
+public:
+    TSumDigits() = default;
+    TSumDigits(const TSumDigits& Other) { *this = Other; }
+    TSumDigits& operator=(const TSumDigits& Other);
+
+    bool empty() const { return FSize == 0; }
+    std::size_t size() const { return FSize; }
+    std::int64_t* data() { return FHeap.get(); }
+    const std::int64_t* data() const { return FHeap.get(); }
+    std::int64_t& operator[](std::size_t Index) { return data()[Index]; }
+    std::int64_t operator[](std::size_t Index) const { return data()[Index]; }
+    std::int64_t& back() { return data()[FSize - 1]; }
+    std::int64_t back() const { return data()[FSize - 1]; }
+    const std::int64_t* begin() const { return data(); }
+    const std::int64_t* end() const { return data() + FSize; }
+    void push_back(std::int64_t Value);
+    // Grows to Size digits, the new ones 0.
+    void resize(std::size_t Size);
+    // Puts Count zero digits in front.
+    void prepend(std::size_t Count);
+
+private:
+    void Reserve(std::size_t Capacity);
+
+    std::unique_ptr<std::int64_t[]> FHeap;
+    std::uint32_t FSize = 0;
+    std::uint32_t FCapacity = 0;
+};
 
 // A sum of doubles kept exactly and rounded once, so that the total depends neither on the
 // order of the terms nor on how they were split between threads or a server's groups: the
 // same terms give the same bits, whatever road they took.
 //
-// Every finite double is a whole multiple of 2^-1074, the smallest step a double has, so
-// the sum is kept as a whole number of those steps, in 32-bit digits held in 64-bit words
-// that absorb many additions before their carries need moving. Only the digits between the
-// lowest and the highest one a term reached are stored: amounts of one table stay within a
-// few of them.
+// Most sums are kept as up to three doubles that do not overlap and add up exactly to the
+// sum (Shewchuk's partials, as Python's math.fsum keeps them): a few additions of doubles a
+// term, nothing allocated. A sum those cannot hold (more partials, a step past the largest
+// double on the way, a server's exact steps) moves to a whole number of 2^-1074 steps,
+// the smallest step a double has, in 32-bit digits held in 64-bit words that absorb many
+// additions before their carries need moving. Only the digits between the lowest and the
+// highest one a term reached are stored. Both give the same correctly rounded total.
 class TExactSum {
 public:
     TExactSum() = default;
@@ -31,12 +66,23 @@ public:
     bool IsZero() const;
 
 private:
+    static constexpr int MaxPartials = 3;
+    // The partials with Value added, unless they cannot hold the sum; false then, and
+    // nothing changed.
+    bool AddPartial(double Value);
+    // From partials to digits, the sum unchanged.
+    void Widen();
+    void AddWide(double Value);
+    double RoundedPartials() const;
     void AddDigit(int Digit, std::int64_t Value);
     // Moves the carries up, leaving every digit but the highest within 0 to 2^32 - 1.
     void Normalize() const;
 
     // The digits, the first one being digit FLow (worth 2^(32 * FLow - 1074)).
-    mutable std::vector<std::int64_t> FDigits;
+    double FPartials[MaxPartials] = {};
+    int FPartialCount = 0;
+    bool FWide = false;  // kept in the digits
+    mutable TSumDigits FDigits;
     int FLow = 0;
     mutable int FUnmoved = 0;  // additions since the carries were last moved
     double FNonFinite = 0;     // the infinities and NaNs, added as IEEE adds them

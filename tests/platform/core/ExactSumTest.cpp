@@ -53,6 +53,8 @@ const std::vector<TCase>& Cases()
         {"whole numbers past 2^53", {9007199254740992.0, 1, 1, 1}},
         {"the largest double and the smallest", {Max, Tiny, -Max}},
         {"cents", {19444.86, 0.01, 0.02, 0.03, -0.06, 1e-2}},
+        {"more partials than are kept in place", {1, 1e-20, 1e-40, 1e-60, 1e-80, 1e-100, -1, 3.5}},
+        {"partials that part and merge again", {1e100, 1, -1e100, 1e-100, -1, 1e50, -1e50}},
         {"one term", {-2.5}},
         {"no terms", {}},
     };
@@ -94,6 +96,21 @@ TEST(ExactSum, RandomAmountsOfManyMagnitudesMatchTheReference)
             t = std::ldexp(mantissa(random), exponent(random));
         EXPECT_EQ(Bits(Sum(terms)), Bits(FsumReference(terms))) << "round " << round;
     }
+}
+
+// Two terms past the largest double on the way, the third bringing the sum back: exact
+// summation gives the finite sum where adding in order would overflow.
+TEST(ExactSum, AStepPastTheLargestDoubleOnTheWayStillGivesTheExactSum)
+{
+    EXPECT_EQ(Sum({1e308, 1e308, -1e308}), 1e308);
+    EXPECT_EQ(Sum({Max, Max, -Max, 0.5}), Max);
+    TExactSum a, b;
+    a.Add(1e308);
+    a.Add(1e308);
+    b.Add(-1e308);
+    b.Add(1.5);
+    a.Add(b);
+    EXPECT_EQ(a.Rounded(), 1e308);
 }
 
 TEST(ExactSum, ASumPastTheLargestDoubleIsAnInfinityWhateverTheOrder)

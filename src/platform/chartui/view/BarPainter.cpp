@@ -12,6 +12,7 @@
 #include <cmath>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 // Bars at least this wide get an outline and a sheen; narrower ones are plain colour.
@@ -92,7 +93,7 @@ TBarPainter::TBarPainter(QPainter& Painter, const TChartLayout& Layout) : FPaint
 
 int TBarPainter::TPlan::LeftEdge(int Point) const
 {
-    return XMap->CalcPos(Series->XValues()->Values()[static_cast<size_t>(Point)]) + SideOffset;
+    return XMap->CalcPos(std::as_const(*Series).XValues()->Values()[static_cast<size_t>(Point)]) + SideOffset;
 }
 
 bool TBarPainter::TPlan::Fits(int Point, const QRect& Plot) const
@@ -103,7 +104,7 @@ bool TBarPainter::TPlan::Fits(int Point, const QRect& Plot) const
 
 int TBarPainter::TPlan::Row(int Point, const QRect& Plot) const
 {
-    const double value = Series->MandatoryValueList()->Values()[static_cast<size_t>(Point)];
+    const double value = std::as_const(*Series).MandatoryValueList()->Values()[static_cast<size_t>(Point)];
     return std::clamp(YMap->CalcPos(value), Plot.top(), Plot.bottom());
 }
 
@@ -162,7 +163,7 @@ void TBarPainter::PaintSeries(TBarSeries& Series, int LargestPointCount)
 
 void TBarPainter::AddMark(const TPlan& Plan, int Point, int X, int Y)
 {
-    const double value = Plan.Series->MandatoryValueList()->Values()[static_cast<size_t>(Point)];
+    const double value = std::as_const(*Plan.Series).MandatoryValueList()->Values()[static_cast<size_t>(Point)];
     const bool down = value < Plan.OriginValue;
     const QPointF anchor = FLayout.Projection.Project(X + Plan.Width / 2.0 + 0.5, Y + (down ? 1 : 0),
                                                       FLayout.Depth / 2);
