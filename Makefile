@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The two commands: `make run` and `make test`. Everything else is a step of those.
 #   make test SANITIZE=1   the same suite built with AddressSanitizer, UndefinedBehavior-
 #                          Sanitizer and LeakSanitizer (in build-sanitize)

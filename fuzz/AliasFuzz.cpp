@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The aliases file: any text either names the alias or raises the database layer's
 // error; an alias that resolves names a driver and a database.
 #include "FuzzInput.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Chart files: any text either replaces the chart's settings and series or raises and
 // leaves the chart as it was; a chart that was read paints, and saves a file that reads
 // back to the same file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Filters for ClickHouse, which takes no bound parameters: the values reach the SQL as
 // literals we render. Whatever the filter, the statement the engine gets must parse as
 // the compiled condition with each placeholder standing for exactly one literal token

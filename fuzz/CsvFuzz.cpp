@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Spreadsheet text: any text splits into records or raises the conversion error for an
 // open quote, and records written back with every field quoted split into the same fields.
 #include "FuzzInput.h"

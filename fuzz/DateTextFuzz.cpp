@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Date texts: typed dates, filter date literals and the engines' ISO texts convert
 // without failing, the two forms of each conversion agree, and dates the program writes
 // read back as the same dates.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Filters: any text either compiles or raises the database layer's error, and what
 // compiles is a condition the engine accepts, with every literal bound as a parameter and
 // no text of the filter in the SQL.

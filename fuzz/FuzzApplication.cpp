@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FuzzApplication.h"
 
 #include <QApplication>

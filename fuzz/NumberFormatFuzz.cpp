@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Number pictures and number texts: any picture formats any double without failing, the
 // shortest text of a double reads back as that double, and the common pictures show a
 // value that reads back close to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target over files without libFuzzer: every file named, and every file in
 // every folder named, once. The test suite replays the seed corpora and the inputs of past
 // crashes this way, so they stay fixed in every build, also without clang.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stored designs: any text either makes its components or raises, leaving nothing behind,
 // and what was made writes a text that reads back to the same text.
 #include "FuzzApplication.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entering a bar: the whole hover update (caption, Chart2 emptied, the detail series
 // copied into it, ChartGrid2 following) on the real window, with detail series of 20 000
 // points: a generated database of 100 000 orders over 20 000 consecutive sale dates after

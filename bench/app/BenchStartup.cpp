@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time from process start to the first complete main window, measured on the snapshot tool
 // (which builds the window exactly as the program does, paints it once and writes it out),
 // beside the plain sqlite3_step loop of the cross-tab benchmark over the same file and rows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick of the program's fixed start: a minimal Qt Widgets window of the main
 // window's size with one label, shown, painted once and closed, as the snapshot tool does
 // with the main window. Its whole process time is what any Qt program pays before its own

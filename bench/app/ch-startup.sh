@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start to first complete window with the orders in a Distributed ClickHouse table over two
 # shards, beside clickhouse-client running the same aggregate, in the same run.
 #

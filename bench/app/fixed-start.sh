@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The program's fixed start: the whole process of the snapshot tool (the main window built
 # as the program builds it, painted once) on an empty orders table, beside a minimal Qt
 # window painted once, best of RUNS runs each (default 20), with the shared libraries each

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start to first complete window with the orders on a PostgreSQL server, beside the
 # server's own GROUP BY of the same cross-tab through psql, in the same run.
 #

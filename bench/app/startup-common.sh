@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # What the start-up benchmarks on a database server share: sourced by them.
 #   best            the smallest of the numbers on standard input

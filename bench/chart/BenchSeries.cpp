@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a cross-tab load costs the series: one label look-up per record and an append per
 // new label. Each figure stands beside a plain container doing the same work, measured in
 // the same run, so the ratio is what the series adds.

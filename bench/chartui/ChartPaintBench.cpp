@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Figures for the chart view: a chart of 5 bar series with 20 000 points each.
 //
 //   Paint/2D, Paint/3D      one whole drawing into an 800 x 500 image

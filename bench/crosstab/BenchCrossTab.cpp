@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cross-tab load against its two yardsticks, on the same generated file in the same process.
 //
 //   bench_crosstab                  1 million orders, with and without the program's filter

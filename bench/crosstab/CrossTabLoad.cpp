@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CrossTabLoad.h"
 
 #include "app/SampleAlias.h"

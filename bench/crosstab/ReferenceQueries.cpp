@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ReferenceQueries.h"
 
 #include <sqlite3.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records walked per second through a TTable (First, Next, AsString, AsFloat) and through
 // its typed scan of the three fields a cross-tab reads, beside the same rows stepped with
 // SQLite's C interface in the same run; and what the grid model of a records window costs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ChartFileWindow.h"
 
 #include "app/MainMenu.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ProgramOptions.h"
 
 #include <QCommandLineParser>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ProgramRun.h"
 
 #include "app/ChartFileWindow.h"

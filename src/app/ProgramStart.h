@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The program's start, shared by the program itself, the snapshot tool and the tests, so

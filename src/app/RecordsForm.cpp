@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/RecordsForm.h"
 
 #include "platform/core/Exception.h"

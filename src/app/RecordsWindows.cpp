@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/RecordsWindows.h"
 
 #include "app/RecordsForm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/SampleAlias.h"
 
 #include "platform/data/Alias.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "series/SeriesDetail.h"
 
 #include "platform/chart/ChartSeries.h"

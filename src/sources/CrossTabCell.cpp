@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CrossTabCell.h"
 
 #include "platform/chart/ChartSeries.h"

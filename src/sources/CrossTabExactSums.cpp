@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/CrossTabExactSums.h"
 
 #include "platform/chart/ChartSeries.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/CrossTabGroupsSnapshot.h"
 
 #include "platform/chart/SeriesList.h"

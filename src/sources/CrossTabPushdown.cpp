@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/CrossTabPushdown_p.h"
 
 #include "platform/chart/ChartSeries.h"

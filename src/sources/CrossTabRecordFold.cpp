@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/CrossTabRecordFold_p.h"
 
 #include "platform/chart/ChartSeries.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/CrossTabSlices_p.h"
 
 #include "platform/data/Field.h"

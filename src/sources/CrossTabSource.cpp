@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/CrossTabSource.h"
 
 #include "platform/chart/ChartSeries.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/CsvReader.h"
 
 #include "platform/core/Exception.h"

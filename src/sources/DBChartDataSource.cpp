@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/DBChartDataSource.h"
 
 #include "platform/chart/CustomChart.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/SeriesDBSource.h"
 
 #include "platform/chart/CustomChart.h"

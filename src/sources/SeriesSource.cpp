@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/SeriesSource.h"
 
 #include "platform/chart/ChartSeries.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/SeriesSourceClasses.h"
 
 #include "sources/SeriesSourceClass.h"

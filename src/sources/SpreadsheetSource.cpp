@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/SpreadsheetSource.h"
 
 #include "platform/chart/ChartSeries.h"

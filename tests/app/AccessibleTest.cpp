@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader finds in the main window's chart: the series and their bars, with
 // the words the caption uses, the hovered one focused.
 #include "MainWindowFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Contracts every class of the registry keeps, checked over all of them at once so a class
 // added later is held to them without a test of its own: Assign carries every published
 // property (nested settings objects included), and a component written as text and read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up when the table cannot be opened or loaded, and the filter's cut-off date.
 #include "MainWindowFixture.h"
 

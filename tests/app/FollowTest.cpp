@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window and a database that another program writes: the writer is never kept out,
 // the chart follows its commits by itself (as a fresh start would show them), Refresh
 // does the same on demand, and a view in the table's place is read like a table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hover drill-down, through real mouse moves over Chart1.
 #include "MainWindowFixture.h"
 

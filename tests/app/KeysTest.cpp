@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's keys, pressed for real: the toolbar's keys anywhere in the window, Copy and
 // Esc on the chart only, F5 reading the orders again.
 #include "MainWindowFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window in German: every text of the program's own that the main window, its menus,
 // the chart editor and the records window show differs from the English one, but for the
 // texts the design fixes (the hover's report, the toolbar's hints) and those that read the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu bar of the main window: its menus with their standard keys, pressed for real,
 // and what they do to files, windows and settings.
 #include "MainWindowFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "OrdersDatabase.h"
 
 #include <sqlite3.h>

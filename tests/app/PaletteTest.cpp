@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window under a dark desktop: the charts keep their designed colours (texts
 // included), while the window's own chrome follows the palette.
 #include "MainWindowFixture.h"

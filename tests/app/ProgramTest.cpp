@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's command line and exit codes, its start-up failures, and charts saved by
 // its toolbar and opened again without the database.
 #include "MainWindowFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records behind a bar: a double-click (or Enter on the current bar) opens exactly the
 // records of that shipping method and sale date, on SQLite and on PostgreSQL, whatever
 // quotes or letter case the texts hold; read-only until the Edit switch is on; a posted

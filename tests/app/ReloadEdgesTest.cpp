@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A reload as the user meets it: Cancel in the progress window leaves the chart whole (empty
 // at start-up, as it was on a reload), says so on the status line and nowhere in an error
 // box; and a reload the program makes itself (F5, a followed commit) shows the bar now under

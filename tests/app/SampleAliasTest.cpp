@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own alias SALESDEMO, as the program registers it with the data layer.
 #include "app/SampleAlias.h"
 #include "platform/data/Alias.h"

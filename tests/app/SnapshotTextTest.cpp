@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The snapshot tool's command line and JSON report: other tools read the JSON, so its shape
 // is held here exactly.
 #include "SnapshotJson.h"

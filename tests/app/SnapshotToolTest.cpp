@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The snapshot tool as a whole process, and the program on the build's own sample database.
 #include "MainWindowFixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolbar on the real window: its buttons clicked and a rotate drag on Chart1.
 #include "MainWindowFixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window as designed and as FormCreate leaves it.
 #include "MainWindowFixture.h"
 

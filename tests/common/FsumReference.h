@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The correctly rounded sum of doubles by Shewchuk's partials, the way Python's math.fsum

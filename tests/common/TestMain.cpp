@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main of every test executable: a QApplication on the platform ctest chose
 // (offscreen), and a pinned locale, so that number and date texts are the same on every
 // machine. Tests that are about another locale set it themselves and restore it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cells that are not what their column promises, read by the cross-tab on a real chart:
 // AmountPaid holding text, NULL, non-finite or huge values; group and label texts that
 // are empty, very long or not valid UTF-8; a date column holding non-dates.

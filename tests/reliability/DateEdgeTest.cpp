@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The edges of the date range the fuzz target for date texts found: a serial whose time
 // rounds up past 31 December 9999 (or back before 1 January 0001), and an engine's ISO
 // text of the year 0000, must give no date rather than one outside the years 1 to 9999.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stored design or chart file that nests a component inside itself (a nested block that
 // names a component already read, around the block that holds it) must be refused with a
 // message, not hang the program on a cyclic parent chain. Found by the stored design fuzz

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FaultWorld.h"
 
 #include "series/SeriesDetail.h"

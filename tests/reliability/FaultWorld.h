@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The world the fault tests break: an SQLite file of orders in a private folder, named by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile or broken text through every door the program has to the outside: filter text,
 // table and field names, the aliases file, chart files and grid edits. Each gets a clear
 // message or is taken as plain data, leaves the objects consistent, and never changes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PostgreSQL server going away under the program: before the table opens, in the
 // middle of a walk through the table, and in the middle of a cross-tab load. Each time the
 // user gets the engine's error, the finally steps have run, and once the server is back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An SQLite file that cannot serve the table: missing, unreadable, not a database,
 // damaged, without the table, locked by a writer. Opening fails with the engine's words,
 // nothing is created or written, the pipeline stays empty and consistent, and the same

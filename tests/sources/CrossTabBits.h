@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Everything a load leaves in series, compared bit for bit: titles, colours, labels, nulls

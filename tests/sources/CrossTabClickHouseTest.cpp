@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The same records in a Distributed ClickHouse table over two shards and in SQLite give
 // the same cross-tab under every formula and case rule: the shards hand their records back
 // in one key order, and the engine's texts, dates and numbers read as SQLite's do.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One sum on every road: the same records give the same bits in every cell whether SQLite
 // walks them on one thread or on several, PostgreSQL or ClickHouse aggregate them, or the
 // program walks the server's records, checked against an independent exact sum. Numbers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A small world for cross-tab tests: an SQLite file in a private temporary folder with one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cross-tab source over time: reloads, its listener registration, its setters, the
 // data set's events, failures in the middle of a walk, the class queries and registration.
 #include "CrossTabFixture.h"

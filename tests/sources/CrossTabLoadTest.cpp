@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a load builds: group series, their points and kinds, the parent's aggregates, the
 // chart's series order, under each formula and case rule, with and without detail mode.
 #include "CrossTabFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The attach loads twice, but reads the records once when nothing changed in between; what
 // the second load rebuilds is what a walk builds, bit for bit. A change to the table, to
 // the settings or a reopening makes the next load walk again. A load the user cancels

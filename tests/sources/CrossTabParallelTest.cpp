@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A load split into slices read on threads gives what the walk on one thread gives, bit
 // for bit, inside one view of the table: a writer's commit during the walk shows entirely
 // or not at all, the first bad record in key order fails the load as the walk fails it, a

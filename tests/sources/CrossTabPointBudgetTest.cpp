@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The points a load may build: groups times labels, counted as the load adds groups and
 // labels, against a budget. Up to it a load builds everything; past it the load fails with
 // the budget's message and leaves every group series whole (a point for every label).

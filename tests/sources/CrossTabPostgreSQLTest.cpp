@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The same records on PostgreSQL and on SQLite give the same cross-tab: groups, labels
 // (sale dates as the data set shows them), values and filler points, under every formula
 // and case rule. The server is the private one the test run starts; a plain run of this

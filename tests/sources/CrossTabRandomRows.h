@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Random records for cross-tab tests: group and label texts that differ only in the case of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A load over a few thousand random records, compared cell by cell with a cross-tab
 // computed here from its definition: groups and labels in the order of their first records,
 // each cell a value, zero or filler point, its value by the formula over the cell's records.

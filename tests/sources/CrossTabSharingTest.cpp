@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the group series of one cross-tab share: one label store between them, and with the
 // attach's second load the whole storage the first load built. Each series must still
 // behave as its own list, and the second load must tell the chart what a walk tells it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A cross-tab source in a stored design: its settings are read by name, and a source stored
 // as active loads its series when reading ends.
 #include "CrossTabFixture.h"

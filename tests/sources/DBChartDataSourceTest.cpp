@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chart/CustomChart.h"
 #include "platform/core/Exception.h"
 #include "platform/data/Field.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SourceTestClasses.h"
 
 #include "platform/chart/BarSeries.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What the cross-tab tests on a database server share: random orders to load into the

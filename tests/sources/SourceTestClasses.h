@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Source classes for the tests: they count their loads and can be made to fail.

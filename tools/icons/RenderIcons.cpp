@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // crosschart-render-icons: the program's SVG icon drawn as PNG files of the sizes icon
 // themes look for, so the build makes them the same way on every machine instead of
 // keeping copies that could drift from the drawing.

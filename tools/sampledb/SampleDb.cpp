@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // crosschart-sampledb: writes the sample sales database, the same bytes for the same
 // options on every machine. It depends on nothing but SQLite so the build can run it
 // before anything else exists.

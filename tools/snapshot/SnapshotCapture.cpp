@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SnapshotCapture.h"
 
 #include "SnapshotDescribe.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SnapshotDescribe.h"
 
 #include "platform/chart/BarSeries.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SnapshotJson.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // crosschart-snapshot: the program's main window rendered off screen, for machines without
 // a display, for the documentation's screenshot and for tools that read its JSON report.
 #include "SnapshotCapture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SnapshotOptions.h"
 
 #include "platform/core/Exception.h"

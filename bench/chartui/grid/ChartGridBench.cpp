@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Figures for the data grid over a chart of 100 000 points (one bar series with a label
 // on every point, plus four series of 100 points, as a cross-tab leaves them).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chart/BarSeries.h"
 
 #include "platform/chart/ChartRanges.h"

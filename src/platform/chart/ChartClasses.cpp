@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chart/ChartClasses.h"
 
 #include "platform/chart/BarSeries.h"

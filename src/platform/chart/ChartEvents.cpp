@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chart/ChartEvents.h"
 
 CC_DEFINE_CLASS(TChartEvent, TObject)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chart/ChartSeries.h"
 
 #include "platform/chart/ChartException.h"

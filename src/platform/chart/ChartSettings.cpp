@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The small setting objects of charts and series: pens, gradients, brushes, marks, axes,
 // walls, titles, legend and 3D view.
 #include "platform/chart/ChartAxis.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chart/CustomChart.h"
 
 #include "platform/chart/ChartSeries.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chart/PointColors.h"
 
 TColor TPointColors::Color(int Index) const

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chart/SeriesClone.h"
 
 #include "platform/chart/ChartSeries.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chart/SeriesList.h"
 
 #include "platform/chart/ChartException.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chart/SourceClassCatalog.h"
 
 #include "platform/core/Component.h"

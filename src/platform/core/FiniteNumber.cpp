@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FiniteNumber.h"
 
 #include "Exception.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "MetaClass.h"
 
 #include "Exception.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Short forms for publishing properties from a class's DefineProperties:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "StreamSyntax.h"
 
 #include "Exception.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The values a numeric setting may take. Stored designs and chart files come from

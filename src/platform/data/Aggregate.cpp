@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Aggregate.h"
 
 QString GroupedAggregateSql(const TAggregateStatement& Statement, const TAggregateExpressions& Expressions)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "AggregateRows.h"
 
 #include "DBError.h"

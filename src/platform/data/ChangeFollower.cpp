@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ChangeFollower.h"
 
 #include "Alias.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ClickHouseEngine.h"
 
 #include "Alias.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ClickHouseHttp.h"
 
 #include "DBError.h"

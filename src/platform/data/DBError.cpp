@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DBError.h"
 
 #include "platform/core/Component.h"

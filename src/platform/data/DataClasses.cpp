@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DataClasses.h"
 
 #include "DataSource.h"

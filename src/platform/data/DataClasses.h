@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Registers the database layer's component classes (TTable, TDataSource, TField) with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DataSetCsv.h"
 
 #include "DataSet.h"

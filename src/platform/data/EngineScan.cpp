@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "EngineScan.h"
 
 #include "DBError.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FileSignature.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FilterCompiler.h"
 
 #include "DBError.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FilterLexer.h"
 
 #include "DBError.h"

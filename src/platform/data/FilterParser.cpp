@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FilterParser.h"
 
 #include "DBError.h"

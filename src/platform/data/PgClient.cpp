@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PgClient.h"
 
 #include "DBError.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The libpq calls of the engine, through the library loaded at the first connection.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PgEngine.h"
 
 #include "Alias.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SlicedScan.h"
 
 #include "Engine.h"

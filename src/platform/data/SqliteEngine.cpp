@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SqliteEngine.h"
 
 #include "Alias.h"

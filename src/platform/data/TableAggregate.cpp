@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table's side of an aggregate on the engine: the parts of the statement come from the
 // table's own checked names and compiled filter, never from outside text.
 #include "Table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing edited records back: by a key that names one record for good, on the condition
 // that what the user changed is still what the user saw, all of a post or none of it.
 #include "Table.h"

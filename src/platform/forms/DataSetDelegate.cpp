@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DataSetDelegate.h"
 
 #include "DataSetModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DataSetModel.h"
 
 #include "platform/core/DateText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/forms/ProgramSettings.h"
 
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "QtApplication.h"
 
 #include "platform/forms/Application.h"

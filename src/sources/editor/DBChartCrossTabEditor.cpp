@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/editor/DBChartCrossTabEditor_p.h"
 
 #include "platform/core/Exception.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/editor/SourceCatalog.h"
 
 #include "platform/chartui/editor/ChartSourceRegistry.h"

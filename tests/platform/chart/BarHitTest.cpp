@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bar hit test on geometry set by hand, and the bar width rule.
 #include "ChartTestSupport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A chart's series list, its listeners and its change notices.
 #include "ChartTestSupport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stored design sets the chart's design settings and its series through the published
 // properties.
 #include "ChartTestSupport.h"

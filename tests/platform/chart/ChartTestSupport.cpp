@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ChartTestSupport.h"
 
 #include "platform/chart/DataSourcesList.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Palettes and the colour a chart hands to a series that has none.
 #include "ChartTestSupport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Attaching and detaching data sources: validation, the hand-over, every detach path and
 // the destruction of either side.
 #include "ChartTestSupport.h"

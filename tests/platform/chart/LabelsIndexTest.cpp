@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // IndexOfLabel from its index must answer exactly like a scan from the first point.
 #include "ChartTestSupport.h"
 

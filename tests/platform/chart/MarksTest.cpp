@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mark texts: composed by the style, replaced by a stored text, then given to the handler.
 #include "ChartTestSupport.h"
 

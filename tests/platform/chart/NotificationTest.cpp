@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The value-change notification: when it is raised, in which order it reaches whom, and
 // the detail-list hooks on the parent's side.
 #include "ChartTestSupport.h"

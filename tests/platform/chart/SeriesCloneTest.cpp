@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The series clone and the copy it makes through Assign.
 #include "ChartTestSupport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A series' points are shared copy-on-write with its copies and, for the labels, with the
 // series that append the same labels in the same order: whatever is shared, each series must
 // still behave as its own list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers and times in a server's text read the same under every locale, also when the
 // process' C locale has a decimal comma (as Qt sets it from the environment).
 #include "platform/core/CNumberText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/Exception.h"
 #include "platform/core/OutputFile.h"
 #include "platform/core/TryFinally.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exact sums: the terms' true sum rounded once to the nearest double, the same bits in
 // every order and however the terms are split and merged again, checked against an
 // independent exact summation.

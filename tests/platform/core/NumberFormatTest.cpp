@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/QtPrinters.h"
 #include "platform/core/CsvText.h"
 #include "platform/core/Exception.h"

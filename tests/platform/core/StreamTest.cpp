@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/QtPrinters.h"
 #include "platform/core/Component.h"
 #include "platform/core/Control.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TestDatabase.h"
 #include "platform/data/Alias.h"
 #include "platform/data/DBError.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ClickHouse HTTP client against a server of the test's own that misbehaves on
 // purpose: whatever it sends, the request ends within the alias's timeout with a message,
 // and memory stays bounded. And against one that behaves: one connection carries many

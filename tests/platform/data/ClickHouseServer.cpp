@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ClickHouseServer.h"
 
 #include "platform/data/Alias.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ClickHouse engine: literals rendered from typed values (the engine takes no bound
 // parameters), its TabSeparated rows read back, and tables on the private two-shard
 // cluster the test run starts, read in key order through a Distributed table.

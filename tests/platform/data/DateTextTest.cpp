@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TestDatabase.h"
 #include "platform/core/DateText.h"
 #include "platform/core/Exception.h"

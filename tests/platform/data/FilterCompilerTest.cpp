@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/Exception.h"
 #include "platform/data/DBError.h"
 #include "platform/data/DataSet.h"

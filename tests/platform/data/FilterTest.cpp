@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "EngineFixture.h"
 #include "platform/core/Exception.h"
 #include "platform/data/DBError.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A table between the user's actions holds nothing on the engine: another program can
 // write (SQLite) or lock the table outright (PostgreSQL) right after it opened, after a
 // walk that went back to its bookmark, and after a walk left half way once the event loop

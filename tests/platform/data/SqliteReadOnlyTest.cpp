@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A viewer opens a SQLite file for reading only: a database in a read-only folder or on a
 // read-only medium opens and walks, the first write of the table opens it for writing,
 // and a WAL database that cannot be read without writing next to it says so.

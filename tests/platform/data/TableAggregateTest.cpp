@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A table's aggregate on its engine: the rows come in the order of each group's first
 // record, over the records that pass the filter, their group texts as the table's own
 // fields show them; an engine that leaves aggregating to the program gives none.

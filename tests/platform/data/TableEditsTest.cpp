@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing records back: only where a key names one record for good, only while the changed
 // fields still hold what was read, and all edits of a post or none.
 #include "EngineFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/QtPrinters.h"
 #include "platform/core/Exception.h"
 #include "platform/forms/Application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grid model of a data set: rows read a page at a time as they are asked for, in key
 // order, typed; edits kept until Post, which writes them or keeps them on a refusal.
 #include "platform/core/Exception.h"

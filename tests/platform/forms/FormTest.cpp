@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TestControls.h"
 
 #include "common/QtPrinters.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TestControls.h"
 
 CC_DEFINE_CLASS(TTestPanel, TControl)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bad cells seen through the whole program: the real main window, made as the program
 // makes it, over an orders table whose cells are not what their columns promise.
 #include "../../app/MainWindowFixture.h"

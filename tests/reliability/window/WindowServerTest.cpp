@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole window over a PostgreSQL server that does not answer: start-up gives the
 // error box and the window within the alias' bound, and Refresh brings the chart once the
 // server answers again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Source classes the catalog tests list next to the cross-tab: one no chart takes, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "../CrossTabFixture.h"
 #include "EditorTestClasses.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chartui/editor/ChartEditor.h"
 
 #include "platform/chart/BarSeries.h"

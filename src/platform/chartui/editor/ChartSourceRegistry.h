@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Adds the "Data Source" page (TSeriesSourcePage) to every series page of the chart

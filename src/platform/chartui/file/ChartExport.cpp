@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chartui/file/ChartExport.h"
 
 #include "platform/chart/ChartSeries.h"

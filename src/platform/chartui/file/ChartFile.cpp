@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chartui/file/ChartFile.h"
 
 #include "platform/chart/ChartClasses.h"

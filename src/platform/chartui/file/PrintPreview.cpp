@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chartui/file/PrintPreview_p.h"
 
 #include "platform/chart/CustomAxisPanel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chartui/grid/ChartGrid.h"
 
 #include "platform/chart/ChartSeries.h"

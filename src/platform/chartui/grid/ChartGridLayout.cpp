@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chartui/grid/ChartGridLayout.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chartui/grid/ChartGridModel.h"
 
 #include "platform/chart/ChartSeries.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chartui/grid/ChartGridOptions.h"
 
 QStringList GridOptionNames()

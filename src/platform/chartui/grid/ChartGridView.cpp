@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chartui/grid/ChartGridView.h"
 
 #include "platform/chartui/grid/ChartGridModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chartui/toolbar/ChartCommanderClasses.h"
 
 #include "platform/chartui/file/ChartFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Registers the toolbar (TChartCommander), the data grid (TChartGrid), the chart file's

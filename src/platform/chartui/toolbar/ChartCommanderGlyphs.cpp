@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chartui/toolbar/ChartCommanderGlyphs_p.h"
 
 #include <QPainter>

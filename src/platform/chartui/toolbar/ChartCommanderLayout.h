@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The toolbar's plain logic, apart from any widget: which controls it builds and where,

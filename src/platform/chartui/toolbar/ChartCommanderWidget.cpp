@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chartui/toolbar/ChartCommanderWidget.h"
 
 #include "platform/chartui/toolbar/ChartCommander.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "BarPainter_p.h"
 
 #include "platform/chart/BarSeries.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Chart.h"
 
 #include "platform/chart/ChartClasses.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chartui/view/ChartAccessible.h"
 
 #include "platform/chart/BarSeries.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ChartCanvas_p.h"
 
 #include "platform/chart/ChartBrush.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ChartPainter_p.h"
 
 #include "platform/chart/BarSeries.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ChartView.h"
 
 #include "platform/chart/CustomChart.h"

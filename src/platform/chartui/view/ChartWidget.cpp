@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ChartWidget.h"
 
 #include "platform/chartui/view/ChartView.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Projection3D.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bars one pixel wide that crowd into the same pixel columns (more points than the plot has
 // columns, or thousands of series side by side): the drawing leaves out what cannot be
 // seen. The oracle is every bar painted in its turn: painted again over the picture, they

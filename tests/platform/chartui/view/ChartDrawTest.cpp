@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing's own rules: bar widths and placement side by side, what counts as side by
 // side, the origin, registration by name.
 #include "ChartViewFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bar hit test against real drawings: the geometry a drawing records must be exactly
 // the pixels it painted, and Clicked must answer on the closed rectangle of each bar.
 #include "ChartViewFixture.h"

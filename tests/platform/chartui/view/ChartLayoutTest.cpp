@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart's layout planned without painting: the plot rectangle from the bounds and the
 // room the titles, legend and axis labels take, tick steps, label room from the device's
 // font metrics, the 3D box, and the mappings the hit test reads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Marks as drawn: over each non-null bar with a non-empty text, nothing at all (no frame,
 // no callout) for an empty text or a null point.
 #include "ChartViewFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart's own mouse work driven by real Qt mouse events sent to its widget, and the
 // order in which a move reaches the handler, the listeners and the chart itself.
 #include "ChartViewFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture a chart's widget keeps between paints: what passes through the chart without
 // changing its series leaves it alone, and what lies over it is drawn without it.
 #include "ChartViewFixture.h"

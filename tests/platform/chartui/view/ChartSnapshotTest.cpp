@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes pictures of a chart in the program's design look, flat and in 3D, for people to
 // look at (into the build folder). The checks only make sure a real picture came out.
 #include "ChartViewFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ChartViewFixture.h"
 
 #include "platform/core/Color.h"

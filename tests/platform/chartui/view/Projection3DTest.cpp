@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chartui/view/Projection3D.h"
 
 #include <gtest/gtest.h>

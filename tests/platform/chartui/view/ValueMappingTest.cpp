@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chartui/view/ValueMapping.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each public header compiles on its own, and the stored design can name every class.
 #include "platform/chart/CustomAxisPanel.h"
 #include "platform/chartui/grid/ChartGrid.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart editor's series list while the chart's series come and go under it.
 #include "platform/chart/BarSeries.h"
 #include "platform/chartui/editor/ChartEditor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chart/BarSeries.h"
 #include "platform/chartui/editor/ChartEditor.h"
 #include "platform/chartui/file/ChartExport.h"
