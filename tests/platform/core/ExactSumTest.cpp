@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -96,6 +97,39 @@ TEST(ExactSum, RandomAmountsOfManyMagnitudesMatchTheReference)
         for (double& t : terms)
             t = std::ldexp(mantissa(random), exponent(random));
         EXPECT_EQ(Bits(Sum(terms)), Bits(FsumReference(terms))) << "round " << round;
+    }
+}
+
+// The sums are kept as partials where they can be and as whole steps where they cannot:
+// two ways that share no arithmetic, each giving the correctly rounded sum, so they must
+// agree to the bit on any terms (a sum is sent down the second way by a server's steps
+// that cancel out).
+TEST(ExactSum, PartialsAndWholeStepsGiveTheSameBits)
+{
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> mantissa(-1, 1);
+    std::uniform_int_distribution<int> exponent(-80, 80);
+    auto check = [](const std::vector<double>& Terms) {
+        TExactSum partials;
+        TExactSum steps;
+        steps.AddSteps(1, 0);
+        steps.AddSteps(-1, 0);
+        for (double t : Terms) {
+            partials.Add(t);
+            steps.Add(t);
+        }
+        return std::pair(Bits(partials.Rounded()), Bits(steps.Rounded()));
+    };
+    for (const TCase& c : Cases()) {
+        const auto [a, b] = check(c.Terms);
+        EXPECT_EQ(a, b) << c.Name;
+    }
+    for (int round = 0; round < 300; ++round) {
+        std::vector<double> terms(1 + random() % 40);
+        for (double& t : terms)
+            t = std::ldexp(mantissa(random), exponent(random)) * (random() % 7 == 0 ? 1e200 : 1.0);
+        const auto [a, b] = check(terms);
+        EXPECT_EQ(a, b) << "round " << round;
     }
 }
 
