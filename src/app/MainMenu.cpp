@@ -178,10 +178,9 @@ TMainMenu::TMainMenu(TForm& Form, TChart& Chart, TChartCommander& Commander, con
     view3D->setCheckable(true);
     connect(view, &QMenu::aboutToShow, view3D, [this, view3D] { view3D->setChecked(FCommander.ButtonDown(tcb3D)); });
     if (Orders && Orders->Following && Orders->SetFollowing) {
-        QAction* follow = Add(view, QCoreApplication::translate("MainMenu", "&Follow Changes"), {},
-                              [set = Orders->SetFollowing, this] {
-                                  set(FindAction(QStringLiteral("Follow Changes"))->isChecked());
-                              });
+        // The switch's own state says which way it went: its text is translated.
+        QAction* follow = Add(view, QCoreApplication::translate("MainMenu", "&Follow Changes"), {}, [] {});
+        connect(follow, &QAction::triggered, this, [set = Orders->SetFollowing](bool On) { set(On); });
         follow->setCheckable(true);
         follow->setChecked(Orders->Following());
         connect(view, &QMenu::aboutToShow, follow, [follow, get = Orders->Following] { follow->setChecked(get()); });

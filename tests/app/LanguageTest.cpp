@@ -129,4 +129,22 @@ TEST_F(Language, NoTextOfOurOwnStaysEnglishInGerman)
     EXPECT_GT(english.size(), 60u) << "the windows' texts were collected";
 }
 
+// The menu's switches work whatever language their texts are in.
+TEST_F(Language, FollowChangesSwitchesInGerman)
+{
+    InstallTranslations(QLocale(QLocale::German, QLocale::Germany));
+    Open();
+    QAction* follow = nullptr;
+    for (QMenu* menu : Form().Window()->findChildren<QMenu*>())
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("Änderungen &folgen"))
+                follow = action;
+    ASSERT_NE(follow, nullptr);
+    ASSERT_TRUE(Form().FollowingChanges());
+    follow->trigger();
+    EXPECT_FALSE(Form().FollowingChanges());
+    follow->trigger();
+    EXPECT_TRUE(Form().FollowingChanges());
+}
+
 }  // namespace
