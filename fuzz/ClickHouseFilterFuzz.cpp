@@ -6,7 +6,7 @@
 // comment or add a statement.
 #include "FilterFuzzInput.h"
 
-#include "platform/data/ClickHouseSql.h"
+#include "platform/data/engines/clickhouse/ClickHouseSql.h"
 
 #include <QDate>
 #include <QDateTime>

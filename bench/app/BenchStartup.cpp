@@ -30,7 +30,7 @@
 #include "platform/data/Table.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/QtApplication.h"
-#include "sources/CrossTabSource.h"
+#include "sources/crosstab/CrossTabSource.h"
 
 #include <QDir>
 #include <QElapsedTimer>

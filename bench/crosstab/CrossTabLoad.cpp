@@ -7,8 +7,8 @@
 #include "platform/core/TryFinally.h"
 #include "platform/data/Table.h"
 #include "series/SeriesDetail.h"
-#include "sources/CrossTabCell.h"
-#include "sources/CrossTabSource.h"
+#include "sources/crosstab/CrossTabCell.h"
+#include "sources/crosstab/CrossTabSource.h"
 
 #include <chrono>
 #include <functional>

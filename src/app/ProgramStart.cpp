@@ -13,8 +13,8 @@
 #include "platform/core/MetaClass.h"
 #include "platform/forms/Application.h"
 #include "series/SeriesDetail.h"
-#include "sources/CrossTabSource.h"
 #include "sources/SpreadsheetSource.h"
+#include "sources/crosstab/CrossTabSource.h"
 #include "sources/editor/SourceCatalog.h"
 
 void RegisterProgramClasses()

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/forms/Form.h"
-#include "sources/CrossTabCell.h"
+#include "sources/crosstab/CrossTabCell.h"
 
 #include <QString>
 #include <QStringList>

@@ -20,8 +20,8 @@
 #include "platform/data/Table.h"
 #include "platform/forms/Application.h"
 #include "series/SeriesDetail.h"
-#include "sources/CrossTabSource.h"
 #include "sources/LoadProgress.h"
+#include "sources/crosstab/CrossTabSource.h"
 
 #include <QCoreApplication>
 #include <QEvent>

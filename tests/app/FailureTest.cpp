@@ -11,8 +11,8 @@
 #include "platform/core/DateText.h"
 #include "platform/data/Table.h"
 #include "platform/forms/Application.h"
-#include "sources/CrossTabPointBudget.h"
-#include "sources/CrossTabSource.h"
+#include "sources/crosstab/CrossTabPointBudget.h"
+#include "sources/crosstab/CrossTabSource.h"
 
 #include <QDate>
 #include <QFile>

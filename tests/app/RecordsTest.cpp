@@ -15,7 +15,7 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/DataSetDelegate.h"
 #include "platform/forms/DataSetModel.h"
-#include "sources/CrossTabSource.h"
+#include "sources/crosstab/CrossTabSource.h"
 
 #include <QAction>
 #include <QApplication>

@@ -17,7 +17,7 @@
 #include "platform/core/DateText.h"
 #include "platform/data/Table.h"
 #include "series/SeriesDetail.h"
-#include "sources/CrossTabSource.h"
+#include "sources/crosstab/CrossTabSource.h"
 
 #include <QMenuBar>
 #include <QWidget>

@@ -6,7 +6,7 @@
 #include "FaultWorld.h"
 
 #include "platform/data/DBError.h"
-#include "platform/data/SqliteEngine.h"
+#include "platform/data/engines/sqlite/SqliteEngine.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/data/ClickHouseServer.h"
-#include "sources/CrossTabCell.h"
+#include "sources/crosstab/CrossTabCell.h"
 
 #include <QDateTime>
 

@@ -9,7 +9,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/data/SlicedScan.h"
-#include "platform/data/SqliteEngine.h"
+#include "platform/data/engines/sqlite/SqliteEngine.h"
 #include "sources/LoadProgress.h"
 
 #include <QDeadlineTimer>

@@ -5,7 +5,7 @@
 #include "CrossTabFixture.h"
 
 #include "platform/core/Exception.h"
-#include "sources/CrossTabPointBudget.h"
+#include "sources/crosstab/CrossTabPointBudget.h"
 
 #include <QFile>
 #include <QRegularExpression>

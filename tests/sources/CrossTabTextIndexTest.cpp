@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The text index behind the group look-up: the first entry of a text wins, and without
 // case only the ASCII letters a to z fold.
-#include "sources/CrossTabTextIndex.h"
+#include "sources/crosstab/CrossTabTextIndex.h"
 
 #include <QStringList>
 

@@ -2,9 +2,9 @@
 #include "Engine.h"
 
 #include "Alias.h"
-#include "ClickHouseEngine.h"
-#include "PgEngine.h"
-#include "SqliteEngine.h"
+#include "platform/data/engines/clickhouse/ClickHouseEngine.h"
+#include "platform/data/engines/postgresql/PgEngine.h"
+#include "platform/data/engines/sqlite/SqliteEngine.h"
 
 #include <atomic>
 

@@ -3,8 +3,8 @@
 // purpose: whatever it sends, the request ends within the alias's timeout with a message,
 // and memory stays bounded. And against one that behaves: one connection carries many
 // requests, and a connection the server closed is replaced unseen.
-#include "platform/data/ClickHouseHttp.h"
 #include "platform/data/DBError.h"
+#include "platform/data/engines/clickhouse/ClickHouseHttp.h"
 
 #include <QElapsedTimer>
 

@@ -7,13 +7,13 @@
 
 #include "common/QtPrinters.h"
 #include "platform/core/Exception.h"
-#include "platform/data/ClickHouseHttp.h"
-#include "platform/data/ClickHouseSql.h"
 #include "platform/data/DBError.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetCsv.h"
 #include "platform/data/Engine.h"
 #include "platform/data/Table.h"
+#include "platform/data/engines/clickhouse/ClickHouseHttp.h"
+#include "platform/data/engines/clickhouse/ClickHouseSql.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -4,7 +4,7 @@
 #include "platform/data/DBError.h"
 #include "platform/data/DataClasses.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/SqliteEngine.h"
+#include "platform/data/engines/sqlite/SqliteEngine.h"
 
 #include <gtest/gtest.h>
 

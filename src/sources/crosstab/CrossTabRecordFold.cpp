@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "sources/CrossTabRecordFold_p.h"
+#include "CrossTabRecordFold_p.h"
 
+#include "CrossTabSource.h"
+#include "CrossTabWalkMemory_p.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/SeriesDetailBase.h"
 #include "platform/chart/SeriesList.h"
 #include "platform/data/Field.h"
-#include "sources/CrossTabSource.h"
-#include "sources/CrossTabWalkMemory_p.h"
 #include "sources/LoadProgress.h"
 
 #include <exception>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "sources/CrossTabGroupsSnapshot.h"
+#include "CrossTabGroupsSnapshot.h"
 
 #include "platform/chart/SeriesList.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "sources/CrossTabTextIndex.h"
+#include "CrossTabTextIndex.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "sources/CrossTabSlices_p.h"
+#include "CrossTabSlices_p.h"
 
+#include "CrossTabCellTexts_p.h"
+#include "CrossTabRecordFold_p.h"
 #include "platform/data/Field.h"
 #include "platform/data/SlicedScan.h"
-#include "sources/CrossTabCellTexts_p.h"
-#include "sources/CrossTabRecordFold_p.h"
 
 #include <cstdint>
 #include <memory>

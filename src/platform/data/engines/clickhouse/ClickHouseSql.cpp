@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ClickHouseSql.h"
 
-#include "DBError.h"
 #include "platform/core/DateText.h"
+#include "platform/data/DBError.h"
 
 #include <QDate>
 #include <QDateTime>

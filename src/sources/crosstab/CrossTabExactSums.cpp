@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "sources/CrossTabExactSums.h"
+#include "CrossTabExactSums.h"
 
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/SeriesList.h"

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "ClickHouseEngine.h"
 
-#include "Alias.h"
 #include "ClickHouseAggregate.h"
 #include "ClickHouseHttp.h"
 #include "ClickHouseSql.h"
-#include "DBError.h"
 #include "platform/core/DateText.h"
+#include "platform/data/Alias.h"
+#include "platform/data/DBError.h"
 
 #include <QDate>
 #include <QDateTime>

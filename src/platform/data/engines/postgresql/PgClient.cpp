@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "PgClient.h"
 
-#include "DBError.h"
+#include "platform/data/DBError.h"
 
 #include <QLibrary>
 

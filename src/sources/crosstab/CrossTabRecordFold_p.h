@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "sources/CrossTabCellTexts_p.h"
+#include "CrossTabCellTexts_p.h"
 
 #include <QString>
 

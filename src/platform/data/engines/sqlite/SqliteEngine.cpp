@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "SqliteEngine.h"
 
-#include "Alias.h"
-#include "DBError.h"
 #include "platform/core/DateText.h"
+#include "platform/data/Alias.h"
+#include "platform/data/DBError.h"
 
 #include <QElapsedTimer>
 #include <QFile>

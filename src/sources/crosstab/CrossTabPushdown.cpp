@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "sources/CrossTabPushdown_p.h"
+#include "CrossTabPushdown_p.h"
 
+#include "CrossTabRecordFold_p.h"
+#include "CrossTabSource.h"
+#include "CrossTabTextIndex.h"
+#include "CrossTabWalkMemory_p.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/SeriesDetailBase.h"
 #include "platform/chart/SeriesList.h"
@@ -8,10 +12,6 @@
 #include "platform/data/AggregateRows.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
-#include "sources/CrossTabRecordFold_p.h"
-#include "sources/CrossTabSource.h"
-#include "sources/CrossTabTextIndex.h"
-#include "sources/CrossTabWalkMemory_p.h"
 
 #include <QHash>
 

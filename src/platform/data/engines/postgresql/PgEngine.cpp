@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "PgEngine.h"
 
-#include "Alias.h"
-#include "DBError.h"
 #include "PgAggregate.h"
 #include "platform/core/CNumberText.h"
 #include "platform/core/DateText.h"
+#include "platform/data/Alias.h"
+#include "platform/data/DBError.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

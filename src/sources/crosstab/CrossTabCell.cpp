@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "CrossTabCell.h"
 
+#include "CrossTabCellTexts_p.h"
+#include "CrossTabSource.h"
+#include "CrossTabTextIndex.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/CustomAxisPanel.h"
 #include "platform/core/TryFinally.h"
 #include "platform/data/DBError.h"
 #include "platform/data/FilterLexer.h"
 #include "series/SeriesDetail.h"
-#include "sources/CrossTabCellTexts_p.h"
-#include "sources/CrossTabSource.h"
-#include "sources/CrossTabTextIndex.h"
 
 #include <QStringList>
 

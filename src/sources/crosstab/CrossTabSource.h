@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CrossTabExactSums.h"
+#include "CrossTabGroupsSnapshot.h"
+#include "CrossTabTextIndex.h"
 #include "platform/chart/ChartEvents.h"
-#include "sources/CrossTabExactSums.h"
-#include "sources/CrossTabGroupsSnapshot.h"
-#include "sources/CrossTabTextIndex.h"
 #include "sources/DBChartDataSource.h"
 #include "sources/SeriesDBSource.h"
 

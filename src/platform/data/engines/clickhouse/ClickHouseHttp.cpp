@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ClickHouseHttp.h"
 
-#include "DBError.h"
+#include "platform/data/DBError.h"
 
 #include <QRegularExpression>
 #include <QTcpSocket>
