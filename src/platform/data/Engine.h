@@ -78,6 +78,14 @@ public:
     virtual TEngineConnection& Reader(int Index) = 0;
 };
 
+// Rows picked about evenly over a table's storage, each with its key and how many of the
+// table's rows it stands for, sorted as "ORDER BY" the key sorts them (the engine's own
+// comparison, collations included).
+struct TRowSample {
+    std::vector<QVariantList> Keys;
+    std::vector<double> Rows;
+};
+
 class TEngineConnection : public TSqlDialect {
 public:
     // Tables and views, by their names in the catalogue.
@@ -178,6 +186,20 @@ public:
     }
     // Whether OpenReadView may give a view at all, asked before any work to prepare one.
     virtual bool HasReadViews() const { return false; }
+    // About Count rows of QuotedTable that meet Where (its parameters in Params; empty:
+    // every row), with the values of Keys; false where the engine cannot sample the table
+    // cheaply. Each key value is what the engine would compare to equally when bound.
+    virtual bool SampleRows(const QString& QuotedTable, const QStringList& Keys, const QString& Where,
+                            const QVariantList& Params, int Count, TRowSample& Sample)
+    {
+        (void)QuotedTable;
+        (void)Keys;
+        (void)Where;
+        (void)Params;
+        (void)Count;
+        (void)Sample;
+        return false;
+    }
     // A number that changes whenever another connection commits to the database, where
     // the engine has one that is cheap and exact; -1 where it has none.
     virtual qint64 DataVersion() { return -1; }

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <dlfcn.h>
@@ -335,6 +336,8 @@ public:
 
     std::unique_ptr<TEngineReadView> OpenReadView(int Count) override;
     bool HasReadViews() const override { return true; }
+    bool SampleRows(const QString& QuotedTable, const QStringList& Keys, const QString& Where,
+                    const QVariantList& Params, int Count, TRowSample& Sample) override;
 
     void PrepareForWriting() override
     {
@@ -368,14 +371,15 @@ public:
 
     std::vector<TEngineColumn> Columns(const QString& Table) override
     {
-        TStatement q(FDb, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"), {Table},
-                     FContext);
+        TStatement q(FDb, QStringLiteral("SELECT name, type, pk, \"notnull\" FROM pragma_table_info(?) ORDER BY cid"),
+                     {Table}, FContext);
         std::vector<TEngineColumn> columns;
         while (q.Step()) {
             TEngineColumn c;
             c.Name = ColumnText(q.Handle(), 0);
             c.Type = SqliteFieldType(ColumnText(q.Handle(), 1));
             c.KeyPosition = sqlite3_column_int(q.Handle(), 2);
+            c.Nullable = sqlite3_column_int(q.Handle(), 3) == 0;
             columns.push_back(c);
         }
         return columns;
@@ -756,6 +760,100 @@ private:
     std::vector<std::unique_ptr<TSqliteConnection>> FReaders;
     std::vector<sqlite3*> FReading;  // the readers inside a read transaction
 };
+
+// Rows of a table with a rowid, sampled by their rowids: the range of rowids is split into
+// Count stretches of equal width, and in each the first rows found by a seek tell how many
+// rows the stretch holds (the rows up to its end, or so many rows over so many rowids). The
+// stretch's first row stands for them. A skewed or gapped range of rowids is thus sampled by
+// its rows, not by its width, at the cost of Count seeks.
+bool TSqliteConnection::SampleRows(const QString& QuotedTable, const QStringList& Keys, const QString& Where,
+                                   const QVariantList& Params, int Count, TRowSample& Sample)
+{
+    Sample = {};
+    const auto end = [&](const char* Function, qint64& Value) {
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray sql =
+            QStringLiteral("SELECT %1(rowid) FROM %2").arg(QLatin1String(Function), QuotedTable).toUtf8();
+        // A WITHOUT ROWID table has none; a view answers NULL.
+        if (sqlite3_prepare_v2(FDb, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return false;
+        }
+        const bool found = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) == SQLITE_INTEGER;
+        Value = found ? sqlite3_column_int64(stmt, 0) : 0;
+        sqlite3_finalize(stmt);
+        return found;
+    };
+    qint64 low = 0, high = 0;
+    if (Count < 1 || !end("min", low) || !end("max", high))
+        return false;
+    using TWide = __int128;
+    const TWide span = TWide(high) - low + 1;
+    const int stretches = static_cast<int>(std::min<TWide>(Count, span));
+    const auto stretchStart = [&](int Stretch) { return TWide(low) + span * Stretch / stretches; };
+    constexpr int Window = 16;
+    TStatement window(
+        FDb,
+        QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT %2").arg(QuotedTable).arg(Window),
+        {QVariant::fromValue<qlonglong>(low)}, FContext);
+    std::vector<qint64> rowids;
+    std::unordered_map<qint64, double> shares;
+    for (int s = 0; s < stretches; ++s) {
+        const TWide from = stretchStart(s);
+        const TWide to = stretchStart(s + 1);
+        sqlite3_reset(window.Handle());
+        sqlite3_bind_int64(window.Handle(), 1, static_cast<qint64>(from));
+        int seen = 0, inside = 0;
+        qint64 first = 0, last = 0;
+        while (seen < Window && window.Step()) {
+            last = sqlite3_column_int64(window.Handle(), 0);
+            if (seen++ == 0)
+                first = last;
+            if (last < to)
+                ++inside;
+        }
+        if (inside == 0)
+            continue;
+        // All of the window inside the stretch: as many rows again over the rest of it.
+        const double rows = inside == Window
+                                ? Window * static_cast<double>(to - from) / static_cast<double>(last - from + 1)
+                                : inside;
+        if (shares.emplace(first, rows).second)
+            rowids.push_back(first);
+    }
+    sqlite3_reset(window.Handle());
+    if (rowids.empty())
+        return true;
+    QStringList marks;
+    QVariantList params;
+    for (qint64 rowid : rowids) {
+        marks << QStringLiteral("?");
+        params << QVariant::fromValue<qlonglong>(rowid);
+    }
+    params += Params;
+    TSqliteCursor sorted(FDb,
+                         QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)%4 ORDER BY %1")
+                             .arg(Keys.join(QStringLiteral(", ")), QuotedTable, marks.join(QStringLiteral(", ")),
+                                  Where.isEmpty() ? QString() : QStringLiteral(" AND (") + Where + u')'),
+                         params, FContext);
+    while (sorted.Step()) {
+        QVariantList key;
+        bool exact = true;
+        for (int k = 1; k <= Keys.size(); ++k) {
+            // A text that is no UTF-8 would come back other than it is stored.
+            if (sorted.CellKindOf(k) == ckText) {
+                const QByteArrayView bytes = sorted.Utf8(k);
+                exact = exact && QString::fromUtf8(bytes).toUtf8() == bytes;
+            }
+            key << sorted.Value(k);
+        }
+        if (!exact)
+            continue;
+        Sample.Keys.push_back(std::move(key));
+        Sample.Rows.push_back(shares[sorted.Int64(0)]);
+    }
+    return true;
+}
 
 std::unique_ptr<TEngineReadView> TSqliteConnection::OpenReadView(int Count)
 {
