@@ -789,37 +789,74 @@ bool TSqliteConnection::SampleRows(const QString& QuotedTable, const QStringList
         return false;
     using TWide = __int128;
     const TWide span = TWide(high) - low + 1;
-    const int stretches = static_cast<int>(std::min<TWide>(Count, span));
-    const auto stretchStart = [&](int Stretch) { return TWide(low) + span * Stretch / stretches; };
     constexpr int Window = 16;
-    TStatement window(
-        FDb,
-        QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT %2").arg(QuotedTable).arg(Window),
-        {QVariant::fromValue<qlonglong>(low)}, FContext);
-    std::vector<qint64> rowids;
-    std::unordered_map<qint64, double> shares;
-    for (int s = 0; s < stretches; ++s) {
-        const TWide from = stretchStart(s);
-        const TWide to = stretchStart(s + 1);
+    TStatement window(FDb, QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT %2")
+                               .arg(QuotedTable).arg(Window),
+                      {QVariant::fromValue<qlonglong>(low)}, FContext);
+    // A stretch of rowids [From, To), its first row and how many rows it holds.
+    struct TStretch {
+        TWide From = 0, To = 0;
+        qint64 First = 0;
+        double Rows = 0;
+    };
+    const auto probe = [&](TWide From, TWide To) {
+        TStretch stretch{From, To};
         sqlite3_reset(window.Handle());
-        sqlite3_bind_int64(window.Handle(), 1, static_cast<qint64>(from));
+        sqlite3_bind_int64(window.Handle(), 1, static_cast<qint64>(From));
         int seen = 0, inside = 0;
-        qint64 first = 0, last = 0;
+        qint64 last = 0;
         while (seen < Window && window.Step()) {
             last = sqlite3_column_int64(window.Handle(), 0);
             if (seen++ == 0)
-                first = last;
-            if (last < to)
+                stretch.First = last;
+            if (last < To)
                 ++inside;
         }
-        if (inside == 0)
-            continue;
         // All of the window inside the stretch: as many rows again over the rest of it.
-        const double rows = inside == Window
-                                ? Window * static_cast<double>(to - from) / static_cast<double>(last - from + 1)
-                                : inside;
-        if (shares.emplace(first, rows).second)
-            rowids.push_back(first);
+        stretch.Rows = inside == Window ? Window * static_cast<double>(To - From) / static_cast<double>(last - From + 1)
+                                        : inside;
+        return stretch;
+    };
+    const auto split = [&](TWide From, TWide To, int Parts, std::vector<TStretch>& Into) {
+        for (int p = 0; p < Parts; ++p)
+            Into.push_back(probe(From + (To - From) * p / Parts, From + (To - From) * (p + 1) / Parts));
+    };
+    std::vector<TStretch> stretches;
+    split(low, TWide(high) + 1, static_cast<int>(std::min<TWide>(Count, span)), stretches);
+    // Rows crowded into a few stretches (a key whose values cluster) are looked at more
+    // closely, so that no sample stands for much more than its share.
+    double total = 0;
+    for (const TStretch& stretch : stretches)
+        total += stretch.Rows;
+    const double share = std::max(1.0, total / Count);
+    int budget = 3 * Count;
+    for (bool refined = true; refined && budget > 0;) {
+        refined = false;
+        std::vector<TStretch> closer;
+        for (const TStretch& stretch : stretches) {
+            const TWide width = stretch.To - stretch.From;
+            if (stretch.Rows <= 2 * share || width < 2 || budget <= 0) {
+                closer.push_back(stretch);
+                continue;
+            }
+            const int parts = static_cast<int>(
+                std::min<TWide>({static_cast<TWide>(std::ceil(stretch.Rows / share)), width, budget}));
+            budget -= parts;
+            split(stretch.From, stretch.To, parts, closer);
+            refined = true;
+        }
+        stretches = std::move(closer);
+    }
+    std::vector<qint64> rowids;
+    std::unordered_map<qint64, double> shares;
+    for (const TStretch& stretch : stretches) {
+        if (stretch.Rows <= 0)
+            continue;
+        const auto found = shares.emplace(stretch.First, stretch.Rows);
+        if (found.second)
+            rowids.push_back(stretch.First);
+        else
+            found.first->second += stretch.Rows;
     }
     sqlite3_reset(window.Handle());
     if (rowids.empty())
