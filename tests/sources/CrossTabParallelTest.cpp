@@ -301,7 +301,8 @@ TEST_F(CrossTabParallel, SlicesHoldAboutEqualRecordsHoweverTheKeySpreads)
                                    .arg(QLatin1String(c.Key)))
                       .toStdString(),
                   "");
-        const std::unique_ptr<TEngineConnection> connection = ConnectDatabase(ResolveAlias(QStringLiteral("CROSSTABTEST")));
+        const std::unique_ptr<TEngineConnection> connection = ConnectDatabase(
+            ResolveAlias(QStringLiteral("CROSSTABTEST")));
         TSlicePlanInput input;
         input.Connection = connection.get();
         input.QuotedTable = QStringLiteral("\"shaped\"");
@@ -316,8 +317,8 @@ TEST_F(CrossTabParallel, SlicesHoldAboutEqualRecordsHoweverTheKeySpreads)
         EXPECT_GE(plan.Slices(), 15);
         qint64 total = 0, largest = 0;
         for (int slice = 0; slice < plan.Slices(); ++slice) {
-            auto count = connection->Query(
-                QStringLiteral("SELECT count(*) FROM shaped WHERE ") + plan.Condition(slice), plan.Params(slice));
+            auto count = connection->Query(QStringLiteral("SELECT count(*) FROM shaped WHERE ") + plan.Condition(slice),
+                                           plan.Params(slice));
             ASSERT_TRUE(count->Step());
             total += count->Int64(0);
             largest = std::max(largest, count->Int64(0));

@@ -11,9 +11,10 @@ namespace {
 
 // A first look, enough to tell a table that will not be sliced at next to no cost.
 constexpr int GlanceSamples = 64;
-// Rows sampled to cut by: each cut is a sampled row, so a slice holds at least one sample,
-// and a few per slice keep the slices within a few percent of equal work.
+// Rows sampled to cut by, at most: each cut is a sampled row, and a few samples per slice
+// keep the slices within some percent of equal work, at the cost of a seek each.
 constexpr int CutSamples = 2048;
+constexpr int SamplesPerSlice = 4;
 constexpr qint64 MaxSlices = 1 << 20;
 
 bool HasNull(const QVariantList& Key)
@@ -60,15 +61,18 @@ void TSlicePlan::Cut()
     TRowSample glance;
     if (!sample(GlanceSamples, glance) || !worthSlicing(total(glance)))
         return;
+    // A few samples for each slice the first look foresees.
+    const double perSlice = static_cast<double>(std::max<qint64>(1, slicing.RecordsPerSlice));
+    const int count = static_cast<int>(
+        std::clamp<double>(SamplesPerSlice * std::ceil(total(glance) / perSlice), GlanceSamples, CutSamples));
     TRowSample rows;
-    if (!sample(CutSamples, rows))
+    if (!sample(count, rows))
         return;
     FRecords = total(rows);
     if (!worthSlicing(FRecords))
         return;
-    const double perSlice = static_cast<double>(std::max<qint64>(1, slicing.RecordsPerSlice));
-    const qint64 slices =
-        std::clamp<qint64>(static_cast<qint64>(std::ceil(FRecords / perSlice)), 2, std::min<qint64>(MaxSlices, 1 + qint64(rows.Keys.size())));
+    const qint64 slices = std::clamp<qint64>(static_cast<qint64>(std::ceil(FRecords / perSlice)), 2,
+                                             std::min<qint64>(MaxSlices, 1 + qint64(rows.Keys.size())));
     // Cut where the shares of the samples before reach each slice's worth: a slice ends
     // before the sample that would take it past.
     const double worth = FRecords / static_cast<double>(slices);
@@ -94,9 +98,9 @@ bool TSlicePlan::KeysHoldNoNull() const
             continue;
         if (k > 0)
             return false;
-        auto probe = FIn.Connection->Query(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 IS NULL)")
-                                               .arg(FIn.QuotedTable, FIn.Keys[k].Sql),
-                                           {});
+        auto probe = FIn.Connection->Query(
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 IS NULL)").arg(FIn.QuotedTable, FIn.Keys[k].Sql),
+            {});
         if (!probe->Step() || probe->Int64(0) != 0)
             return false;
     }

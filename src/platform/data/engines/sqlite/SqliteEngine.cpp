@@ -198,6 +198,7 @@ public:
     {}
 
     bool Step() override { return FStatement.Step(); }
+    sqlite3_stmt* Handle() const { return FStatement.Handle(); }
 
     TCellKind CellKindOf(int Column) override
     {
@@ -790,25 +791,41 @@ bool TSqliteConnection::SampleRows(const QString& QuotedTable, const QStringList
     using TWide = __int128;
     const TWide span = TWide(high) - low + 1;
     constexpr int Window = 16;
-    TStatement window(FDb, QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT %2")
-                               .arg(QuotedTable).arg(Window),
-                      {QVariant::fromValue<qlonglong>(low)}, FContext);
+    TSqliteCursor window(FDb,
+                         QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid >= ? ORDER BY rowid LIMIT %3")
+                             .arg(Keys.join(QStringLiteral(", ")), QuotedTable)
+                             .arg(Window),
+                         {QVariant::fromValue<qlonglong>(low)}, FContext);
+    sqlite3_stmt* const windowHandle = window.Handle();
     // A stretch of rowids [From, To), its first row and how many rows it holds.
     struct TStretch {
         TWide From = 0, To = 0;
         qint64 First = 0;
         double Rows = 0;
+        QVariantList Key;   // of the first row
+        bool Exact = true;  // the key binds back as it is stored
     };
     const auto probe = [&](TWide From, TWide To) {
-        TStretch stretch{From, To};
-        sqlite3_reset(window.Handle());
-        sqlite3_bind_int64(window.Handle(), 1, static_cast<qint64>(From));
+        TStretch stretch;
+        stretch.From = From;
+        stretch.To = To;
+        sqlite3_reset(windowHandle);
+        sqlite3_bind_int64(windowHandle, 1, static_cast<qint64>(From));
         int seen = 0, inside = 0;
         qint64 last = 0;
         while (seen < Window && window.Step()) {
-            last = sqlite3_column_int64(window.Handle(), 0);
-            if (seen++ == 0)
+            last = sqlite3_column_int64(windowHandle, 0);
+            if (seen++ == 0) {
                 stretch.First = last;
+                for (int k = 1; k <= Keys.size(); ++k) {
+                    // A text that is no UTF-8 would come back other than it is stored.
+                    if (window.CellKindOf(k) == ckText) {
+                        const QByteArrayView bytes = window.Utf8(k);
+                        stretch.Exact = stretch.Exact && QString::fromUtf8(bytes).toUtf8() == bytes;
+                    }
+                    stretch.Key << window.Value(k);
+                }
+            }
             if (last < To)
                 ++inside;
         }
@@ -847,47 +864,52 @@ bool TSqliteConnection::SampleRows(const QString& QuotedTable, const QStringList
         }
         stretches = std::move(closer);
     }
-    std::vector<qint64> rowids;
-    std::unordered_map<qint64, double> shares;
-    for (const TStretch& stretch : stretches) {
-        if (stretch.Rows <= 0)
+    sqlite3_reset(windowHandle);
+    // Whole numbers in rowid order (the rowid, an integer key stored in its order) compare
+    // alike under every collation: already sorted. Anything else the engine sorts.
+    std::vector<TStretch*> kept;
+    bool sorted = Where.isEmpty() && Keys.size() == 1;
+    for (TStretch& stretch : stretches) {
+        if (stretch.Rows <= 0 || !stretch.Exact)
             continue;
-        const auto found = shares.emplace(stretch.First, stretch.Rows);
-        if (found.second)
-            rowids.push_back(stretch.First);
-        else
-            found.first->second += stretch.Rows;
+        if (!kept.empty() && kept.back()->First == stretch.First) {
+            kept.back()->Rows += stretch.Rows;
+            continue;
+        }
+        const QVariant& key = stretch.Key.front();
+        sorted = sorted && key.metaType().id() == QMetaType::LongLong &&
+                 (kept.empty() || kept.back()->Key.front().toLongLong() <= key.toLongLong());
+        kept.push_back(&stretch);
     }
-    sqlite3_reset(window.Handle());
-    if (rowids.empty())
+    if (sorted) {
+        for (const TStretch* stretch : kept) {
+            Sample.Keys.push_back(stretch->Key);
+            Sample.Rows.push_back(stretch->Rows);
+        }
+        return true;
+    }
+    if (kept.empty())
         return true;
     QStringList marks;
     QVariantList params;
-    for (qint64 rowid : rowids) {
+    std::unordered_map<qint64, double> shares;
+    for (const TStretch* stretch : kept) {
         marks << QStringLiteral("?");
-        params << QVariant::fromValue<qlonglong>(rowid);
+        params << QVariant::fromValue<qlonglong>(stretch->First);
+        shares[stretch->First] = stretch->Rows;
     }
     params += Params;
-    TSqliteCursor sorted(FDb,
-                         QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)%4 ORDER BY %1")
-                             .arg(Keys.join(QStringLiteral(", ")), QuotedTable, marks.join(QStringLiteral(", ")),
-                                  Where.isEmpty() ? QString() : QStringLiteral(" AND (") + Where + u')'),
-                         params, FContext);
-    while (sorted.Step()) {
+    TSqliteCursor byKey(FDb,
+                        QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)%4 ORDER BY %1")
+                            .arg(Keys.join(QStringLiteral(", ")), QuotedTable, marks.join(QStringLiteral(", ")),
+                                 Where.isEmpty() ? QString() : QStringLiteral(" AND (") + Where + u')'),
+                        params, FContext);
+    while (byKey.Step()) {
         QVariantList key;
-        bool exact = true;
-        for (int k = 1; k <= Keys.size(); ++k) {
-            // A text that is no UTF-8 would come back other than it is stored.
-            if (sorted.CellKindOf(k) == ckText) {
-                const QByteArrayView bytes = sorted.Utf8(k);
-                exact = exact && QString::fromUtf8(bytes).toUtf8() == bytes;
-            }
-            key << sorted.Value(k);
-        }
-        if (!exact)
-            continue;
+        for (int k = 1; k <= Keys.size(); ++k)
+            key << byKey.Value(k);
         Sample.Keys.push_back(std::move(key));
-        Sample.Rows.push_back(shares[sorted.Int64(0)]);
+        Sample.Rows.push_back(shares[byKey.Int64(0)]);
     }
     return true;
 }
