@@ -119,7 +119,7 @@ void UseThreads(int Threads)
     TScanSlicing slicing = DefaultScanSlicing();
     if (Threads > 0) {
         slicing.Threads = Threads;
-        slicing.RecordsPerThread = 1;
+        slicing.ThreadCost = 0;
         slicing.MinRecords = 0;
     }
     SetScanSlicing(slicing);

@@ -79,7 +79,8 @@ void ReshapeOrders(const std::string& File, TOrderShape Shape, std::int64_t Rows
             std::string columns = BaseDefinition(db);
             std::string key = "OrderNo";
             if (Shape == TOrderShape::TextKey) {
-                columns.replace(columns.find("OrderNo INTEGER PRIMARY KEY"), 27, "Code TEXT PRIMARY KEY, OrderNo INTEGER");
+                columns.replace(columns.find("OrderNo INTEGER PRIMARY KEY"), 27,
+                                "Code TEXT PRIMARY KEY, OrderNo INTEGER");
                 key = "printf('%c%09d', 65 + (OrderNo * 7) % 26, OrderNo), OrderNo";
             } else {
                 const std::string tenth = std::to_string(Rows / 10);

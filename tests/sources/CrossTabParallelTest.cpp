@@ -79,7 +79,7 @@ protected:
         slicing.Threads = Many ? 4 : 1;
         slicing.MinRecords = 0;
         slicing.RecordsPerSlice = 97;
-        slicing.RecordsPerThread = 1;
+        slicing.ThreadCost = 0;
         slicing.SlicesAheadPerThread = 2;
         slicing.BeforeSlice = std::move(BeforeSlice);
         SetScanSlicing(slicing);
@@ -308,7 +308,7 @@ TEST_F(CrossTabParallel, SlicesHoldAboutEqualRecordsHoweverTheKeySpreads)
         input.QuotedTable = QStringLiteral("\"shaped\"");
         input.Keys = {{QStringLiteral("\"No\""), true}};
         input.Slicing.Threads = 4;
-        input.Slicing.RecordsPerThread = 1;
+        input.Slicing.ThreadCost = 0;
         input.Slicing.RecordsPerSlice = 1000;
         const TSlicePlan plan(input);
         ASSERT_TRUE(plan.Sliced());

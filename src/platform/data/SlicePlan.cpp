@@ -52,8 +52,11 @@ void TSlicePlan::Cut()
     };
     const TScanSlicing& slicing = FIn.Slicing;
     const auto threadsFor = [&](double Records) {
-        const double perThread = static_cast<double>(std::max<qint64>(1, slicing.RecordsPerThread));
-        return static_cast<int>(std::clamp<double>(std::floor(Records / perThread), 1, slicing.Threads));
+        if (slicing.ThreadCost <= 0)
+            return slicing.Threads;
+        const double work = Records * std::max(1, FIn.Columns);
+        return static_cast<int>(
+            std::clamp<double>(std::floor(std::sqrt(work / slicing.ThreadCost)), 1, slicing.Threads));
     };
     const auto worthSlicing = [&](double Records) {
         return Records >= static_cast<double>(std::max<qint64>(slicing.MinRecords, 2)) && threadsFor(Records) >= 2;

@@ -23,6 +23,8 @@ struct TSlicePlanInput {
     std::vector<TSliceKey> Keys;
     // The parameters of the walk's filter, which come first in every slice's.
     QVariantList FilterParams;
+    // The columns each record is read for, which the thread count weighs.
+    int Columns = 1;
     // Where not empty, the key of a record before which none passes the filter: the first
     // slice starts there.
     QVariantList Start;

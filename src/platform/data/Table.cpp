@@ -435,6 +435,7 @@ std::unique_ptr<TSlicedScan> TTable::Slices(const std::vector<int>& Columns, con
     Park();
     input.Connection = FConnection.get();
     input.QuotedTable = FQuotedTable;
+    input.Columns = static_cast<int>(Columns.size());
     // The engine's row key (selected past the table's columns) holds no NULL.
     for (size_t k = 0; k < FKeyColumns.size(); ++k) {
         const auto column = static_cast<size_t>(FKeyColumns[k]);
