@@ -192,8 +192,8 @@ TEST_F(CrossTabParallel, GivesWhatTheWalkOnOneThreadGivesToTheBit)
 // Every shape of key the walk orders by: the slices are ranges of the key in the engine's
 // own order (its collation, row values compared column by column), cut by rows sampled
 // over the file, whatever order the rows were stored in. Where the order cannot be had by
-// ranges (a key that may hold NULL, no rowid to sample by, a view) the walk is on one
-// thread.
+// ranges (a key that may hold NULL, no rowid to sample by) the walk is on one thread. A view is sliced by ranges of the row key of the table it reads, where the
+// engine's plans show that the view and every slice read that table in its row order.
 TEST_F(CrossTabParallel, EveryShapeOfKeyGivesWhatTheWalkGivesToTheBit)
 {
     // Made from the fixture's table "orders" (OrderNo from 1), renamed to "base" first.
@@ -205,6 +205,7 @@ TEST_F(CrossTabParallel, EveryShapeOfKeyGivesWhatTheWalkGivesToTheBit)
         const char* What;
         QString Sql;
         bool Sliced;
+        const char* Filter = nullptr;
     };
     const TCase cases[] = {
         {"a text key without case",
@@ -250,7 +251,24 @@ TEST_F(CrossTabParallel, EveryShapeOfKeyGivesWhatTheWalkGivesToTheBit)
                         "SELECT printf('k%05d', %2), %3")
              .arg(columns, scrambled, copy),
          false},
+        {"a view of some rows of one table",
+         QStringLiteral("CREATE VIEW orders AS SELECT OrderNo AS Ref, ShipVIA, SaleDate, AmountPaid FROM base "
+                        "WHERE AmountPaid > -300"),
+         true},
+        {"the same, filtered", QStringLiteral("CREATE VIEW orders AS SELECT * FROM base"), true, "AmountPaid > 100"},
+        {"a view whose filter reads an index",
+         QStringLiteral("CREATE INDEX byShipper ON base (ShipVIA); CREATE VIEW orders AS SELECT * FROM base"), false,
+         "ShipVIA = 'UPS'"},
+        {"a view that hides the row key",
+         QStringLiteral("CREATE VIEW orders AS SELECT OrderNo + 0 AS Ref, ShipVIA, SaleDate, AmountPaid FROM base"),
+         false},
         {"a view with ORDER BY", QStringLiteral("CREATE VIEW orders AS SELECT * FROM base ORDER BY SaleDate"), false},
+        {"a view with LIMIT", QStringLiteral("CREATE VIEW orders AS SELECT * FROM base LIMIT 3900"), false},
+        {"a view with DISTINCT", QStringLiteral("CREATE VIEW orders AS SELECT DISTINCT * FROM base"), false},
+        {"a view with GROUP BY",
+         QStringLiteral("CREATE VIEW orders AS SELECT min(OrderNo) AS OrderNo, ShipVIA, SaleDate, "
+                        "sum(AmountPaid) AS AmountPaid FROM base GROUP BY ShipVIA, SaleDate"),
+         false},
         {"a view over a join",
          QStringLiteral("CREATE VIEW orders AS SELECT b.ShipVIA, b.SaleDate, b.AmountPaid FROM base b "
                         "JOIN base c ON c.OrderNo = 4001 - b.OrderNo"),
@@ -268,7 +286,13 @@ TEST_F(CrossTabParallel, EveryShapeOfKeyGivesWhatTheWalkGivesToTheBit)
         MakeTable(rows);
         ASSERT_EQ(OtherProgram(QStringLiteral("ALTER TABLE orders RENAME TO base; ") + c.Sql).toStdString(), "");
         for (const TGroupFormula formula : {gfSum, gfCount}) {
-            const auto configure = [&](TDBCrossTabSource& Source) { Source.SetFormula(formula); };
+            const auto configure = [&](TDBCrossTabSource& Source) {
+                Source.SetFormula(formula);
+                if (c.Filter) {
+                    Source.DataSet()->SetFilter(QString::fromLatin1(c.Filter));
+                    Source.DataSet()->SetFiltered(true);
+                }
+            };
             const TLoaded one = Load(false, configure);
             const TLoaded many = Load(true, configure);
             ASSERT_TRUE(one.Error.isEmpty()) << one.Error.toStdString();

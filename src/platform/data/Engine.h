@@ -184,6 +184,25 @@ public:
         (void)Count;
         return nullptr;
     }
+    // For a table without a key (a view): where a plain read of it provably returns the rows
+    // of one table of the database in that table's row order, the position in
+    // QuotedColumns of the column that gives that table's row key, and the table, quoted,
+    // in QuotedBase. -1 where that cannot be proved.
+    virtual int RowOrderColumn(const QString& QuotedTable, const QStringList& QuotedColumns, QString& QuotedBase)
+    {
+        (void)QuotedTable;
+        (void)QuotedColumns;
+        (void)QuotedBase;
+        return -1;
+    }
+    // Whether each of the statements provably reads the same one table alone, once through
+    // in its row order (all of it or a range of row keys), with no sort, no other table or
+    // index, no aggregate and no limit, so that their rows come in that order.
+    virtual bool ReadInRowOrder(const QStringList& Statements)
+    {
+        (void)Statements;
+        return false;
+    }
     // Whether OpenReadView may give a view at all, asked before any work to prepare one.
     virtual bool HasReadViews() const { return false; }
     // About Count rows of QuotedTable that meet Where (its parameters in Params; empty:

@@ -38,11 +38,13 @@ void TSlicePlan::Cut()
         where = Compare(">=");
         whereParams = FIn.Start;
     }
-    QStringList keys;
-    for (const TSliceKey& key : FIn.Keys)
-        keys << key.Sql;
+    QStringList keys = FIn.SampledKeys;
+    if (keys.isEmpty())
+        for (const TSliceKey& key : FIn.Keys)
+            keys << key.Sql;
+    const QString& table = FIn.SampledTable.isEmpty() ? FIn.QuotedTable : FIn.SampledTable;
     const auto sample = [&](int Count, TRowSample& Sample) {
-        return FIn.Connection->SampleRows(FIn.QuotedTable, keys, where, whereParams, Count, Sample);
+        return FIn.Connection->SampleRows(table, keys, where, whereParams, Count, Sample);
     };
     const auto total = [](const TRowSample& Sample) {
         double rows = 0;

@@ -23,6 +23,10 @@ struct TSlicePlanInput {
     std::vector<TSliceKey> Keys;
     // The parameters of the walk's filter, which come first in every slice's.
     QVariantList FilterParams;
+    // Where the rows are sampled, when not QuotedTable by Keys: a view's in the table it
+    // reads, by that table's row key.
+    QString SampledTable;
+    QStringList SampledKeys;
     // The columns each record is read for, which the thread count weighs.
     int Columns = 1;
     // Where not empty, the key of a record before which none passes the filter: the first

@@ -429,7 +429,7 @@ std::unique_ptr<TSlicedScan> TTable::Slices(const std::vector<int>& Columns, con
     TSlicePlanInput input;
     input.Slicing = ScanSlicing();
     // A key that may repeat gives no order that slices could follow.
-    if (input.Slicing.Threads < 2 || !FKeyed || !FSeekByKey || !FConnection->HasReadViews())
+    if (input.Slicing.Threads < 2 || !FSeekByKey || !FOrderSql.isEmpty() || !FConnection->HasReadViews())
         return nullptr;
     // The table's own walk would keep an older view open on its connection.
     Park();
@@ -440,6 +440,15 @@ std::unique_ptr<TSlicedScan> TTable::Slices(const std::vector<int>& Columns, con
     for (size_t k = 0; k < FKeyColumns.size(); ++k) {
         const auto column = static_cast<size_t>(FKeyColumns[k]);
         input.Keys.push_back({KeySql(k), column < FEngineColumns.size() && FEngineColumns[column].Nullable});
+    }
+    // A view is walked in the engine's order: where that is provably the row order of the
+    // one table it reads, ranges of that table's row key, as the view shows it, slice it.
+    if (!FKeyed) {
+        const int rowKey = FConnection->RowOrderColumn(FQuotedTable, FQuotedColumns, input.SampledTable);
+        if (rowKey < 0)
+            return nullptr;
+        input.Keys.push_back({FQuotedColumns[rowKey], false});
+        input.SampledKeys << QStringLiteral("rowid");
     }
     if (FCompiledFilter)
         input.FilterParams = FCompiledFilter->Params;
@@ -468,6 +477,10 @@ std::unique_ptr<TSlicedScan> TTable::Slices(const std::vector<int>& Columns, con
     const QString first = ScanSql(Columns, plan->Condition(0)) + Tail;
     const QString between = ScanSql(Columns, plan->Condition(std::min(1, last - 1))) + Tail;
     const QString above = ScanSql(Columns, plan->Condition(last)) + Tail;
+    // The walk on one thread and every slice must read in the same order, which for a view
+    // the engine's plans have to show.
+    if (!FKeyed && !FConnection->ReadInRowOrder({ScanSql(Columns, QString()), first, between, above}))
+        return nullptr;
     TEngineReadView* readers = view.get();
     auto open = [=](int Slice, int Worker) -> std::unique_ptr<TRecordScan> {
         const QString& sql = Slice == 0 ? first : (Slice == last ? above : between);

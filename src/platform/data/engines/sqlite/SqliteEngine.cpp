@@ -20,8 +20,10 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <dlfcn.h>
@@ -339,6 +341,8 @@ public:
     bool HasReadViews() const override { return true; }
     bool SampleRows(const QString& QuotedTable, const QStringList& Keys, const QString& Where,
                     const QVariantList& Params, int Count, TRowSample& Sample) override;
+    int RowOrderColumn(const QString& QuotedTable, const QStringList& QuotedColumns, QString& QuotedBase) override;
+    bool ReadInRowOrder(const QStringList& Statements) override;
 
     void PrepareForWriting() override
     {
@@ -912,6 +916,102 @@ bool TSqliteConnection::SampleRows(const QString& QuotedTable, const QStringList
         Sample.Rows.push_back(shares[byKey.Int64(0)]);
     }
     return true;
+}
+
+// What the engine's program for a statement shows of the order of its rows: it reads one
+// table (Root, its root page) once through by its rowid, forward, from its start or a seek,
+// with nothing but expressions beside it (no sort, no second cursor, no aggregate, no
+// limit, no subroutine), so its rows come in rowid order. RowidResult: the statement's one
+// result column is that table's rowid, as it stands.
+struct TRowOrderPlan {
+    bool InRowOrder = false;
+    int Root = 0;
+    bool RowidResult = false;
+};
+
+TRowOrderPlan RowOrderPlanOf(sqlite3* Db, const QString& Sql)
+{
+    // The opcodes of expressions and of the one forward loop; anything else (a sorter, an
+    // ephemeral table, an index, an aggregate, a limit, a coroutine, a backward loop)
+    // leaves the order unproved.
+    static const std::unordered_set<std::string> plain = {
+        "Init",     "Goto",         "Halt",     "Transaction", "OpenRead",   "Rewind",  "SeekGE",    "SeekGT",
+        "Next",     "Column",       "Rowid",    "ResultRow",   "Variable",   "Integer", "Int64",     "Real",
+        "String8",  "String",       "Null",     "SoftNull",    "Blob",       "Copy",    "SCopy",     "IntCopy",
+        "Affinity", "RealAffinity", "Cast",     "MustBeInt",   "Eq",         "Ne",      "Lt",        "Le",
+        "Gt",       "Ge",           "IsNull",   "NotNull",     "ZeroOrNull", "If",      "IfNot",     "IsTrue",
+        "And",      "Or",           "Not",      "BitAnd",      "BitOr",      "BitNot",  "ShiftLeft", "ShiftRight",
+        "Add",      "Subtract",     "Multiply", "Divide",      "Remainder",  "Concat",  "Function",  "PureFunc",
+        "CollSeq",  "Noop",         "ElseEq",   "IsType",      "Compare",    "Jump",    "Explain"};
+    TRowOrderPlan plan;
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray sql = (QStringLiteral("EXPLAIN ") + Sql).toUtf8();
+    if (sqlite3_prepare_v2(Db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return plan;
+    }
+    int cursor = -1, opens = 0, loops = 0, results = 0, lastRowid = -1, previous = -1;
+    bool known = true;
+    while (known && sqlite3_step(stmt) == SQLITE_ROW) {
+        const std::string op = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        const int p1 = sqlite3_column_int(stmt, 2), p2 = sqlite3_column_int(stmt, 3), p3 = sqlite3_column_int(stmt, 4);
+        known = plain.count(op) != 0;
+        if (op == "OpenRead") {
+            // A table's cursor in the main database; an index's has its key's description.
+            const auto* p4 = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 5));
+            known = known && ++opens == 1 && p3 == 0 && (!p4 || std::strncmp(p4, "k(", 2) != 0);
+            cursor = p1;
+            plan.Root = p2;
+        } else if (op == "Rewind" || op == "SeekGE" || op == "SeekGT" || op == "Next") {
+            known = known && p1 == cursor;
+            loops += op == "Next";
+        } else if (op == "Column" || op == "Rowid") {
+            known = known && p1 == cursor;
+        } else if (op == "ResultRow") {
+            ++results;
+            plan.RowidResult = p2 == 1 && previous >= 0 && previous == p1 && lastRowid == p1;
+        }
+        previous = op == "Rowid" ? p2 : -1;
+        if (op == "Rowid")
+            lastRowid = p2;
+    }
+    sqlite3_finalize(stmt);
+    plan.InRowOrder = known && opens == 1 && loops == 1 && results == 1;
+    plan.RowidResult = plan.InRowOrder && plan.RowidResult;
+    return plan;
+}
+
+int TSqliteConnection::RowOrderColumn(const QString& QuotedTable, const QStringList& QuotedColumns, QString& QuotedBase)
+{
+    // Where plans follow bound values (statistics of their ranges), the plan shown need not
+    // be the one run.
+    if (sqlite3_compileoption_used("ENABLE_STAT4"))
+        return -1;
+    for (qsizetype c = 0; c < QuotedColumns.size(); ++c) {
+        const TRowOrderPlan plan = RowOrderPlanOf(
+            FDb, QStringLiteral("SELECT %1 FROM %2").arg(QuotedColumns[c], QuotedTable));
+        if (!plan.RowidResult)
+            continue;
+        TStatement base(FDb, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND rootpage = ?"),
+                        {plan.Root}, FContext);
+        if (!base.Step())
+            return -1;
+        QuotedBase = QuoteIdentifier(ColumnText(base.Handle(), 0));
+        return static_cast<int>(c);
+    }
+    return -1;
+}
+
+bool TSqliteConnection::ReadInRowOrder(const QStringList& Statements)
+{
+    int root = 0;
+    for (const QString& sql : Statements) {
+        const TRowOrderPlan plan = RowOrderPlanOf(FDb, sql);
+        if (!plan.InRowOrder || (root != 0 && plan.Root != root))
+            return false;
+        root = plan.Root;
+    }
+    return root != 0;
 }
 
 std::unique_ptr<TEngineReadView> TSqliteConnection::OpenReadView(int Count)
