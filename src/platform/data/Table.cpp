@@ -515,6 +515,22 @@ std::unique_ptr<TSlicedScan> TTable::Slices(const std::vector<int>& Columns, con
                                          std::move(open), std::move(view));
 }
 
+qint64 TTable::EstimatedRecords()
+{
+    if (!FConnection)
+        return -1;
+    try {
+        if (!FConnection->ConcurrentStatements())
+            Park();
+        return FConnection->EstimateRows(FQuotedTable, WhereSql(QString()),
+                                         FCompiledFilter ? FCompiledFilter->Params : QVariantList());
+    } catch (const std::exception&) {
+        // An estimate that cannot be had changes nothing: the pass reads as before, and
+        // fails on its own if the engine is gone.
+        return -1;
+    }
+}
+
 TDataVersion TTable::DataVersion()
 {
     TDataVersion version;
