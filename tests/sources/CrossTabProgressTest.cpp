@@ -37,9 +37,8 @@ protected:
         std::vector<TOrderRow> rows;
         static const char* const methods[] = {"UPS", "DHL", "FedEx"};
         for (int i = 0; i < Records; ++i)
-            rows.push_back({QString::fromLatin1(methods[i % 3]), QStringLiteral("1995-01-%1").arg(1 + i % 28, 2, 10,
-                                                                                              QLatin1Char('0')),
-                            (i % 97) * 1.25});
+            rows.push_back({QString::fromLatin1(methods[i % 3]),
+                            QStringLiteral("1995-01-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')), (i % 97) * 1.25});
         MakeTable(rows);
     }
     void TearDown() override

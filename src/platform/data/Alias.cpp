@@ -6,6 +6,7 @@
 
 #include "platform/core/SmallFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -28,7 +29,8 @@ QByteArray ReadAliasesFile(const QString& FileName)
 {
     const TSmallFile file = ReadSmallFile(FileName, SmallFileLimits::SettingsBytes);
     if (!file.Ok())
-        throw EDatabaseError(QStringLiteral("Cannot read the aliases file %1: %2").arg(FileName, file.Error));
+        throw EDatabaseError(
+            QCoreApplication::translate("Alias", "Cannot read the aliases file %1: %2").arg(FileName, file.Error));
     return file.Bytes;
 }
 
@@ -89,7 +91,10 @@ QString Value(const TSection& Section, const QString& Key)
 // A key's fault, said with the file and line it stands on, so the user finds it at once.
 EDatabaseError KeyError(const QString& FileName, const TSectionKey& Entry, const QString& Name, const QString& What)
 {
-    return EDatabaseError(QStringLiteral("%1, line %2: Alias %3: %4").arg(FileName).arg(Entry.Line).arg(Name, What));
+    return EDatabaseError(QCoreApplication::translate("Alias", "%1, line %2: Alias %3: %4")
+                              .arg(FileName)
+                              .arg(Entry.Line)
+                              .arg(Name, What));
 }
 
 // The value of Key as a whole number from 1 to Max, Fallback where the section has none;
@@ -164,7 +169,7 @@ TDatabaseAlias FromSection(const QString& Name, const TSection& Section, const Q
 
     alias.Database = Value(Section, QStringLiteral("database"));
     if (alias.Database.isEmpty())
-        throw EDatabaseError(QStringLiteral("Alias %1 names no database").arg(Name));
+        throw EDatabaseError(QCoreApplication::translate("Alias", "Alias %1 names no database").arg(Name));
     // A file's locks are waited for up to the alias's timeout too, by default for less
     // time than a server's answer: a read that waits holds the window.
     const bool sqlite = alias.Driver == TDatabaseAlias::drSqlite;

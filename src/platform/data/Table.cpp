@@ -143,7 +143,7 @@ std::vector<TDataSet::TColumn> TTable::InternalOpen()
 {
     return Named(this, [&] {
         if (FTableName.trimmed().isEmpty())
-            throw EDatabaseError(QStringLiteral("Missing TableName property"));
+            throw EDatabaseError(QCoreApplication::translate("Table", "Missing TableName property"));
         const TDatabaseAlias alias = ResolveAlias(FDatabaseName);
         std::unique_ptr<TEngineConnection> connection = ConnectDatabase(alias);
 

@@ -7,6 +7,8 @@
 #include "Engine.h"
 #include "platform/core/TryFinally.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -100,12 +102,13 @@ void TTable::PostEdits(const std::vector<TRecordEdit>& Edits, const std::functio
     const size_t columns = static_cast<size_t>(FQuotedColumns.size());
     for (const TRecordEdit& edit : Edits) {
         if (edit.Original.size() != columns)
-            DatabaseError(QStringLiteral("The record to write has %1 fields; the table has %2.")
-                              .arg(edit.Original.size())
-                              .arg(columns));
+            DatabaseError(
+                QCoreApplication::translate("TableEdits", "The record to write has %1 fields; the table has %2.")
+                    .arg(edit.Original.size())
+                    .arg(columns));
         for (const auto& [column, value] : edit.Changes) {
             if (column < 0 || static_cast<size_t>(column) >= columns)
-                DatabaseError(QStringLiteral("No field %1 to write.").arg(column));
+                DatabaseError(QCoreApplication::translate("TableEdits", "No field %1 to write.").arg(column));
             try {
                 CheckWritable(static_cast<size_t>(column), value);
             } catch (...) {

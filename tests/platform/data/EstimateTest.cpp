@@ -34,8 +34,8 @@ TEST_P(EstimateTest, StaysAnEstimateWhenTheTableChangesAndAfterTheTableCloses)
     Table->Open();
     // Rows deleted inside the key range leave SQLite's estimate as it was, rows added
     // past it grow it; whichever it is, it is a count and the records read are the table's.
-    Db->Execute(QStringLiteral("DELETE FROM %T WHERE OrderNo = 1003"));
-    Db->Execute(QStringLiteral("INSERT INTO %T (OrderNo, ShipVIA) VALUES (1010, 'UPS')"));
+    Db->Execute(QStringLiteral("DELETE FROM %T WHERE \"OrderNo\" = 1003"));
+    Db->Execute(QStringLiteral("INSERT INTO %T (\"OrderNo\", \"ShipVIA\") VALUES (1010, 'UPS')"));
     const qint64 estimate = Table->EstimatedRecords();
     if (GetParam() == TTestEngine::SQLite)
         EXPECT_EQ(estimate, 10);
