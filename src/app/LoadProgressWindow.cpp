@@ -5,15 +5,9 @@
 #include <QCoreApplication>
 #include <QProgressDialog>
 
-namespace {
-// How long a walk runs before the window shows: quicker loads never flash it.
-constexpr qint64 ShowAfterMsecs = 500;
-// How often the window is brought up to date: often enough to follow, seldom enough that
-// the event loop's other work (grids catching up, repaints) costs the walk nothing much.
-constexpr qint64 UpdateEveryMsecs = 100;
-}  // namespace
-
-TLoadProgressWindow::TLoadProgressWindow() = default;
+TLoadProgressWindow::TLoadProgressWindow(qint64 ShowAfterMsecs, qint64 UpdateEveryMsecs)
+    : FShowAfterMsecs(ShowAfterMsecs), FUpdateEveryMsecs(UpdateEveryMsecs)
+{}
 
 TLoadProgressWindow::~TLoadProgressWindow()
 {
@@ -49,7 +43,7 @@ void TLoadProgressWindow::LoadAdvanced(qint64 Read)
         return;
     FMeter.SetRead(Read);
     const qint64 now = FTimer.elapsed();
-    if ((!FDialog && now < ShowAfterMsecs) || (FDialog && now - FLastUpdate < UpdateEveryMsecs))
+    if ((!FDialog && now < FShowAfterMsecs) || (FDialog && now - FLastUpdate < FUpdateEveryMsecs))
         return;
     FLastUpdate = now;
     if (!FDialog) {

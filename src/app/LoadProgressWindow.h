@@ -18,7 +18,11 @@ class QProgressDialog;
 // shows, only it takes input, so nothing else can touch the series being built.
 class TLoadProgressWindow : public ILoadProgress {
 public:
-    TLoadProgressWindow();
+    // ShowAfterMsecs: how long a walk runs before the window shows, so that quicker loads
+    // never flash it. UpdateEveryMsecs: how often it is brought up to date, often enough to
+    // follow, seldom enough that the event loop's other work (grids catching up, repaints)
+    // costs the walk nothing much.
+    explicit TLoadProgressWindow(qint64 ShowAfterMsecs = 500, qint64 UpdateEveryMsecs = 100);
     ~TLoadProgressWindow() override;
 
     void LoadBegins(qint64 Total) override;
@@ -32,6 +36,8 @@ public:
 private:
     void Close();
 
+    qint64 FShowAfterMsecs;
+    qint64 FUpdateEveryMsecs;
     QElapsedTimer FTimer;
     TLoadProgressMeter FMeter;
     qint64 FLastUpdate = 0;
