@@ -30,6 +30,42 @@
         <source>Alias %1 names no database</source>
         <translation>Der Alias %1 nennt keine Datenbank</translation>
     </message>
+    <message>
+        <source>Cannot read the aliases file %1: it is not an INI file (not text in UTF-8)</source>
+        <translation>Die Alias-Datei %1 kann nicht gelesen werden: Sie ist keine INI-Datei (kein Text in UTF-8)</translation>
+    </message>
+    <message>
+        <source>Cannot read the aliases file %1: it is not an INI file (line %2 is no section, key or comment)</source>
+        <translation>Die Alias-Datei %1 kann nicht gelesen werden: Sie ist keine INI-Datei (Zeile %2 ist weder Abschnitt noch Schlüssel noch Kommentar)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid %2 (key %3)</source>
+        <translation>&apos;%1&apos; ist kein gültiger Wert für %2 (Schlüssel %3)</translation>
+    </message>
+    <message>
+        <source>the key &apos;%1&apos; is not one a %2 alias takes (%3)</source>
+        <translation>den Schlüssel &apos;%1&apos; nimmt ein %2-Alias nicht (%3)</translation>
+    </message>
+    <message>
+        <source>Alias %1: cannot read the password file %2: %3</source>
+        <translation>Alias %1: Die Passwortdatei %2 kann nicht gelesen werden: %3</translation>
+    </message>
+    <message>
+        <source>Alias %1: the password file %2 has group or world access; permissions should be u=rw (0600) or less</source>
+        <translation>Alias %1: Auf die Passwortdatei %2 haben Gruppe oder andere Zugriff; die Rechte sollten u=rw (0600) oder weniger sein</translation>
+    </message>
+    <message>
+        <source>Alias %1: unknown driver &apos;%2&apos; (use sqlite, postgresql or clickhouse)</source>
+        <translation>Alias %1: unbekannter Treiber &apos;%2&apos; (sqlite, postgresql oder clickhouse verwenden)</translation>
+    </message>
+    <message>
+        <source>timeout in seconds</source>
+        <translation>Wartezeit in Sekunden</translation>
+    </message>
+    <message>
+        <source>The aliases file %1 does not exist</source>
+        <translation>Die Alias-Datei %1 gibt es nicht</translation>
+    </message>
 </context>
 <context>
     <name>ChartCommander</name>
@@ -359,6 +395,20 @@
     <message>
         <source>(none)</source>
         <translation>(keine)</translation>
+    </message>
+</context>
+<context>
+    <name>CrossTabExactSums</name>
+    <message>
+        <source>The sum for group &apos;%1&apos; and label &apos;%2&apos; is past the largest number a point can hold</source>
+        <translation>Die Summe für die Gruppe &apos;%1&apos; und die Beschriftung &apos;%2&apos; übersteigt die größte Zahl, die ein Punkt halten kann</translation>
+    </message>
+</context>
+<context>
+    <name>CrossTabPointBudget</name>
+    <message>
+        <source>The cross-tab needs %1 points, more than the memory allows (%2).</source>
+        <translation>Die Kreuztabelle braucht %1 Punkte, mehr als der Speicher erlaubt (%2).</translation>
     </message>
 </context>
 <context>
@@ -1049,6 +1099,10 @@ Rückgabewert: 0, wenn alles gut ging, 1, wenn der Start einen Fehler meldete,
         <source>Missing TableName property</source>
         <translation>Die Eigenschaft TableName fehlt</translation>
     </message>
+    <message>
+        <source>This table has no key to find a record by; its records cannot be edited.</source>
+        <translation>Diese Tabelle hat keinen Schlüssel, über den sich ein Datensatz finden lässt; ihre Datensätze können nicht bearbeitet werden.</translation>
+    </message>
 </context>
 <context>
     <name>TableEdits</name>
@@ -1059,6 +1113,22 @@ Rückgabewert: 0, wenn alles gut ging, 1, wenn der Start einen Fehler meldete,
     <message>
         <source>No field %1 to write.</source>
         <translation>Kein Feld %1 zum Schreiben.</translation>
+    </message>
+    <message>
+        <source>Field &apos;%1&apos; holds a text that is not valid Unicode (a lone surrogate); nothing was written.</source>
+        <translation>Das Feld &apos;%1&apos; enthält einen Text, der kein gültiges Unicode ist (ein einzelnes Surrogat); nichts wurde geschrieben.</translation>
+    </message>
+    <message>
+        <source>Field &apos;%1&apos; holds a NUL character, which this database cannot store; nothing was written.</source>
+        <translation>Das Feld &apos;%1&apos; enthält ein NUL-Zeichen, das diese Datenbank nicht speichern kann; nichts wurde geschrieben.</translation>
+    </message>
+    <message>
+        <source>The record was changed by another program since it was read.</source>
+        <translation>Der Datensatz wurde seit dem Lesen von einem anderen Programm geändert.</translation>
+    </message>
+    <message>
+        <source>The record&apos;s key names %1 records; nothing was written.</source>
+        <translation>Der Schlüssel des Datensatzes nennt %1 Datensätze; nichts wurde geschrieben.</translation>
     </message>
 </context>
 </TS>

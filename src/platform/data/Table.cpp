@@ -191,7 +191,8 @@ std::vector<TDataSet::TColumn> TTable::InternalOpen()
             }
         FEditRefusal = connection->EditRefusal();
         if (FEditRefusal.isEmpty() && FStableKey.empty())
-            FEditRefusal = QStringLiteral("This table has no key to find a record by; its records cannot be edited.");
+            FEditRefusal = QCoreApplication::translate(
+                "Table", "This table has no key to find a record by; its records cannot be edited.");
         FContext.clear();
         if (alias.Driver == TDatabaseAlias::drSqlite)
             FContext << QStringLiteral("File: ") + alias.Database;

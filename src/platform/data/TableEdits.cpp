@@ -47,11 +47,15 @@ void TTable::CheckWritable(size_t Column, const QVariant& Value) const
     const QString& name = FColumnNames[static_cast<qsizetype>(Column)];
     if (HasLoneSurrogate(text))
         throw EDatabaseError(
-            QStringLiteral("Field '%1' holds a text that is not valid Unicode (a lone surrogate); nothing was written.")
+            QCoreApplication::translate(
+                "TableEdits",
+                "Field '%1' holds a text that is not valid Unicode (a lone surrogate); nothing was written.")
                 .arg(name));
     if (!FConnection->StoresNulInText() && text.contains(QChar(0)))
         throw EDatabaseError(
-            QStringLiteral("Field '%1' holds a NUL character, which this database cannot store; nothing was written.")
+            QCoreApplication::translate(
+                "TableEdits",
+                "Field '%1' holds a NUL character, which this database cannot store; nothing was written.")
                 .arg(name));
 }
 
@@ -140,10 +144,13 @@ void TTable::PostEdits(const std::vector<TRecordEdit>& Edits, const std::functio
                             const qint64 changed = FConnection->ExecuteChanges(sql, params);
                             if (changed == 0)
                                 throw ERecordChanged(
-                                    QStringLiteral("The record was changed by another program since it was read."), i);
+                                    QCoreApplication::translate(
+                                        "TableEdits", "The record was changed by another program since it was read."),
+                                    i);
                             if (changed != 1)
                                 throw EDatabaseError(
-                                    QStringLiteral("The record's key names %1 records; nothing was written.")
+                                    QCoreApplication::translate(
+                                        "TableEdits", "The record's key names %1 records; nothing was written.")
                                         .arg(changed));
                         }
                         FConnection->Execute(QStringLiteral("COMMIT"), {});
