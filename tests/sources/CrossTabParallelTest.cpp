@@ -274,32 +274,42 @@ TEST_F(CrossTabParallel, EveryShapeOfKeyGivesWhatTheWalkGivesToTheBit)
                         "JOIN base c ON c.OrderNo = 4001 - b.OrderNo"),
          false},
     };
-    std::mt19937 random(21);
-    std::vector<TOrderRow> rows;
-    for (const TRecordRow& r : RandomRows(random, 4000))
-        rows.push_back({r.Group, r.Label, r.Value});
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.What);
-        // MakeTable drops a table "orders", not a view.
-        OtherProgram(QStringLiteral("DROP VIEW IF EXISTS orders"));
-        OtherProgram(QStringLiteral("DROP TABLE IF EXISTS base"));
-        MakeTable(rows);
-        ASSERT_EQ(OtherProgram(QStringLiteral("ALTER TABLE orders RENAME TO base; ") + c.Sql).toStdString(), "");
-        for (const TGroupFormula formula : {gfSum, gfCount}) {
-            const auto configure = [&](TDBCrossTabSource& Source) {
-                Source.SetFormula(formula);
-                if (c.Filter) {
-                    Source.DataSet()->SetFilter(QString::fromLatin1(c.Filter));
-                    Source.DataSet()->SetFiltered(true);
-                }
-            };
-            const TLoaded one = Load(false, configure);
-            const TLoaded many = Load(true, configure);
-            ASSERT_TRUE(one.Error.isEmpty()) << one.Error.toStdString();
-            EXPECT_EQ(many.Slices > 20, c.Sliced) << many.Slices;
-            ASSERT_EQ(many, one);
-        }
+    // The random records, and the same with NULLs in every column.
+    const std::vector<TOrderRow> random = OrderRows(21, 4000);
+    std::vector<TOrderRow> withNulls = random;
+    for (size_t i = 0; i < withNulls.size(); ++i) {
+        if (i % 7 == 0)
+            withNulls[i].Group = QString();
+        if (i % 11 == 0)
+            withNulls[i].Label = QString();
+        if (i % 13 == 0)
+            withNulls[i].Value = QVariant();
     }
+    for (const TCase& c : cases)
+        for (const std::vector<TOrderRow>* records :
+             {&random, static_cast<const std::vector<TOrderRow>*>(&withNulls)}) {
+            const std::vector<TOrderRow>& rows = *records;
+            SCOPED_TRACE(::testing::Message() << c.What << (records == &random ? "" : ", NULLs in the records"));
+            // MakeTable drops a table "orders", not a view.
+            OtherProgram(QStringLiteral("DROP VIEW IF EXISTS orders"));
+            OtherProgram(QStringLiteral("DROP TABLE IF EXISTS base"));
+            MakeTable(rows);
+            ASSERT_EQ(OtherProgram(QStringLiteral("ALTER TABLE orders RENAME TO base; ") + c.Sql).toStdString(), "");
+            for (const TGroupFormula formula : {gfSum, gfCount}) {
+                const auto configure = [&](TDBCrossTabSource& Source) {
+                    Source.SetFormula(formula);
+                    if (c.Filter) {
+                        Source.DataSet()->SetFilter(QString::fromLatin1(c.Filter));
+                        Source.DataSet()->SetFiltered(true);
+                    }
+                };
+                const TLoaded one = Load(false, configure);
+                const TLoaded many = Load(true, configure);
+                ASSERT_TRUE(one.Error.isEmpty()) << one.Error.toStdString();
+                EXPECT_EQ(many.Slices > 20, c.Sliced) << many.Slices;
+                ASSERT_EQ(many, one);
+            }
+        }
 }
 
 // Slices by work: however the key's values spread (evenly, most of them in the last tenth
