@@ -568,7 +568,8 @@ TEST_F(CrossTabParallel, CancellingStopsEveryThreadAndLeavesNothingOpen)
 }
 
 // A filtered table on a large file looks for its first record (when something asks for it)
-// in slices read in parallel: the same record, or none, as the search on one thread finds.
+// in slices read in parallel: the same record, or none, as the search on one thread finds;
+// so does a view that reads one table in its row order.
 TEST_F(CrossTabParallel, AFilteredTableFindsTheFirstRecordItFindsOnOneThread)
 {
     std::vector<TOrderRow> rows = OrderRows(11, 3000);
@@ -580,32 +581,41 @@ TEST_F(CrossTabParallel, AFilteredTableFindsTheFirstRecordItFindsOnOneThread)
         qint64 FirstOrder;  // 0: no record passes
     };
     const TCase cases[] = {{"AmountPaid > 99999", 2101}, {"AmountPaid > 999999", 0}, {"OrderNo > 0", 1}};
-    for (const TCase& c : cases)
-        for (const bool many : {false, true}) {
-            SCOPED_TRACE(::testing::Message() << c.Filter << (many ? " on threads" : " on one thread"));
-            std::atomic<int> slices{0};
-            UseThreads(many, [&](int) { ++slices; });
-            Table = new TTable(Form);
-            Table->SetDatabaseName(QStringLiteral("CROSSTABTEST"));
-            Table->SetTableName(QStringLiteral("orders"));
-            Table->SetFilter(QString::fromLatin1(c.Filter));
-            Table->SetFiltered(true);
-            Table->Open();
-            // The opening itself reads no record: the first is looked for when asked for.
-            EXPECT_EQ(slices.load(), 0);
-            EXPECT_EQ(Table->IsEmpty(), c.FirstOrder == 0);
-            EXPECT_EQ(slices.load() > 0, many);
-            if (c.FirstOrder > 0) {
-                EXPECT_EQ(Table->FieldByName(QStringLiteral("OrderNo"))->AsInteger(), c.FirstOrder);
-            }
-            // Walking on from it reads the records after it, as ever.
-            qint64 count = 0;
-            for (; !Table->Eof(); Table->Next())
-                ++count;
-            EXPECT_EQ(count, Table->RecordCount());
-            EXPECT_EQ(OtherProgram(QStringLiteral("BEGIN EXCLUSIVE; COMMIT")), QString());
-            FreeAndNil(Table);
+    // A plain view over the table too, whose records are found again by their place.
+    for (const bool view : {false, true}) {
+        if (view) {
+            ASSERT_EQ(OtherProgram(QStringLiteral("ALTER TABLE orders RENAME TO base; "
+                                                  "CREATE VIEW orders AS SELECT * FROM base")),
+                      QString());
         }
+        for (const TCase& c : cases)
+            for (const bool many : {false, true}) {
+                SCOPED_TRACE(::testing::Message()
+                             << c.Filter << (many ? " on threads" : " on one thread") << (view ? ", a view" : ""));
+                std::atomic<int> slices{0};
+                UseThreads(many, [&](int) { ++slices; });
+                Table = new TTable(Form);
+                Table->SetDatabaseName(QStringLiteral("CROSSTABTEST"));
+                Table->SetTableName(QStringLiteral("orders"));
+                Table->SetFilter(QString::fromLatin1(c.Filter));
+                Table->SetFiltered(true);
+                Table->Open();
+                // The opening itself reads no record: the first is looked for when asked for.
+                EXPECT_EQ(slices.load(), 0);
+                EXPECT_EQ(Table->IsEmpty(), c.FirstOrder == 0);
+                EXPECT_EQ(slices.load() > 0, many);
+                if (c.FirstOrder > 0) {
+                    EXPECT_EQ(Table->FieldByName(QStringLiteral("OrderNo"))->AsInteger(), c.FirstOrder);
+                }
+                // Walking on from it reads the records after it, as ever.
+                qint64 count = 0;
+                for (; !Table->Eof(); Table->Next())
+                    ++count;
+                EXPECT_EQ(count, Table->RecordCount());
+                EXPECT_EQ(OtherProgram(QStringLiteral("BEGIN EXCLUSIVE; COMMIT")), QString());
+                FreeAndNil(Table);
+            }
+    }
 }
 
 // The walk of a filtered table starts at the first record the opening found, as long as

@@ -475,13 +475,16 @@ std::unique_ptr<TSlicedScan> TTable::Slices(const std::vector<int>& Columns, con
         types.push_back(column < FQuotedColumns.size() ? FTypes[static_cast<size_t>(column)] : ftInteger);
     // The first slice, those between and the last differ only in their bounds.
     const int last = plan->Slices() - 1;
-    const QString first = ScanSql(Columns, plan->Condition(0)) + Tail;
-    const QString between = ScanSql(Columns, plan->Condition(std::min(1, last - 1))) + Tail;
-    const QString above = ScanSql(Columns, plan->Condition(last)) + Tail;
+    QString first = ScanSql(Columns, plan->Condition(0));
+    QString between = ScanSql(Columns, plan->Condition(std::min(1, last - 1)));
+    QString above = ScanSql(Columns, plan->Condition(last));
     // The walk on one thread and every slice must read in the same order, which for a view
-    // the engine's plans have to show.
+    // the engine's plans have to show (the tail only cuts a slice short).
     if (!FKeyed && !FConnection->ReadInRowOrder({ScanSql(Columns, QString()), first, between, above}))
         return nullptr;
+    first += Tail;
+    between += Tail;
+    above += Tail;
     TEngineReadView* readers = view.get();
     auto open = [=](int Slice, int Worker) -> std::unique_ptr<TRecordScan> {
         const QString& sql = Slice == 0 ? first : (Slice == last ? above : between);
