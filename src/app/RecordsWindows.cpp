@@ -7,7 +7,7 @@
 #include "platform/chartui/view/Chart.h"
 #include "platform/core/TryFinally.h"
 #include "series/SeriesDetail.h"
-#include "sources/crosstab/CrossTabSource.h"
+#include "sources/crosstab/DBCrossTabSource.h"
 
 #include "platform/forms/Application.h"
 

@@ -21,7 +21,7 @@
 #include "platform/forms/Application.h"
 #include "series/SeriesDetail.h"
 #include "sources/LoadProgress.h"
-#include "sources/crosstab/CrossTabSource.h"
+#include "sources/crosstab/DBCrossTabSource.h"
 
 #include <QCoreApplication>
 #include <QEvent>
