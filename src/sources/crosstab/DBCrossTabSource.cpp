@@ -22,9 +22,6 @@
 
 #include <QLocale>
 
-#include <exception>
-#include <functional>
-#include <initializer_list>
 #include <memory>
 #include <new>
 #include <vector>
@@ -60,24 +57,6 @@
 CC_DEFINE_SOURCE_CLASS_PROPS(TDBCrossTabSource, TCrossTabSource)
 
 namespace {
-
-// The closing steps of a walk: each one runs even when an earlier one failed, so that a
-// failure while restoring the record still enables the controls and tells the chart.
-// The first failure passes on.
-void RunEachStep(std::initializer_list<std::function<void()>> Steps)
-{
-    std::exception_ptr first;
-    for (const auto& step : Steps) {
-        try {
-            step();
-        } catch (...) {
-            if (!first)
-                first = std::current_exception();
-        }
-    }
-    if (first)
-        std::rethrow_exception(first);
-}
 
 // Road 1: rebuilds the series the remembered walk built, without reading a record, in work
 // that follows the series, not their points, which the new series share with the old.
@@ -397,7 +376,8 @@ void TDBCrossTabSource::ScanRecords(TField* GroupField, TField* LabelField, TFie
             if (const std::unique_ptr<TSlicedScan> slices = FDataSet->ScanInSlices(fields))
                 FoldCrossTabSlices(*slices, fold, columns, ValueField);
             else
-                FoldPlainScan(*FDataSet->Scan(fields), fold, columns, GroupField, LabelField, countOnly ? nullptr : ValueField);
+                FoldPlainScan(*FDataSet->Scan(fields), fold, columns, GroupField, LabelField,
+                              countOnly ? nullptr : ValueField);
             fold.Finish();
         },
         [&] { fold.EndUpdates(); });

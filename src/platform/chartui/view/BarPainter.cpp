@@ -3,7 +3,7 @@
 
 #include "platform/chart/BarSeries.h"
 #include "platform/chartui/view/BarGeometry.h"
-#include "platform/chartui/view/ChartCanvas_p.h"
+#include "platform/chartui/view/PainterTools_p.h"
 
 #include <QFontMetrics>
 #include <QLinearGradient>
