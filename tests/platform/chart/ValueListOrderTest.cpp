@@ -102,7 +102,8 @@ TEST(ValueListOrderTest, AscendingAgreesWithAPlainScanOverRandomWrites)
             if (writes.Below(3) != 0)
                 continue;
             SCOPED_TRACE("step " + std::to_string(step));
-            for (const TChartSeries* s : {static_cast<const TChartSeries*>(&series), static_cast<const TChartSeries*>(&other)}) {
+            for (const TChartSeries* s :
+                 {static_cast<const TChartSeries*>(&series), static_cast<const TChartSeries*>(&other)}) {
                 ASSERT_EQ(s->XValues()->Ascending(), ScannedAscending(*s->XValues()));
                 ASSERT_EQ(s->MandatoryValueList()->Ascending(), ScannedAscending(*s->MandatoryValueList()));
             }
