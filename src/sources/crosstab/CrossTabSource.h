@@ -13,7 +13,6 @@
 class TChartSeries;
 class TCustomAxisPanel;
 class TCustomSeriesList;
-
 class TCrossTabSource;
 
 // How a load writes the cross table, whichever road builds it (the walk over the records,

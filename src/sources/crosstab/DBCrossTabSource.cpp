@@ -38,12 +38,14 @@
 //     content's version) and nothing it depended on has changed (the same data set, filter,
 //     fields, case rule, formula and locale, the same content version): its group series
 //     are made again as it made them and take its points over, without reading a record.
-//     A refresh of an unchanged table, and the start-up's second load, come this way.
-//  2. Pushdown: the data set is a table whose engine aggregates (PostgreSQL, ClickHouse;
-//     TTable::Aggregate gives rows), the formula counts or the value field holds numbers,
-//     and EngineAggregates is on: one GROUP BY gives a row per cell, and each cell enters
-//     as its first record would (CrossTabPushdown.cpp). A NaN or an infinity among the
-//     values, or outside detail mode an empty first group text, leaves it to the walk.
+//     The start-up's second load comes this way, as does any refresh of the source that
+//     finds nothing changed. A closing of the data set forgets the last load.
+//  2. Pushdown: the data set is a table on an engine that aggregates (a server's:
+//     TTable::Aggregate gives rows, on SQLite none), the formula counts or the value field
+//     holds numbers, and EngineAggregates is on: one GROUP BY gives a row per cell, and
+//     each cell enters as its first record would (CrossTabPushdown.cpp). A NaN or an
+//     infinity among the values, or outside detail mode an empty first group text, leaves
+//     it to the walk.
 //  3. Sliced scan: the table offers slices (a large SQLite table keyed by its rowid):
 //     threads decode the slices, and this thread enters them in key order, record by
 //     record (CrossTabSlices.cpp).
