@@ -370,7 +370,9 @@ void TDBCrossTabSource::ScanRecords(TField* GroupField, TField* LabelField, TFie
     columns.Label = column(LabelField);
     columns.Value = column(countOnly ? nullptr : ValueField);
 
-    TCrossTabRecordFold fold(Builder(), GroupField, LabelField, SingleGroup, Memory);
+    // Asked only of a watched load: an estimate costs the engine a question.
+    TCrossTabRecordFold fold(Builder(), GroupField, LabelField, SingleGroup, Memory,
+                             LoadProgress() ? FDataSet->EstimatedRecords() : -1);
     TryFinally(
         [&] {
             // Road 3: a large table is decoded on threads and entered here in its order;
