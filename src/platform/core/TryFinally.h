@@ -21,7 +21,8 @@
 //                              earlier one failed, and then passes the first failure on:
 //                              for a finally made of independent steps (put the record back,
 //                              enable the controls, tell the chart), where one failing must
-//                              not skip the others.
+//                              not skip the others. RunEachStep(items, step) does the same
+//                              with one step for each item of a list (end every update).
 //
 // The first two give back what body returns. When body threw, its exception passes on and a
 // failure of the cleanup itself is dropped, so the caller hears of the first fault; when
@@ -63,12 +64,13 @@ auto TryFinally(Body&& body, Final&& finally) -> std::invoke_result_t<Body>
     }
 }
 
-inline void RunEachStep(std::initializer_list<std::function<void()>> Steps)
+template <class Range, class Step>
+void RunEachStep(const Range& Items, Step&& Do)
 {
     std::exception_ptr first;
-    for (const auto& step : Steps) {
+    for (const auto& item : Items) {
         try {
-            step();
+            Do(item);
         } catch (...) {
             if (!first)
                 first = std::current_exception();
@@ -76,4 +78,9 @@ inline void RunEachStep(std::initializer_list<std::function<void()>> Steps)
     }
     if (first)
         std::rethrow_exception(first);
+}
+
+inline void RunEachStep(std::initializer_list<std::function<void()>> Steps)
+{
+    RunEachStep(Steps, [](const std::function<void()>& Step) { Step(); });
 }

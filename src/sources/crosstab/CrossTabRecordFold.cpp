@@ -6,11 +6,11 @@
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/SeriesDetailBase.h"
 #include "platform/chart/SeriesList.h"
+#include "platform/core/TryFinally.h"
 #include "platform/data/Field.h"
 #include "sources/LoadProgress.h"
 
 #include <algorithm>
-#include <exception>
 
 TCrossTabRecordFold::TCrossTabRecordFold(TCrossTabBuilder& Builder, TField* GroupField, TField* LabelField,
                                          TChartSeries* SingleGroup, TCrossTabWalkMemory* Memory, qint64 Expected)
@@ -47,17 +47,7 @@ void TCrossTabHeldUpdates::EndAll()
         if (FHeld.count(series) != 0)
             held.push_back(series);
     FHeld.clear();
-    std::exception_ptr first;
-    for (TChartSeries* series : held) {
-        try {
-            series->EndUpdate();
-        } catch (...) {
-            if (!first)
-                first = std::current_exception();
-        }
-    }
-    if (first)
-        std::rethrow_exception(first);
+    RunEachStep(held, [](TChartSeries* Series) { Series->EndUpdate(); });
 }
 
 TCrossTabRecordFold::~TCrossTabRecordFold()
