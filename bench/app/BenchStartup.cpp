@@ -34,7 +34,7 @@
 #include "platform/data/Table.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/QtApplication.h"
-#include "sources/crosstab/CrossTabSource.h"
+#include "sources/crosstab/DBCrossTabSource.h"
 
 #include <QDir>
 #include <QElapsedTimer>
