@@ -6,6 +6,9 @@
 
 #include <gmock/gmock.h>
 
+#include <random>
+#include <utility>
+
 using ::testing::ElementsAreArray;
 
 namespace {
@@ -153,4 +156,78 @@ TEST_P(DateFilterForms, StoredTextsInEveryFormGiveTheEnginesOwnAnswer)
         EXPECT_THAT(OpenAndWalk(), ElementsAreArray(negated));
         Table->Close();
     }
+}
+
+TEST_P(DateFilterForms, RandomTextsNearTheCutOffGiveTheEnginesOwnAnswer)
+{
+    // Texts near canonical ones, each bent at random: a digit or separator changed, one
+    // dropped or added, a fraction or zone appended, a date past its month's end. Whatever
+    // the byte comparison takes, it must judge as the engine's date function does, against
+    // a cut-off at midnight and one within the day, under every operator.
+    std::mt19937 random(20270102);
+    const auto pick = [&](int Count) { return static_cast<int>(random() % static_cast<unsigned>(Count)); };
+    const QString bent = QStringLiteral("0123456789-: T.Z+/a");
+    std::vector<QVariant> stored;
+    for (int i = 0; i < 3000; ++i) {
+        if (pick(20) == 0) {
+            stored.emplace_back(2449685.0 + pick(12) * 0.25);
+            continue;
+        }
+        QString text = QStringLiteral("%1-%2-%3")
+                           .arg(1994, 4, 10, QLatin1Char('0'))
+                           .arg(pick(3) == 0 ? 11 : 12, 2, 10, QLatin1Char('0'))
+                           .arg(pick(3) == 0 ? 28 + pick(4) : 1 + pick(3), 2, 10, QLatin1Char('0'));
+        if (pick(3) != 0)
+            text += QStringLiteral("%1%2:%3:%4")
+                        .arg(QLatin1Char(pick(5) == 0 ? 'T' : ' '))
+                        .arg(pick(2) == 0 ? 12 : pick(25), 2, 10, QLatin1Char('0'))
+                        .arg(pick(2) == 0 ? 0 : pick(61), 2, 10, QLatin1Char('0'))
+                        .arg(pick(2) == 0 ? 0 : pick(61), 2, 10, QLatin1Char('0'));
+        switch (pick(6)) {
+        case 0:
+            text[pick(static_cast<int>(text.size()))] = bent[pick(static_cast<int>(bent.size()))];
+            break;
+        case 1:
+            text.remove(pick(static_cast<int>(text.size())), 1);
+            break;
+        case 2:
+            text.insert(pick(static_cast<int>(text.size()) + 1), bent[pick(static_cast<int>(bent.size()))]);
+            break;
+        case 3: {
+            const char* tails[] = {".5", ".000", ".999", "Z", "+01:00", " ", "x"};
+            text += QLatin1String(tails[pick(int(std::size(tails)))]);
+            break;
+        }
+        default:
+            break;  // canonical, or a day past the month's end
+        }
+        stored.emplace_back(text);
+    }
+    Db->Execute(QStringLiteral("DELETE FROM %T"));
+    Db->Execute(QStringLiteral("BEGIN"));
+    for (int i = 0; i < int(stored.size()); ++i)
+        Db->Execute(QStringLiteral(
+                        "INSERT INTO %T (OrderNo, ShipVIA, SaleDate, AmountPaid, Paid) VALUES (?, 'UPS', ?, 1, 1)"),
+                    {i, stored[static_cast<size_t>(i)]});
+    Db->Execute(QStringLiteral("COMMIT"));
+    TLocaleScope locale("en_GB");
+    // Julian days: 1 December 1994 at midnight and at noon, both exact in a double.
+    const std::pair<const char*, double> cutOffs[] = {{"01-12-1994", 2449687.5}, {"'01-12-1994 12:00:00'", 2449688.0}};
+    for (const auto& [literal, julian] : cutOffs)
+        for (const char* op : {">", ">=", "<", "<=", "=", "<>"}) {
+            SCOPED_TRACE(std::string(literal) + " " + op);
+            const QString passing =
+                Db->Scalar(QStringLiteral("SELECT group_concat(OrderNo) FROM (SELECT OrderNo FROM %T "
+                                          "WHERE julianday(SaleDate) %1 ? ORDER BY OrderNo)")
+                               .arg(QLatin1String(op)),
+                           {julian})
+                    .toString();
+            std::vector<int> expected;
+            for (const QString& number : passing.split(u',', Qt::SkipEmptyParts))
+                expected.push_back(number.toInt());
+            Table->SetFilter(QStringLiteral("SaleDate %1 %2").arg(QLatin1String(op), QLatin1String(literal)));
+            Table->SetFiltered(true);
+            EXPECT_THAT(OpenAndWalk(), ElementsAreArray(expected));
+            Table->Close();
+        }
 }

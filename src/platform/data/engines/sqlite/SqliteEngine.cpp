@@ -117,39 +117,66 @@ void Bind(sqlite3* db, const QStringList& context, sqlite3_stmt* stmt, int index
         Fail(db, rc, context);
 }
 
-// The canonical ISO form of a stored date, "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" (a "T"
-// may stand for the blank), of a real calendar day (years 1 to 9999) and time of day: put into Key as the
-// 19 bytes "YYYY-MM-DD HH:MM:SS", whose byte order is the order of the dates. False for
-// anything else, which is left to the engine's own date function.
-bool CanonicalIsoKey(const char* Text, int Length, char* Key)
+// Two decimal digits as a number; -1 when either byte is no digit.
+inline int TwoDigits(const char* Text)
 {
-    TIsoParts parts;
-    if ((Length != 10 && Length != 19) || !ParseIsoParts(Text, Length, parts))
+    const unsigned high = static_cast<unsigned char>(Text[0]) - unsigned('0');
+    const unsigned low = static_cast<unsigned char>(Text[1]) - unsigned('0');
+    return high < 10 && low < 10 ? static_cast<int>(high * 10 + low) : -1;
+}
+
+// Whether a stored date is in canonical ISO form, "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" (a
+// "T" may stand for the blank), of a real calendar day (years 1 to 9999) and time of day.
+// Such texts order as their dates do, byte by byte, once the blank stands in for a "T" and
+// a date alone for its midnight. Tested on every row a date filter reads: digits and
+// separators at their places inline, the calendar asked only past the 28th.
+inline bool IsCanonicalIso(const char* Text, int Length)
+{
+    if ((Length != 10 && Length != 19) || Text[4] != '-' || Text[7] != '-')
         return false;
-    std::memcpy(Key, Text, 10);
-    if (Length == 10) {
-        std::memcpy(Key + 10, " 00:00:00", 9);
-    } else {
-        Key[10] = ' ';
-        std::memcpy(Key + 11, Text + 11, 8);
+    const int century = TwoDigits(Text), year = TwoDigits(Text + 2), month = TwoDigits(Text + 5),
+              day = TwoDigits(Text + 8);
+    if (century < 0 || year < 0 || (century == 0 && year == 0) || month < 1 || month > 12 || day < 1)
+        return false;
+    if (Length == 19) {
+        if ((Text[10] != ' ' && Text[10] != 'T') || Text[13] != ':' || Text[16] != ':')
+            return false;
+        const int hour = TwoDigits(Text + 11), minute = TwoDigits(Text + 14), second = TwoDigits(Text + 17);
+        if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+            return false;
     }
-    return true;
+    TIsoParts parts;
+    return day <= 28 || ParseIsoParts(Text, 10, parts);
+}
+
+// How a canonical ISO date text (see IsCanonicalIso) compares with Key, the 19 bytes
+// "YYYY-MM-DD HH:MM:SS" of a canonical date and time: below, at or above 0 as the date
+// comes before, at or after it.
+inline int CompareCanonicalIso(const char* Text, int Length, const char* Key)
+{
+    if (const int c = std::memcmp(Text, Key, 10))
+        return c;
+    return Length == 10 ? std::memcmp(" 00:00:00", Key + 10, 9) : std::memcmp(Text + 11, Key + 11, 8);
 }
 
 // crosschart_iso_compare(value, literal): -1, 0 or 1 as a stored date in canonical ISO form
-// comes before, at or after the literal (19 bytes, as CanonicalIsoKey makes them); null for
-// every other value. Comparing the texts costs the engine next to nothing, where its date
+// comes before, at or after the literal (19 bytes, "YYYY-MM-DD HH:MM:SS"); null for every
+// other value. Comparing the texts costs the engine next to nothing, where its date
 // function parses every row; for these values both give the same order.
 void IsoCompare(sqlite3_context* Context, int, sqlite3_value** Args)
 {
-    char key[19];
-    if (sqlite3_value_type(Args[0]) != SQLITE_TEXT || sqlite3_value_bytes(Args[1]) != 19 ||
-        !CanonicalIsoKey(reinterpret_cast<const char*>(sqlite3_value_text(Args[0])), sqlite3_value_bytes(Args[0]),
-                         key)) {
+    // The type first: asking a number for its bytes would turn it into a text.
+    if (sqlite3_value_type(Args[0]) != SQLITE_TEXT || sqlite3_value_bytes(Args[1]) != 19) {
         sqlite3_result_null(Context);
         return;
     }
-    const int c = std::memcmp(key, sqlite3_value_text(Args[1]), 19);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(Args[0]));
+    const int length = sqlite3_value_bytes(Args[0]);
+    if (!IsCanonicalIso(text, length)) {
+        sqlite3_result_null(Context);
+        return;
+    }
+    const int c = CompareCanonicalIso(text, length, reinterpret_cast<const char*>(sqlite3_value_text(Args[1])));
     sqlite3_result_int(Context, c < 0 ? -1 : (c > 0 ? 1 : 0));
 }
 
@@ -194,18 +221,26 @@ QString ColumnText(sqlite3_stmt* stmt, int column)
     return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
 }
 
+// A scan asks each cell for its kind and then its bytes or number: the engine's value of
+// the cell is fetched once per row and column, and read from there, so a cell costs one
+// trip through the statement's checks rather than one per question.
 class TSqliteCursor : public TEngineCursor {
 public:
     TSqliteCursor(sqlite3* db, const QString& sql, const QVariantList& params, const QStringList& context)
-        : FStatement(db, sql, params, context)
+        : FStatement(db, sql, params, context),
+          FCells(static_cast<size_t>(std::max(0, sqlite3_column_count(FStatement.Handle()))), nullptr)
     {}
 
-    bool Step() override { return FStatement.Step(); }
+    bool Step() override
+    {
+        std::fill(FCells.begin(), FCells.end(), nullptr);
+        return FStatement.Step();
+    }
     sqlite3_stmt* Handle() const { return FStatement.Handle(); }
 
     TCellKind CellKindOf(int Column) override
     {
-        switch (sqlite3_column_type(FStatement.Handle(), Column)) {
+        switch (sqlite3_value_type(Cell(Column))) {
         case SQLITE_INTEGER:
             return ckInteger;
         case SQLITE_FLOAT:
@@ -218,20 +253,19 @@ public:
             return ckNull;
         }
     }
-    qint64 Int64(int Column) override { return sqlite3_column_int64(FStatement.Handle(), Column); }
-    double Double(int Column) override { return sqlite3_column_double(FStatement.Handle(), Column); }
+    qint64 Int64(int Column) override { return sqlite3_value_int64(Cell(Column)); }
+    double Double(int Column) override { return sqlite3_value_double(Cell(Column)); }
     QByteArrayView Utf8(int Column) override
     {
-        sqlite3_stmt* stmt = FStatement.Handle();
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, Column));
-        return QByteArrayView(text, sqlite3_column_bytes(stmt, Column));
+        sqlite3_value* cell = Cell(Column);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+        return QByteArrayView(text, sqlite3_value_bytes(cell));
     }
     double DateTimeSerial(int Column) override
     {
-        sqlite3_stmt* stmt = FStatement.Handle();
-        const int type = sqlite3_column_type(stmt, Column);
+        const int type = sqlite3_value_type(Cell(Column));
         if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-            return sqlite3_column_double(stmt, Column) - JulianOfSerialZero;
+            return Double(Column) - JulianOfSerialZero;
         const QByteArrayView text = Utf8(Column);
         double serial = 0;
         if (ParseIsoDateTime(text.data(), static_cast<int>(text.size()), serial))
@@ -240,24 +274,37 @@ public:
     }
     QVariant Value(int Column) override
     {
-        sqlite3_stmt* stmt = FStatement.Handle();
-        switch (sqlite3_column_type(stmt, Column)) {
-        case SQLITE_INTEGER:
-            return QVariant::fromValue<qlonglong>(sqlite3_column_int64(stmt, Column));
-        case SQLITE_FLOAT:
-            return sqlite3_column_double(stmt, Column);
-        case SQLITE_TEXT:
-            return ColumnText(stmt, Column);
-        case SQLITE_BLOB:
-            return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, Column)),
-                              sqlite3_column_bytes(stmt, Column));
+        switch (CellKindOf(Column)) {
+        case ckInteger:
+            return QVariant::fromValue<qlonglong>(Int64(Column));
+        case ckFloat:
+            return Double(Column);
+        case ckText:
+            return QString::fromUtf8(Utf8(Column));
+        case ckBlob: {
+            sqlite3_value* cell = Cell(Column);
+            return QByteArray(static_cast<const char*>(sqlite3_value_blob(cell)), sqlite3_value_bytes(cell));
+        }
         default:
             return {};
         }
     }
 
 private:
+    // The connection is used by one thread (opened without the engine's mutex), so its
+    // values may be read directly while the row stands.
+    sqlite3_value* Cell(int Column)
+    {
+        const auto at = static_cast<size_t>(Column);
+        if (at >= FCells.size())
+            return sqlite3_column_value(FStatement.Handle(), Column);
+        if (!FCells[at])
+            FCells[at] = sqlite3_column_value(FStatement.Handle(), Column);
+        return FCells[at];
+    }
+
     TStatement FStatement;
+    std::vector<sqlite3_value*> FCells;  // this row's, fetched when first asked
 };
 
 // Whether the file's header names write-ahead logging (bytes 18 and 19 are 2).
