@@ -253,6 +253,27 @@ long ResidentKilobytesNow()
     return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
+// Loads on one thread and nothing else, for a profiler: --walk-only=PATH[,filtered][,N].
+int WalkOnly(const std::string& Spec)
+{
+    const QStringList parts = QString::fromStdString(Spec).split(QLatin1Char(','));
+    const bool filtered = parts.contains(QStringLiteral("filtered"));
+    const int runs = parts.size() > 1 && parts.back().toInt() > 0 ? parts.back().toInt() : 10;
+    TScanSlicing one = DefaultScanSlicing();
+    one.Threads = 1;
+    SetScanSlicing(one);
+    std::vector<double> seconds;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        RunCrossTabLoad(parts.front().toStdString(), filtered);
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    std::printf("%d loads on one thread%s: median %.3f s, %.3f to %.3f s\n", runs, filtered ? ", filtered" : "",
+                seconds[seconds.size() / 2], seconds.front(), seconds.back());
+    return 0;
+}
+
 // In a process of its own: one start-up attach, then what it added to the resident set at
 // its peak.
 int AttachPeak(const std::string& File)
@@ -363,6 +384,8 @@ int main(int argc, char** argv)
                 ThreadCounts().push_back(std::max(1, t.toInt()));
         else if (std::strncmp(argv[i], "--file=", 7) == 0)
             return RunOnFile(argv[i] + 7);
+        else if (std::strncmp(argv[i], "--walk-only=", 12) == 0)
+            return WalkOnly(argv[i] + 12);
         else if (std::strncmp(argv[i], "--attach-peak=", 14) == 0)
             return AttachPeak(argv[i] + 14);
         else if (std::strncmp(argv[i], "--shape=", 8) == 0)

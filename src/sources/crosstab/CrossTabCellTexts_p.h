@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -67,55 +68,83 @@ public:
     };
 
     // The entry of Cell, or null when its bytes were not seen yet. Records in a row often
-    // share a cell (a day's orders their date): the last entry found serves again unhashed.
+    // share a cell (a day's orders their date), and a few texts often take turns (a few
+    // shipping methods): the entries found last serve again unhashed.
     TEntry* Find(const TScanCell& Cell)
     {
-        if (FLast && IsLastKey(Cell))
-            return FLast;
+        if (FRecent[FLastFound].Entry && IsKey(*FRecent[FLastFound].Key, Cell))
+            return FRecent[FLastFound].Entry;
+        for (std::size_t i = 0; i < RecentEntries; ++i)
+            if (FRecent[i].Entry && IsKey(*FRecent[i].Key, Cell)) {
+                FLastFound = i;
+                return FRecent[i].Entry;
+            }
         CrossTabCellKey(Cell, FKey);
         auto it = FEntries.find(FKey);
-        FLast = it == FEntries.end() ? nullptr : &it->second;
-        return FLast;
+        if (it == FEntries.end())
+            return nullptr;
+        Remember(it->first, it->second);
+        return &it->second;
     }
     // Enters the cell of the last Find that found nothing. Entries stay where they are
     // until Clear.
     TEntry& AddLastFound(QString Text, TExtra Extra)
     {
-        FLast = &FEntries.insert_or_assign(FKey, TEntry{std::move(Text), std::move(Extra)}).first->second;
-        return *FLast;
+        const auto it = FEntries.insert_or_assign(FKey, TEntry{std::move(Text), std::move(Extra)}).first;
+        Remember(it->first, it->second);
+        return it->second;
     }
     void Clear()
     {
         FEntries.clear();
-        FLast = nullptr;
+        FRecent = {};
+        FNextRecent = 0;
+        FLastFound = 0;
     }
 
 private:
-    // Whether Cell's key is FKey, without making it.
-    bool IsLastKey(const TScanCell& Cell) const
+    struct TRecent {
+        const std::string* Key = nullptr;
+        TEntry* Entry = nullptr;
+    };
+    static constexpr std::size_t RecentEntries = 8;
+
+    void Remember(const std::string& Key, TEntry& Entry)
     {
-        if (FKey.empty() || FKey[0] != static_cast<char>(Cell.Kind))
+        FRecent[FNextRecent] = TRecent{&Key, &Entry};
+        FLastFound = FNextRecent;
+        FNextRecent = (FNextRecent + 1) % RecentEntries;
+    }
+
+    // Whether Cell's key is Key, without making it.
+    static bool IsKey(const std::string& Key, const TScanCell& Cell)
+    {
+        if (Key[0] != static_cast<char>(Cell.Kind))
             return false;
         switch (Cell.Kind) {
         case ckNull:
             return true;
         case ckInteger:
-            return FKey.size() == 1 + sizeof Cell.Int64 &&
-                   std::memcmp(FKey.data() + 1, &Cell.Int64, sizeof Cell.Int64) == 0;
+            return Key.size() == 1 + sizeof Cell.Int64 &&
+                   std::memcmp(Key.data() + 1, &Cell.Int64, sizeof Cell.Int64) == 0;
         case ckFloat:
         case ckDateTime:
-            return FKey.size() == 1 + sizeof Cell.Double &&
-                   std::memcmp(FKey.data() + 1, &Cell.Double, sizeof Cell.Double) == 0;
+            return Key.size() == 1 + sizeof Cell.Double &&
+                   std::memcmp(Key.data() + 1, &Cell.Double, sizeof Cell.Double) == 0;
         case ckText:
         case ckBlob:
-            return FKey.size() == 1 + static_cast<size_t>(Cell.Utf8.size()) &&
+            return Key.size() == 1 + static_cast<size_t>(Cell.Utf8.size()) &&
                    (Cell.Utf8.empty() ||
-                    std::memcmp(FKey.data() + 1, Cell.Utf8.data(), static_cast<size_t>(Cell.Utf8.size())) == 0);
+                    std::memcmp(Key.data() + 1, Cell.Utf8.data(), static_cast<size_t>(Cell.Utf8.size())) == 0);
         }
         return false;
     }
 
-    std::string FKey;
-    TEntry* FLast = nullptr;  // the entry of FKey
+    std::string FKey;  // of the last Find that hashed
     std::unordered_map<std::string, TEntry> FEntries;
+    // Entries found lately (a ring): their keys and entries
+    // stay where they are in FEntries until Clear.
+    std::array<TRecent, RecentEntries> FRecent{};
+    std::size_t FNextRecent = 0;
+    std::size_t FLastFound = 0;  // the recent entry found last, asked first
 };

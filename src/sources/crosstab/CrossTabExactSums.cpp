@@ -17,6 +17,14 @@ TCrossTabExactSums::TSeriesSums& TCrossTabExactSums::SumsOf(TChartSeries* Series
 {
     if (FLastSeries < FSeries.size() && FSeries[FLastSeries].Series == Series)
         return FSeries[FLastSeries];
+    // A few groups taking turns (a few shipping methods) are found among the first series
+    // without a hash.
+    const std::size_t few = std::min<std::size_t>(FSeries.size(), 8);
+    for (std::size_t i = 0; i < few; ++i)
+        if (FSeries[i].Series == Series) {
+            FLastSeries = i;
+            return FSeries[i];
+        }
     const auto [at, made] = FSeriesIndex.try_emplace(Series, FSeries.size());
     if (made)
         FSeries.push_back({Series, {}});

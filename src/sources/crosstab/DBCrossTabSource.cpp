@@ -22,6 +22,7 @@
 
 #include <QLocale>
 
+#include <cmath>
 #include <memory>
 #include <new>
 #include <vector>
@@ -94,8 +95,12 @@ void FoldPlainScan(TRecordScan& Scan, TCrossTabRecordFold& Fold, const TCrossTab
         Fold.BeginRecord();
         TCrossTabRecordFold::TGroupEntry* groupEntry = nullptr;
         TChartSeries* group = Fold.Group(GroupField ? Scan.Cell(Columns.Group) : TScanCell(), groupEntry);
-        if (ValueField)
-            recordValue = ValueField->FloatOf(Scan.Cell(Columns.Value));
+        if (ValueField) {
+            // A finite float is its own value (what FloatOf gives it), without the call.
+            const TScanCell value = Scan.Cell(Columns.Value);
+            recordValue = value.Kind == ckFloat && std::isfinite(value.Double) ? value.Double
+                                                                               : ValueField->FloatOf(value);
+        }
         TCrossTabRecordFold::TLabelEntry* labelEntry = nullptr;
         if (LabelField) {
             const TScanCell label = Scan.Cell(Columns.Label);
