@@ -216,12 +216,12 @@ TEST_P(DateFilterForms, RandomTextsNearTheCutOffGiveTheEnginesOwnAnswer)
     for (const auto& [literal, julian] : cutOffs)
         for (const char* op : {">", ">=", "<", "<=", "=", "<>"}) {
             SCOPED_TRACE(std::string(literal) + " " + op);
-            const QString passing =
-                Db->Scalar(QStringLiteral("SELECT group_concat(OrderNo) FROM (SELECT OrderNo FROM %T "
-                                          "WHERE julianday(SaleDate) %1 ? ORDER BY OrderNo)")
-                               .arg(QLatin1String(op)),
-                           {julian})
-                    .toString();
+            const QString passing = Db->Scalar(QStringLiteral(
+                                                   "SELECT group_concat(OrderNo) FROM (SELECT OrderNo FROM %T "
+                                                   "WHERE julianday(SaleDate) %1 ? ORDER BY OrderNo)")
+                                                   .arg(QLatin1String(op)),
+                                               {julian})
+                                        .toString();
             std::vector<int> expected;
             for (const QString& number : passing.split(u',', Qt::SkipEmptyParts))
                 expected.push_back(number.toInt());
