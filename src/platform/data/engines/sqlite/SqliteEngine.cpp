@@ -18,6 +18,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -117,34 +118,46 @@ void Bind(sqlite3* db, const QStringList& context, sqlite3_stmt* stmt, int index
         Fail(db, rc, context);
 }
 
-// Two decimal digits as a number; -1 when either byte is no digit.
+// Whether the eight bytes at Text are decimal digits wherever Mask has a byte 0xff, all in
+// one test: a digit's byte less '0' (an exclusive or, here) is 0 to 9, whose high half and
+// whose high half after adding 6 are both 0; any other byte fails one of them.
+inline bool DigitsAt(const char* Text, std::uint64_t Mask)
+{
+    std::uint64_t word;
+    std::memcpy(&word, Text, sizeof word);
+    const std::uint64_t low = (word ^ 0x3030303030303030ULL) & Mask;
+    return ((low | (low + (0x0606060606060606ULL & Mask))) & 0xf0f0f0f0f0f0f0f0ULL) == 0;
+}
+
+// The number of two digits known to be digits.
 inline int TwoDigits(const char* Text)
 {
-    const unsigned high = static_cast<unsigned char>(Text[0]) - unsigned('0');
-    const unsigned low = static_cast<unsigned char>(Text[1]) - unsigned('0');
-    return high < 10 && low < 10 ? static_cast<int>(high * 10 + low) : -1;
+    return (Text[0] - '0') * 10 + (Text[1] - '0');
 }
 
 // Whether a stored date is in canonical ISO form, "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" (a
 // "T" may stand for the blank), of a real calendar day (years 1 to 9999) and time of day.
 // Such texts order as their dates do, byte by byte, once the blank stands in for a "T" and
-// a date alone for its midnight. Tested on every row a date filter reads: digits and
-// separators at their places inline, the calendar asked only past the 28th.
+// a date alone for its midnight. Tested on every row a date filter reads: the digits and
+// separators at their places word by word, the calendar asked only past the 28th.
 inline bool IsCanonicalIso(const char* Text, int Length)
 {
-    if ((Length != 10 && Length != 19) || Text[4] != '-' || Text[7] != '-')
-        return false;
-    const int century = TwoDigits(Text), year = TwoDigits(Text + 2), month = TwoDigits(Text + 5),
-              day = TwoDigits(Text + 8);
-    if (century < 0 || year < 0 || (century == 0 && year == 0) || month < 1 || month > 12 || day < 1)
-        return false;
+    // In memory order: "YYYY-MM-" and "DD HH:MM", a 0xff for each digit.
+    constexpr std::uint64_t DateDigits = 0x00ffff00ffffffffULL, DayAndTimeDigits = 0xffff00ffff00ffffULL;
     if (Length == 19) {
-        if ((Text[10] != ' ' && Text[10] != 'T') || Text[13] != ':' || Text[16] != ':')
+        if (Text[4] != '-' || Text[7] != '-' || (Text[10] != ' ' && Text[10] != 'T') || Text[13] != ':' ||
+            Text[16] != ':' || !DigitsAt(Text, DateDigits) || !DigitsAt(Text + 8, DayAndTimeDigits) ||
+            unsigned(Text[17] - '0') > 9 || unsigned(Text[18] - '0') > 9)
             return false;
-        const int hour = TwoDigits(Text + 11), minute = TwoDigits(Text + 14), second = TwoDigits(Text + 17);
-        if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+        if (TwoDigits(Text + 11) > 23 || TwoDigits(Text + 14) > 59 || TwoDigits(Text + 17) > 59)
             return false;
+    } else if (Length != 10 || Text[4] != '-' || Text[7] != '-' || !DigitsAt(Text, DateDigits) ||
+               unsigned(Text[8] - '0') > 9 || unsigned(Text[9] - '0') > 9) {
+        return false;
     }
+    const int month = TwoDigits(Text + 5), day = TwoDigits(Text + 8);
+    if ((Text[0] == '0' && Text[1] == '0' && Text[2] == '0' && Text[3] == '0') || month < 1 || month > 12 || day < 1)
+        return false;
     TIsoParts parts;
     return day <= 28 || ParseIsoParts(Text, 10, parts);
 }
