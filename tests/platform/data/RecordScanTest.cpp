@@ -207,27 +207,37 @@ TEST_P(DateFilterForms, RandomTextsNearTheCutOffGiveTheEnginesOwnAnswer)
     Db->Execute(QStringLiteral("BEGIN"));
     for (int i = 0; i < int(stored.size()); ++i)
         Db->Execute(QStringLiteral(
-                        "INSERT INTO %T (OrderNo, ShipVIA, SaleDate, AmountPaid, Paid) VALUES (?, 'UPS', ?, 1, 1)"),
-                    {i, stored[static_cast<size_t>(i)]});
+                        "INSERT INTO %T (OrderNo, ShipVIA, SaleDate, AmountPaid, Paid) VALUES (?, 'UPS', ?, ?, 1)"),
+                    {i, stored[static_cast<size_t>(i)], i % 3 - 1});
     Db->Execute(QStringLiteral("COMMIT"));
     TLocaleScope locale("en_GB");
     // Julian days: 1 December 1994 at midnight and at noon, both exact in a double.
     const std::pair<const char*, double> cutOffs[] = {{"01-12-1994", 2449687.5}, {"'01-12-1994 12:00:00'", 2449688.0}};
+    // The filter and the engine's own condition for it, with %1 the operator and %2 the
+    // literal, or the Julian day.
+    const std::pair<const char*, const char*> forms[] = {
+        {"SaleDate %1 %2", "julianday(SaleDate) %1 %2"},
+        {"%2 %1 SaleDate", "%2 %1 julianday(SaleDate)"},
+        {"SaleDate %1 %2 AND AmountPaid > 0", "julianday(SaleDate) %1 %2 AND AmountPaid > 0"},
+        {"NOT (SaleDate %1 %2)", "NOT (julianday(SaleDate) %1 %2)"},
+        {"SaleDate %1 %2 OR AmountPaid < 0", "julianday(SaleDate) %1 %2 OR AmountPaid < 0"},
+    };
     for (const auto& [literal, julian] : cutOffs)
-        for (const char* op : {">", ">=", "<", "<=", "=", "<>"}) {
-            SCOPED_TRACE(std::string(literal) + " " + op);
-            const QString passing = Db->Scalar(QStringLiteral(
-                                                   "SELECT group_concat(OrderNo) FROM (SELECT OrderNo FROM %T "
-                                                   "WHERE julianday(SaleDate) %1 ? ORDER BY OrderNo)")
-                                                   .arg(QLatin1String(op)),
-                                               {julian})
-                                        .toString();
-            std::vector<int> expected;
-            for (const QString& number : passing.split(u',', Qt::SkipEmptyParts))
-                expected.push_back(number.toInt());
-            Table->SetFilter(QStringLiteral("SaleDate %1 %2").arg(QLatin1String(op), QLatin1String(literal)));
-            Table->SetFiltered(true);
-            EXPECT_THAT(OpenAndWalk(), ElementsAreArray(expected));
-            Table->Close();
-        }
+        for (const auto& [filter, condition] : forms)
+            for (const char* op : {">", ">=", "<", "<=", "=", "<>"}) {
+                const QString text = QString::fromLatin1(filter).arg(QLatin1String(op), QLatin1String(literal));
+                SCOPED_TRACE(text.toStdString());
+                const QString passing =
+                    Db->Scalar(QStringLiteral("SELECT group_concat(OrderNo) FROM (SELECT OrderNo FROM %T WHERE ") +
+                               QString::fromLatin1(condition).arg(QLatin1String(op), QString::number(julian, 'f', 1)) +
+                               QStringLiteral(" ORDER BY OrderNo)"))
+                        .toString();
+                std::vector<int> expected;
+                for (const QString& number : passing.split(u',', Qt::SkipEmptyParts))
+                    expected.push_back(number.toInt());
+                Table->SetFilter(text);
+                Table->SetFiltered(true);
+                EXPECT_THAT(OpenAndWalk(), ElementsAreArray(expected));
+                Table->Close();
+            }
 }
