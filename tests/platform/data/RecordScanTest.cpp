@@ -161,22 +161,34 @@ TEST_P(DateFilterForms, StoredTextsInEveryFormGiveTheEnginesOwnAnswer)
 TEST_P(DateFilterForms, RandomTextsNearTheCutOffGiveTheEnginesOwnAnswer)
 {
     // Texts near canonical ones, each bent at random: a digit or separator changed, one
-    // dropped or added, a fraction or zone appended, a date past its month's end. Whatever
-    // the byte comparison takes, it must judge as the engine's date function does, against
-    // a cut-off at midnight and one within the day, under every operator.
+    // dropped or added, a fraction or zone appended, a date past its month's end, in the
+    // weeks before the cut-off and the years before it, beside numbers, times alone and a
+    // blob. Whatever the byte comparison takes, the filter must judge as the engine's date
+    // function does, against a cut-off at midnight and one within the day, under every
+    // operator, alone, beside another condition and negated.
     std::mt19937 random(20270102);
     const auto pick = [&](int Count) { return static_cast<int>(random() % static_cast<unsigned>(Count)); };
     const QString bent = QStringLiteral("0123456789-: T.Z+/a");
-    std::vector<QVariant> stored;
+    std::vector<QVariant> stored = {
+        QStringLiteral("19:30"),      QStringLiteral("19:30:00"),
+        QStringLiteral("1999999"),    QStringLiteral("19e5"),
+        QStringLiteral("19500000"),   QStringLiteral("1900-01-01"),
+        QStringLiteral("1994-11-24"), QStringLiteral("1994-11-30 24:00:00"),
+        QStringLiteral("1994-11-31"), QStringLiteral("1994-11-23 24:59:59.999-14:59"),
+        QStringLiteral("now"),        QStringLiteral("2449700"),
+        QStringLiteral(" 2449700"),   QVariant(QByteArray("1994-12-05")),
+    };
     for (int i = 0; i < 3000; ++i) {
         if (pick(20) == 0) {
             stored.emplace_back(2449685.0 + pick(12) * 0.25);
             continue;
         }
+        const bool weeksBefore = pick(3) == 0;
         QString text = QStringLiteral("%1-%2-%3")
-                           .arg(1994, 4, 10, QLatin1Char('0'))
-                           .arg(pick(3) == 0 ? 11 : 12, 2, 10, QLatin1Char('0'))
-                           .arg(pick(3) == 0 ? 28 + pick(4) : 1 + pick(3), 2, 10, QLatin1Char('0'));
+                           .arg(pick(4) == 0 ? 1900 + pick(95) : 1994, 4, 10, QLatin1Char('0'))
+                           .arg(weeksBefore || pick(3) == 0 ? 11 : 12, 2, 10, QLatin1Char('0'))
+                           .arg(weeksBefore ? 1 + pick(31) : (pick(3) == 0 ? 28 + pick(4) : 1 + pick(3)), 2, 10,
+                                QLatin1Char('0'));
         if (pick(3) != 0)
             text += QStringLiteral("%1%2:%3:%4")
                         .arg(QLatin1Char(pick(5) == 0 ? 'T' : ' '))
