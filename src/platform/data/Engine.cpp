@@ -2,23 +2,13 @@
 #include "Engine.h"
 
 #include "Alias.h"
-#include "platform/data/engines/clickhouse/ClickHouseEngine.h"
-#include "platform/data/engines/postgresql/PgEngine.h"
-#include "platform/data/engines/sqlite/SqliteEngine.h"
+#include "EngineRegistry.h"
 
 #include <atomic>
 
 std::unique_ptr<TEngineConnection> ConnectDatabase(const TDatabaseAlias& Alias)
 {
-    switch (Alias.Driver) {
-    case TDatabaseAlias::drPostgreSQL:
-        return ConnectPostgreSQL(Alias);
-    case TDatabaseAlias::drClickHouse:
-        return ConnectClickHouse(Alias);
-    case TDatabaseAlias::drSqlite:
-        break;
-    }
-    return ConnectSqlite(Alias);
+    return EngineOf(Alias).Connect(Alias);
 }
 
 namespace {

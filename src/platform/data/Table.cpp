@@ -4,6 +4,7 @@
 #include "Alias.h"
 #include "DBError.h"
 #include "Engine.h"
+#include "EngineRegistry.h"
 #include "EngineScan.h"
 #include "FilterCompiler.h"
 #include "SlicedScan.h"
@@ -193,7 +194,7 @@ std::vector<TDataSet::TColumn> TTable::InternalOpen()
         if (FEditRefusal.isEmpty() && FStableKey.empty())
             FEditRefusal = QStringLiteral("This table has no key to find a record by; its records cannot be edited.");
         FContext.clear();
-        if (alias.Driver == TDatabaseAlias::drSqlite)
+        if (EngineOf(alias).FileDatabase)
             FContext << QStringLiteral("File: ") + alias.Database;
         FContext << QStringLiteral("Alias: ") + alias.Name;
         FRowidSql.clear();
@@ -362,7 +363,7 @@ QString TTable::SelectSql(TFrom From, bool OneRecord) const
             sql += QStringLiteral(", ") + rest.join(QStringLiteral(", "));
     }
     if (OneRecord)
-        sql += From == frPosition ? QStringLiteral(" LIMIT 1 OFFSET ?") : QStringLiteral(" LIMIT 1");
+        sql += FConnection->OneRowSql(From == frPosition);
     else if (From == frPosition)
         sql += FConnection->OffsetSql();
     return sql;
@@ -790,10 +791,7 @@ QVariantList TTable::InternalPost(bool Inserting, const std::vector<QVariant>& V
             for (size_t i = 0; i < Values.size(); ++i)
                 if (Changed[i])
                     CheckWritable(i, Values[i]);
-            QString sql = QStringLiteral("INSERT INTO ") + FQuotedTable;
-            sql += names.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
-                                   : QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
-                                         QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
+            const QString sql = FConnection->InsertSql(FQuotedTable, names, marks);
             key.clear();
             if (!FKeyed) {
                 FConnection->Execute(sql, params);
@@ -801,9 +799,7 @@ QVariantList TTable::InternalPost(bool Inserting, const std::vector<QVariant>& V
                 QStringList keyNames;
                 for (int k : FKeyColumns)
                     keyNames << (k < FQuotedColumns.size() ? FQuotedColumns[k] : FRowidSql);
-                auto returned = FConnection->Query(sql + QStringLiteral(" RETURNING ") +
-                                                       keyNames.join(QStringLiteral(", ")),
-                                                   params);
+                auto returned = FConnection->Query(sql + FConnection->ReturningSql(keyNames), params);
                 if (returned->Step())
                     for (int k = 0; k < static_cast<int>(FKeyColumns.size()); ++k)
                         key << returned->Value(k);
@@ -842,7 +838,7 @@ int TTable::InternalRecordCount()
     return Named(this, [&] {
         if (!FConnection->ConcurrentStatements())
             Park();
-        auto cursor = FConnection->Query(QStringLiteral("SELECT count(*) FROM ") + FQuotedTable + WhereSql(QString()),
+        auto cursor = FConnection->Query(FConnection->CountSql(FQuotedTable, WhereSql(QString())),
                                          FCompiledFilter ? FCompiledFilter->Params : QVariantList());
         return cursor->Step() ? static_cast<int>(cursor->Int64(0)) : 0;
     });

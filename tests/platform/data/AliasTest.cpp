@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 #include "platform/data/Alias.h"
 #include "platform/data/DBError.h"
+#include "platform/data/EngineRegistry.h"
 #include "platform/data/Table.h"
 
 #include <gmock/gmock.h>
@@ -109,7 +110,7 @@ TEST_F(AliasTest, ABuiltInAliasResolvesUnlessAFileDefinesIt)
     for (const QString& name : {QStringLiteral("BUILTIN"), QStringLiteral("builtin")}) {
         const TDatabaseAlias alias = ResolveAlias(name);
         EXPECT_EQ(alias.Name, QStringLiteral("BUILTIN"));
-        EXPECT_EQ(alias.Driver, TDatabaseAlias::drSqlite);
+        EXPECT_EQ(alias.Driver, QStringLiteral("sqlite"));
         EXPECT_EQ(alias.Database, QStringLiteral("/x/built-in.db"));
     }
 
@@ -158,7 +159,7 @@ TEST_F(AliasTest, AFileDefinesAliasesAndMayRedefineSalesDemo)
     const TDatabaseAlias demo = ResolveAlias(QStringLiteral("SALESDEMO"));
     EXPECT_EQ(demo.Database, Dir.filePath(QStringLiteral("demo/other.db")));
     const TDatabaseAlias sales = ResolveAlias(QStringLiteral("sales"));
-    EXPECT_EQ(sales.Driver, TDatabaseAlias::drPostgreSQL);
+    EXPECT_EQ(sales.Driver, QStringLiteral("postgresql"));
     EXPECT_EQ(sales.Host, QStringLiteral("/run/pg"));
     EXPECT_EQ(sales.Port, 5433);
     EXPECT_EQ(sales.Database, QStringLiteral("sales"));
@@ -167,7 +168,7 @@ TEST_F(AliasTest, AFileDefinesAliasesAndMayRedefineSalesDemo)
     EXPECT_EQ(sales.Timeout, 5);
     // The default bounds: a server's answer, another program's lock on an SQLite file.
     EXPECT_EQ(ResolveAlias(QStringLiteral("PLAINPG")).Timeout, 30);
-    EXPECT_EQ(demo.Timeout, TDatabaseAlias::SqliteTimeout);
+    EXPECT_EQ(demo.Timeout, FindEngine(QStringLiteral("sqlite"))->DefaultTimeout);
 
     struct TCase {
         const char* Alias;
@@ -259,10 +260,10 @@ TEST_F(AliasTest, TheReadmeExampleWorksAsWritten)
     TEnvScope named("CROSSCHART_ALIASES", Ini());
 
     const TDatabaseAlias demo = ResolveAlias(QStringLiteral("SALESDEMO"));
-    EXPECT_EQ(demo.Driver, TDatabaseAlias::drSqlite);
+    EXPECT_EQ(demo.Driver, QStringLiteral("sqlite"));
     EXPECT_EQ(demo.Database, QStringLiteral("/data/orders.db"));
     const TDatabaseAlias sales = ResolveAlias(QStringLiteral("SALES"));
-    EXPECT_EQ(sales.Driver, TDatabaseAlias::drPostgreSQL);
+    EXPECT_EQ(sales.Driver, QStringLiteral("postgresql"));
     EXPECT_EQ(sales.Host, QStringLiteral("db.example.org"));
     EXPECT_EQ(sales.Port, 5432);
     EXPECT_EQ(sales.Database, QStringLiteral("sales"));
@@ -271,7 +272,7 @@ TEST_F(AliasTest, TheReadmeExampleWorksAsWritten)
 
     Write(Ini(), examples[1].toUtf8());
     const TDatabaseAlias clickhouse = ResolveAlias(QStringLiteral("SALESDEMO"));
-    EXPECT_EQ(clickhouse.Driver, TDatabaseAlias::drClickHouse);
+    EXPECT_EQ(clickhouse.Driver, QStringLiteral("clickhouse"));
     EXPECT_EQ(clickhouse.Host, QStringLiteral("ch.example.org"));
     EXPECT_EQ(clickhouse.Port, 8123);
     EXPECT_EQ(clickhouse.Database, QStringLiteral("sales"));
@@ -292,7 +293,7 @@ TEST_F(AliasTest, ValuesAreReadTheWayIniFilesMeanThem)
           "[COMMA]\r\ndriver=postgresql\r\ndatabase=x\r\npassword=a,b\r\n");
     TEnvScope named("CROSSCHART_ALIASES", Ini());
     const TDatabaseAlias sales = ResolveAlias(QStringLiteral("SALES"));
-    EXPECT_EQ(sales.Driver, TDatabaseAlias::drPostgreSQL);
+    EXPECT_EQ(sales.Driver, QStringLiteral("postgresql"));
     EXPECT_EQ(sales.Database, QStringLiteral("sales; east"));
     EXPECT_EQ(sales.Host, QStringLiteral("/run/pg   # not a comment in a value"));
     EXPECT_EQ(sales.Password, QStringLiteral("a,b; c"));
