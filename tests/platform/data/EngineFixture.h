@@ -8,15 +8,17 @@
 
 #include <memory>
 
-// A test that runs once on SQLite and once on PostgreSQL, with a fresh fixture table and
-// a closed TTable on it.
+// A test that runs once on every engine of SuiteEngines(), with a fresh fixture table and
+// a closed TTable on it. An engine whose test server is not up is skipped with the reason,
+// unless its server is required (in CI, or once tools/test-services started it).
 class TEngineTest : public ::testing::TestWithParam<TTestEngine> {
 protected:
     void SetUp() override
     {
         QString reason;
-        if (!TTestDatabase::Available(GetParam(), reason)) {
-            if (!qEnvironmentVariableIsEmpty("CROSSCHART_REQUIRE_PG"))
+        bool required = false;
+        if (!TTestDatabase::Available(GetParam(), reason, &required)) {
+            if (required)
                 FAIL() << reason.toStdString();
             GTEST_SKIP() << reason.toStdString();
         }
@@ -51,9 +53,8 @@ protected:
 
 inline std::string EngineName(const ::testing::TestParamInfo<TTestEngine>& info)
 {
-    return info.param == TTestEngine::SQLite ? "SQLite" : "PostgreSQL";
+    return info.param.Name().toStdString();
 }
 
-#define CC_INSTANTIATE_ENGINES(Suite)                                                                         \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(TTestEngine::SQLite, TTestEngine::PostgreSQL), \
-                             EngineName)
+#define CC_INSTANTIATE_ENGINES(Suite) \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::ValuesIn(SuiteEngines()), EngineName)

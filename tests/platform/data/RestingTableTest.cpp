@@ -28,7 +28,7 @@ class RestingTable : public TEngineTest {
 protected:
     QString Column(const char* Name) const
     {
-        return GetParam() == TTestEngine::SQLite ? QString::fromLatin1(Name) : u'"' + QString::fromLatin1(Name) + u'"';
+        return Db->Quoted(QString::fromLatin1(Name));
     }
 
     // What another program tries while the table rests: on SQLite a write committed within
@@ -56,14 +56,14 @@ protected:
             sqlite3_close(db);
             return text;
         }
+        // The last statement lets go of the lock again.
+        const QStringList lock = Db->LockStatements();
         try {
-            Db->Execute(QStringLiteral("SET lock_timeout = '1s'"));
-            Db->Execute(QStringLiteral("BEGIN"));
-            Db->Execute(QStringLiteral("LOCK TABLE %T IN ACCESS EXCLUSIVE MODE"));
-            Db->Execute(QStringLiteral("COMMIT"));
+            for (const QString& statement : lock)
+                Db->Execute(statement);
             return {};
         } catch (const Exception& e) {
-            Db->Execute(QStringLiteral("ROLLBACK"));
+            Db->Execute(lock.back() == u"COMMIT" ? QStringLiteral("ROLLBACK") : lock.back());
             return e.Message();
         }
     }
@@ -101,11 +101,11 @@ TEST_P(RestingTable, HoldsNothingOnTheEngineBetweenMoves)
 TEST_P(RestingTable, AViewWalksInTheEnginesOrderAndComesBackByPosition)
 {
     const QString view = Db->TableName() + QStringLiteral("_view");
-    Db->Execute(QStringLiteral("CREATE VIEW \"%1\" AS SELECT * FROM %T").arg(view));
+    Db->Execute(QStringLiteral("CREATE VIEW %1 AS SELECT * FROM %T").arg(Db->Quoted(view)));
     struct TDropView {
         TTestDatabase& Db;
         QString Name;
-        ~TDropView() { Db.Execute(QStringLiteral("DROP VIEW IF EXISTS \"%1\"").arg(Name)); }
+        ~TDropView() { Db.Execute(QStringLiteral("DROP VIEW IF EXISTS %1").arg(Db.Quoted(Name))); }
     } dropView{*Db, view};
     Table->SetTableName(view);
 
