@@ -15,7 +15,9 @@ QString ExponentRows(const TAggregateStatement& Statement)
     if (!Statement.Condition.isEmpty())
         numbers += QStringLiteral(" WHERE ") + Statement.Condition;
     numbers += QStringLiteral(") AS cc_numbers");
-    const QString guess = QStringLiteral("FLOOR(LOG2(cc_a))");
+    // Within a normal double's exponents, so that no power of two below leaves the range
+    // (the logarithm of the largest double rounds up to 1024).
+    const QString guess = QStringLiteral("GREATEST(LEAST(FLOOR(LOG2(cc_a)), 1023), -1022)");
     return QStringLiteral(
                "(SELECT *, CASE WHEN cc_a IS NULL OR cc_a = 0 THEN NULL WHEN cc_a < 2.2250738585072014e-308 THEN 0 "
                "ELSE %1 - (POW(2, %1) > cc_a) + (%1 < 1023 AND POW(2, LEAST(%1 + 1, 1023)) <= cc_a) + 1023 END "
@@ -25,6 +27,12 @@ QString ExponentRows(const TAggregateStatement& Statement)
 
 // The power of two of a number's steps of 2^-1074, 0 for zero.
 const QString Shift = QStringLiteral("COALESCE(GREATEST(cc_exp, 1) - 1, 0)");
+// The number of steps of that power, a whole number below 2^53: the magnitude divided by
+// 2^(shift - 1074), or, where that power is below a normal double's, multiplied by its
+// inverse in two powers that each stay within a double's range.
+const QString Mantissa =
+    QStringLiteral("(CASE WHEN %1 < 52 THEN cc_a * POW(2, 537) * POW(2, 537 - %1) ELSE cc_a / POW(2, %1 - 1074) END)")
+        .arg(Shift);
 
 QString AggregateOf(const TAggregateStatement& Statement)
 {
@@ -37,9 +45,8 @@ QString AggregateOf(const TAggregateStatement& Statement)
         // decimals, which never round or wrap.
         return QStringLiteral(
                    "CAST(SUM(CASE WHEN cc_a IS NULL THEN NULL WHEN cc_a = 0 THEN 0 ELSE "
-                   "(CASE WHEN cc_neg THEN -1 ELSE 1 END) * CAST(cc_a / POW(2, %1 - 1074) * POW(2, %1 MOD 11) AS SIGNED) "
-                   "END) AS CHAR)")
-            .arg(Shift);
+                   "(CASE WHEN cc_neg THEN -1 ELSE 1 END) * CAST(%2 * POW(2, %1 MOD 11) AS SIGNED) END) AS CHAR)")
+            .arg(Shift, Mantissa);
     case afMin:
     case afMax:
         // The extreme comes in the column's own type, so the cursor reads it exactly as it
