@@ -512,10 +512,14 @@ private:
     // A failure of the statement: the server's own words, else the connection's.
     [[noreturn]] void FailWith(MYSQL_STMT* Statement)
     {
-        const unsigned code = FApi.mysql_stmt_errno(Statement);
+        // A failure of the connection under a fetch is the connection's, not the statement's.
+        unsigned code = FApi.mysql_stmt_errno(Statement);
         QString text = Trimmed(FApi.mysql_stmt_error(Statement));
-        if (text.isEmpty() && FMy)
+        if (code == 0 && FMy) {
+            code = FApi.mysql_errno(FMy);
             text = Trimmed(FApi.mysql_error(FMy));
+        }
+        const bool connected = FConnected;
         if (IsConnectionError(code))
             Drop();
         else if (FSnapshot) {
@@ -526,17 +530,18 @@ private:
             } catch (const Exception&) {
             }
         }
-        Fail(text, code);
+        Fail(text, code, connected);
     }
 
-    [[noreturn]] void Fail(QString Text, unsigned Code)
+    // Connected: the connection had worked (a loss then is a broken connection).
+    [[noreturn]] void Fail(QString Text, unsigned Code, bool Connected = false)
     {
         if (IsConnectionError(Code)) {
             // A read or a connection that waited out the timeout: say so, not the library's
             // words for a socket that was closed.
             if (FStatementStart.isValid() && FStatementStart.elapsed() >= qint64(FAlias.Timeout) * 1000 - 250)
                 Text = QStringLiteral("The database server did not answer within %1 s").arg(FAlias.Timeout);
-            else if (FConnected)
+            else if (Connected)
                 Text = QStringLiteral("The connection to the server was lost; press F5 to reconnect.\n") + Text;
         }
         if (Text.isEmpty())
