@@ -197,9 +197,12 @@ TEST_F(CrossTabMariaDB, TheSampleStartsUpAsOnSQLite)
         parent->SetDataSource(source);
         if (alias == Alias) {
             EXPECT_TRUE(source->LastLoadAggregated());
-            // The connection and the snapshot's two statements, the catalogue and one
-            // aggregate: the second load rebuilds the first without asking again.
-            EXPECT_EQ(ServerStatementsSent() - before, 5);
+            // The snapshot's start, the catalogue and one aggregate: the second load
+            // rebuilds the first without asking again. The event loop ends the snapshot.
+            EXPECT_EQ(ServerStatementsSent() - before, 3);
+            const qint64 loaded = ServerStatementsSent();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(ServerStatementsSent() - loaded, 1);
         }
         pictures.push_back(Picture(*parent));
         ASSERT_GE(pictures.back().size(), 3u);

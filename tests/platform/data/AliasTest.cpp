@@ -152,7 +152,9 @@ TEST_F(AliasTest, AFileDefinesAliasesAndMayRedefineSalesDemo)
           "[PLAINPG]\ndriver=postgresql\ndatabase=x\n"
           "[BADTIMEOUT]\ndriver=postgresql\ndatabase=x\ntimeout=0\n"
           "[NODB]\ndriver=sqlite\n"
-          "[BADPORT]\ndriver=postgresql\ndatabase=x\nport=99999\n");
+          "[BADPORT]\ndriver=postgresql\ndatabase=x\nport=99999\n"
+          "[SHOP]\ndriver=MySQL\nhost=/run/mysqld/mysqld.sock\ndatabase=shop\nuser=reader\npassword=pw\n"
+          "[SHOPNOTIFY]\ndriver=mariadb\ndatabase=shop\nnotify=orders\n");
     WriteSecret(Dir.filePath(QStringLiteral("secret.txt")), "pa ss\n");
     TEnvScope named("CROSSCHART_ALIASES", Ini());
 
@@ -169,13 +171,19 @@ TEST_F(AliasTest, AFileDefinesAliasesAndMayRedefineSalesDemo)
     // The default bounds: a server's answer, another program's lock on an SQLite file.
     EXPECT_EQ(ResolveAlias(QStringLiteral("PLAINPG")).Timeout, 30);
     EXPECT_EQ(demo.Timeout, FindEngine(QStringLiteral("sqlite"))->DefaultTimeout);
+    // Another name of an engine is that engine, in any case.
+    const TDatabaseAlias shop = ResolveAlias(QStringLiteral("SHOP"));
+    EXPECT_EQ(shop.Driver, QStringLiteral("mariadb"));
+    EXPECT_EQ(shop.Host, QStringLiteral("/run/mysqld/mysqld.sock"));
+    EXPECT_EQ(shop.Timeout, 30);
 
     struct TCase {
         const char* Alias;
         const char* Message;
     };
     const TCase failures[] = {
-        {"BADDRIVER", "Alias BADDRIVER: unknown driver 'oracle'"},
+        {"BADDRIVER", "Alias BADDRIVER: unknown driver 'oracle' (use sqlite, postgresql, clickhouse, mariadb)"},
+        {"SHOPNOTIFY", "the key 'notify' is not one a mariadb alias takes"},
         {"NODB", "Alias NODB names no database"},
         {"BADPORT", "Alias BADPORT: '99999' is not a valid port"},
         {"BADTIMEOUT", "Alias BADTIMEOUT: '0' is not a valid timeout in seconds"},
@@ -253,7 +261,7 @@ TEST_F(AliasTest, TheReadmeExampleWorksAsWritten)
         const qsizetype end = text.indexOf(QStringLiteral("```"), at + 7);
         examples << text.mid(at + 7, end - at - 7);
     }
-    ASSERT_EQ(examples.size(), 2) << "the README shows a server example and a ClickHouse one";
+    ASSERT_EQ(examples.size(), 3) << "the README shows a server example, a ClickHouse one and a MariaDB one";
     Write(Ini(), examples[0].toUtf8());
     WriteSecret(Dir.filePath(QStringLiteral("sales-password")), "s3cret\n");
     WriteSecret(Dir.filePath(QStringLiteral("ch-password")), "ch\n");
@@ -278,6 +286,15 @@ TEST_F(AliasTest, TheReadmeExampleWorksAsWritten)
     EXPECT_EQ(clickhouse.Database, QStringLiteral("sales"));
     EXPECT_EQ(clickhouse.User, QStringLiteral("reader"));
     EXPECT_EQ(clickhouse.Password, QStringLiteral("ch"));
+
+    Write(Ini(), examples[2].toUtf8());
+    WriteSecret(Dir.filePath(QStringLiteral("shop-password")), "shop\n");
+    const TDatabaseAlias mariadb = ResolveAlias(QStringLiteral("SALESDEMO"));
+    EXPECT_EQ(mariadb.Driver, QStringLiteral("mariadb"));
+    EXPECT_EQ(mariadb.Host, QStringLiteral("/run/mysqld/mysqld.sock"));
+    EXPECT_EQ(mariadb.Database, QStringLiteral("shop"));
+    EXPECT_EQ(mariadb.Password, QStringLiteral("shop"));
+    EXPECT_EQ(mariadb.Timeout, 30);
 }
 
 TEST_F(AliasTest, ValuesAreReadTheWayIniFilesMeanThem)

@@ -166,7 +166,6 @@ public:
     {
         if (HoldSnapshot && !FSnapshot) {
             // Every read until the event loop runs sees the database as it stood here.
-            Execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"), {});
             Execute(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY"), {});
             FSnapshot = true;
             FSnapshotSerial = ++SnapshotSerials;
@@ -407,6 +406,8 @@ private:
                                        .arg(lockWait)
                                        .toUtf8();
         FApi.mysql_options(FMy, MYSQL_INIT_COMMAND, session.constData());
+        // A snapshot holds for every read until it ends, whatever the server's default is.
+        FApi.mysql_options(FMy, MYSQL_INIT_COMMAND, "SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ");
 
         // A host that is a path names the server's socket file.
         const bool socket = FAlias.Host.startsWith(u'/');
@@ -416,7 +417,6 @@ private:
         const QByteArray password = FAlias.Password.toUtf8();
         const QByteArray database = FAlias.Database.toUtf8();
         FStatementStart.start();
-        CountServerStatement();
         // Found rows, not changed rows: an update that writes the value a record holds
         // still finds that record.
         if (!FApi.mysql_real_connect(FMy, host.constData(), user.isEmpty() ? nullptr : user.constData(),
