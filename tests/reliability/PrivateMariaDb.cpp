@@ -15,7 +15,8 @@ namespace {
 QString Program(const QStringList& Names)
 {
     for (const QString& name : Names) {
-        const QString found = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+        const QString found = QStandardPaths::findExecutable(name,
+                                                             {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
         if (!found.isEmpty())
             return found;
     }
@@ -108,13 +109,14 @@ bool TPrivateMariaDb::Start(QString* Error)
     // The server detaches from the test; its pid file says where it is.
     QProcess server;
     server.setProgram(Server());
-    server.setArguments(
-        {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + FDir.filePath(QStringLiteral("data")),
-         QStringLiteral("--socket=") + Socket(), QStringLiteral("--pid-file=") + FDir.filePath(QStringLiteral("mysqld.pid")),
-         QStringLiteral("--skip-networking"), QStringLiteral("--user=") + UserName(),
-         QStringLiteral("--log-error=") + FDir.filePath(QStringLiteral("server.log")),
-         // Every commit reaches the log at once: the tests kill the server.
-         QStringLiteral("--innodb-buffer-pool-size=64M"), QStringLiteral("--skip-name-resolve")});
+    server.setArguments({QStringLiteral("--no-defaults"),
+                         QStringLiteral("--datadir=") + FDir.filePath(QStringLiteral("data")),
+                         QStringLiteral("--socket=") + Socket(),
+                         QStringLiteral("--pid-file=") + FDir.filePath(QStringLiteral("mysqld.pid")),
+                         QStringLiteral("--skip-networking"), QStringLiteral("--user=") + UserName(),
+                         QStringLiteral("--log-error=") + FDir.filePath(QStringLiteral("server.log")),
+                         // Every commit reaches the log at once: the tests kill the server.
+                         QStringLiteral("--innodb-buffer-pool-size=64M"), QStringLiteral("--skip-name-resolve")});
     server.setStandardOutputFile(QProcess::nullDevice());
     server.setStandardErrorFile(QProcess::nullDevice());
     if (!server.startDetached()) {
@@ -130,7 +132,8 @@ bool TPrivateMariaDb::Start(QString* Error)
     if (Error) {
         QFile log(FDir.filePath(QStringLiteral("server.log")));
         log.open(QIODevice::ReadOnly);
-        *Error = QStringLiteral("the MariaDB server did not answer: ") + QString::fromLocal8Bit(log.readAll().right(2000));
+        *Error = QStringLiteral("the MariaDB server did not answer: ") +
+                 QString::fromLocal8Bit(log.readAll().right(2000));
     }
     return false;
 }
@@ -155,8 +158,9 @@ bool TPrivateMariaDb::Kill()
 
 bool TPrivateMariaDb::Sql(const QString& Sql, QString* Output)
 {
-    return RunTool(Client(), {QStringLiteral("--no-defaults"), QStringLiteral("-S"), Socket(), QStringLiteral("-u"),
-                              QStringLiteral("root"), QStringLiteral("--connect-timeout=5")},
+    return RunTool(Client(),
+                   {QStringLiteral("--no-defaults"), QStringLiteral("-S"), Socket(), QStringLiteral("-u"),
+                    QStringLiteral("root"), QStringLiteral("--connect-timeout=5")},
                    Output, Sql.toUtf8());
 }
 

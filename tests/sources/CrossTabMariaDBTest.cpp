@@ -33,7 +33,8 @@ protected:
         TCrossTabFixture::SetUp();
         if (qEnvironmentVariableIsEmpty("CROSSCHART_MARIADB_SOCKET") ||
             qEnvironmentVariableIsEmpty("CROSSCHART_MARIADB_DB")) {
-            if (qEnvironmentVariableIntValue("CROSSCHART_REQUIRE_MARIADB") != 0 || qEnvironmentVariable("CI") == u"true")
+            if (qEnvironmentVariableIntValue("CROSSCHART_REQUIRE_MARIADB") != 0 ||
+                qEnvironmentVariable("CI") == u"true")
                 FAIL() << "the MariaDB test server is required but CROSSCHART_MARIADB_SOCKET/_DB are unset";
             GTEST_SKIP() << "no MariaDB test server (tools/run-tests starts one)";
         }
@@ -169,7 +170,8 @@ TEST_F(CrossTabMariaDB, GivesTheSameSeriesAsSQLite)
 // SQLite's to the bit, built from one aggregate inside the opening's snapshot.
 TEST_F(CrossTabMariaDB, TheSampleStartsUpAsOnSQLite)
 {
-    const QString sample = qEnvironmentVariable("CROSSCHART_BINARY_DIR") + QStringLiteral("/share/crosschart/salesdemo.db");
+    const QString sample = qEnvironmentVariable("CROSSCHART_BINARY_DIR") +
+                           QStringLiteral("/share/crosschart/salesdemo.db");
     if (!QFileInfo::exists(sample))
         GTEST_SKIP() << "no sample database at " << sample.toStdString();
     QFile aliases(AliasesFile);
@@ -283,7 +285,8 @@ TEST_F(CrossTabMariaDB, TheAggregateBuildsWhatTheWalkBuilds)
 TEST_F(CrossTabMariaDB, NumbersAtTheEdgesOfADoubleSumToTheBit)
 {
     Server->Execute(QStringLiteral("CREATE TABLE ") + Quoted() +
-                        QStringLiteral(" (OrderNo int PRIMARY KEY, ShipVIA varchar(20), AmountPaid double) ENGINE=InnoDB"),
+                        QStringLiteral(
+                            " (OrderNo int PRIMARY KEY, ShipVIA varchar(20), AmountPaid double) ENGINE=InnoDB"),
                     {});
     const double edges[] = {5e-324,
                             2.2250738585072014e-308,
@@ -343,7 +346,7 @@ TEST_F(CrossTabMariaDB, EveryBarFindsTheRecordsItSums)
                         QStringLiteral(" (OrderNo int PRIMARY KEY, ShipVIA varchar(20), SaleDate datetime, "
                                        "AmountPaid double) ENGINE=InnoDB"),
                     {});
-    const QStringList methods = {QStringLiteral("UPS"), QStringLiteral("ups"), QStringLiteral("\u00c9mery"),
+    const QStringList methods = {QStringLiteral("UPS"),        QStringLiteral("ups"),  QStringLiteral("\u00c9mery"),
                                  QStringLiteral("\u00e9mery"), QStringLiteral("UPS "), QStringLiteral("DHL")};
     std::vector<QVariantList> values;
     for (int i = 0; i < 18; ++i)
@@ -402,8 +405,8 @@ TEST_F(CrossTabMariaDB, AfterStartUpNothingHoldsTheTable)
     other->Execute(QStringLiteral("SET SESSION lock_wait_timeout = 1"), {});
     EXPECT_NO_THROW(other->Execute(QStringLiteral("LOCK TABLES ") + Quoted() + QStringLiteral(" WRITE"), {}));
     other->Execute(QStringLiteral("UNLOCK TABLES"), {});
-    EXPECT_NO_THROW(other->Execute(QStringLiteral("ALTER TABLE ") + Quoted() + QStringLiteral(" ADD COLUMN Extra int"),
-                                   {}));
+    EXPECT_NO_THROW(
+        other->Execute(QStringLiteral("ALTER TABLE ") + Quoted() + QStringLiteral(" ADD COLUMN Extra int"), {}));
 }
 
 }  // namespace

@@ -187,8 +187,9 @@ public:
     {
         if (Columns.isEmpty())
             return InsertDefaultsSql(QuotedTable);
-        return QStringLiteral("INSERT INTO ") + QuotedTable + QStringLiteral(" (") + Columns.join(QStringLiteral(", ")) +
-               QStringLiteral(") VALUES (") + Marks.join(QStringLiteral(", ")) + u')';
+        return QStringLiteral("INSERT INTO ") + QuotedTable + QStringLiteral(" (") +
+               Columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + Marks.join(QStringLiteral(", ")) +
+               u')';
     }
     virtual QString InsertDefaultsSql(const QString& QuotedTable) const
     {

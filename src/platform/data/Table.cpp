@@ -17,6 +17,37 @@
 #include <algorithm>
 #include <limits>
 
+// The cursor's states, and the members that make each:
+//
+//   Closed       FConnection null; every other member as InternalClose leaves it.
+//   Empty        open (FConnection set), FHaveRecord false: no record under the filter, or
+//                none fetched yet (an opening reads no record).
+//   Resting      FHaveRecord, no FStream. The record is FCurrentKey / FCurrentIntKey (when
+//                FKeyUsable) and FPosition (-1: unknown); FRow is its copy, or null after a
+//                write, and Cells() then fetches it again by key or position.
+//   Streaming    FStream running: on a record (FStreamOnRow, FRow null) whose key and
+//                position are taken as for Resting, FStreamPosition the next one's place,
+//                FParkPending once a park is queued for the event loop.
+//
+// Beside these, FFirstIsFresh: the opening's First fetched record 0 and nothing moved since
+// (the First after it keeps it), FKnownFirst: a search in slices found the filter's first
+// key inside a view of the database that ContentVersion still vouches for, and the
+// engine's snapshot that the opening asked for, held until EndSnapshot.
+//
+// The moves:
+//   InternalOpen                     Closed -> Empty (the snapshot held until the event
+//                                    loop runs: EndSnapshotWhenIdle)
+//   InternalFirst, FetchFirst,       any open state -> Resting on the record found (FetchOne,
+//   InternalGotoBookmark,            FetchFirstInSlices), or Empty when there is none
+//   InternalRefilter
+//   InternalNext                     Resting -> Streaming from after the record (StartStream);
+//                                    Streaming -> the next record (StepStream), or Resting on
+//                                    the last one (without a copy) when the statement ends
+//   Park                             Streaming -> Resting, the record copied into FRow: at the
+//                                    event loop (ParkWhenIdle), before a statement the
+//                                    engine cannot run beside the stream, before a write
+//   InternalPost, PostEdits          -> Resting without a copy (FRow null)
+//   InternalClose                    any -> Closed
 CC_DEFINE_CLASS_PROPS(TTable, TDataSet)
 
 namespace {

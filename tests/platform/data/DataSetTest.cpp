@@ -234,8 +234,8 @@ TEST_P(DataSetTest, ABookmarkOfAGoneRecordFailsAndTheCursorStays)
     const TBookmark gone = Table->GetBookmark();
     // Walked to the end, the table holds no read lock that would keep SQLite's writers out.
     Walk();
-    Db->Execute(QStringLiteral("DELETE FROM %T WHERE ") +
-                Db->Quoted(QStringLiteral("OrderNo")) + QStringLiteral(" = 1002"));
+    Db->Execute(QStringLiteral("DELETE FROM %T WHERE ") + Db->Quoted(QStringLiteral("OrderNo")) +
+                QStringLiteral(" = 1002"));
     // The user comes back later: the event loop has run, and the opening's snapshot is over.
     QCoreApplication::processEvents();
     try {
@@ -400,8 +400,8 @@ TEST_P(DataSetTest, BadEditsFailClearlyAndLoseNothing)
     EXPECT_EQ(Table->FieldByName(QStringLiteral("Note"))->AsString(), QStringLiteral("kept"));
     Table->FieldByName(QStringLiteral("OrderNo"))->SetAsInteger(1001);
     Table->Post();
-    EXPECT_EQ(Db->Scalar(QStringLiteral("SELECT count(*) FROM %T WHERE ") +
-                         Db->Quoted(QStringLiteral("Note")) + QStringLiteral(" = 'kept'"))
+    EXPECT_EQ(Db->Scalar(QStringLiteral("SELECT count(*) FROM %T WHERE ") + Db->Quoted(QStringLiteral("Note")) +
+                         QStringLiteral(" = 'kept'"))
                   .toInt(),
               1);
 }
@@ -442,8 +442,7 @@ TEST_P(DataSetTest, ANumberThatIsNotFiniteIsRefusedOnEveryWriteWithTheFieldsName
         Table->Cancel();
     }
     EXPECT_EQ(Db->Count(QStringLiteral("1 = 1")), static_cast<qint64>(TTestDatabase::Rows().size()));
-    EXPECT_EQ(Db->Count(Db->Quoted(QStringLiteral("AmountPaid")) + QStringLiteral(" IS NULL")),
-              0);
+    EXPECT_EQ(Db->Count(Db->Quoted(QStringLiteral("AmountPaid")) + QStringLiteral(" IS NULL")), 0);
 }
 
 TEST_P(DataSetTest, OpeningFailuresLeaveTheTableClosed)

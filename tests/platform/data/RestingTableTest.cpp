@@ -26,10 +26,7 @@ namespace {
 
 class RestingTable : public TEngineTest {
 protected:
-    QString Column(const char* Name) const
-    {
-        return Db->Quoted(QString::fromLatin1(Name));
-    }
+    QString Column(const char* Name) const { return Db->Quoted(QString::fromLatin1(Name)); }
 
     // What another program tries while the table rests: on SQLite a write committed within
     // a short busy timeout, on PostgreSQL the strongest lock within a one-second lock

@@ -49,8 +49,7 @@ TEST_P(TableEditsTest, OnlyAKeyThatNamesOneRecordForGoodMakesATableEditable)
         bool Editable;
     } cases[] = {
         {"an integer primary key", "(Code INTEGER PRIMARY KEY, Amount REAL)",
-         "(\"Code\" integer PRIMARY KEY, \"Amount\" double precision)", "(Code int PRIMARY KEY, Amount double)",
-         true},
+         "(\"Code\" integer PRIMARY KEY, \"Amount\" double precision)", "(Code int PRIMARY KEY, Amount double)", true},
         {"a text primary key", "(Code TEXT PRIMARY KEY, Amount REAL)",
          "(\"Code\" text PRIMARY KEY, \"Amount\" double precision)", "(Code varchar(20) PRIMARY KEY, Amount double)",
          true},
@@ -87,13 +86,11 @@ TEST_P(TableEditsTest, OnlyAKeyThatNamesOneRecordForGoodMakesATableEditable)
             EXPECT_THROW(Table->Post(), EDatabaseError);
             Table->Cancel();
         }
-        EXPECT_EQ(Db->Scalar(QStringLiteral("SELECT \"Amount\" FROM ") + quoted +
-                                 QStringLiteral(" WHERE \"Code\" = ?"),
+        EXPECT_EQ(Db->Scalar(QStringLiteral("SELECT \"Amount\" FROM ") + quoted + QStringLiteral(" WHERE \"Code\" = ?"),
                              {QStringLiteral("2")})
                       .toDouble(),
                   c.Editable ? 25.5 : 20);
-        EXPECT_EQ(Db->Scalar(QStringLiteral("SELECT \"Amount\" FROM ") + quoted +
-                                 QStringLiteral(" WHERE \"Code\" = ?"),
+        EXPECT_EQ(Db->Scalar(QStringLiteral("SELECT \"Amount\" FROM ") + quoted + QStringLiteral(" WHERE \"Code\" = ?"),
                              {QStringLiteral("1")})
                       .toDouble(),
                   10);

@@ -41,11 +41,20 @@ QString Env(const char* Name)
 const std::vector<TTestService>& Services()
 {
     static const std::vector<TTestService> services = {
-        {"sqlite", "SQLite", false, nullptr, {}, [] { return QStringLiteral("database=test.db\n"); },
+        {"sqlite",
+         "SQLite",
+         false,
+         nullptr,
+         {},
+         [] { return QStringLiteral("database=test.db\n"); },
          "CREATE TABLE %T (OrderNo INTEGER PRIMARY KEY, ShipVIA VARCHAR(10), SaleDate DATETIME, "
          "AmountPaid CURRENCY, Qty INTEGER, Paid BOOLEAN, Note VARCHAR(40))",
          {}},
-        {"postgresql", "PostgreSQL", false, "CROSSCHART_REQUIRE_PG", {"CROSSCHART_PG_HOST", "CROSSCHART_PG_DB"},
+        {"postgresql",
+         "PostgreSQL",
+         false,
+         "CROSSCHART_REQUIRE_PG",
+         {"CROSSCHART_PG_HOST", "CROSSCHART_PG_DB"},
          [] {
              return QStringLiteral("host=%1\nport=%2\ndatabase=%3\nuser=%4\n")
                  .arg(Env("CROSSCHART_PG_HOST"), Env("CROSSCHART_PG_PORT"), Env("CROSSCHART_PG_DB"),
@@ -58,7 +67,10 @@ const std::vector<TTestService>& Services()
         {"clickhouse", "ClickHouse", true, nullptr, {}, nullptr, nullptr, {}},
         // The texts in the server's default collation, which ignores case: the program's
         // own case rules must hold all the same.
-        {"mariadb", "MariaDB", false, "CROSSCHART_REQUIRE_MARIADB",
+        {"mariadb",
+         "MariaDB",
+         false,
+         "CROSSCHART_REQUIRE_MARIADB",
          {"CROSSCHART_MARIADB_SOCKET", "CROSSCHART_MARIADB_DB"},
          [] {
              return QStringLiteral("host=%1\ndatabase=%2\nuser=%3\npassword=\"%4\"\n")
@@ -113,8 +125,9 @@ bool TTestDatabase::Available(const TTestEngine& Engine, QString& SkipReason, bo
         *Required = qEnvironmentVariable("CI") == u"true" ||
                     (service && service->RequireVariable && !qEnvironmentVariableIsEmpty(service->RequireVariable));
     if (!service || !service->Keys) {
-        SkipReason = QStringLiteral("the engine %1 has no test service: tests/platform/data/TestDatabase.cpp "
-                                    "says how to reach one")
+        SkipReason = QStringLiteral(
+                         "the engine %1 has no test service: tests/platform/data/TestDatabase.cpp "
+                         "says how to reach one")
                          .arg(Engine.Driver);
         if (Required)
             *Required = true;

@@ -10,7 +10,8 @@ namespace {
 // power of two; powers of two and divisions by them are exact in doubles.
 QString ExponentRows(const TAggregateStatement& Statement)
 {
-    QString numbers = QStringLiteral("(SELECT *, ABS(CAST(%1 AS DOUBLE)) AS cc_a, CAST(%1 AS DOUBLE) < 0 AS cc_neg FROM %2")
+    QString numbers = QStringLiteral(
+                          "(SELECT *, ABS(CAST(%1 AS DOUBLE)) AS cc_a, CAST(%1 AS DOUBLE) < 0 AS cc_neg FROM %2")
                           .arg(Statement.ValueColumn, Statement.Table);
     if (!Statement.Condition.isEmpty())
         numbers += QStringLiteral(" WHERE ") + Statement.Condition;

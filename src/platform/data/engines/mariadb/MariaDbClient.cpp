@@ -18,10 +18,10 @@ const TMariaDbClient& MariaDbClient()
     static QLibrary library;
     library.setFileNameAndVersion(QStringLiteral("mariadb"), 3);
     if (!library.load())
-        throw EDBEngineError(
-            EngineErrorLines(QStringLiteral("The MariaDB client library could not be loaded: ") + library.errorString(),
-                             0),
-            0);
+        throw EDBEngineError(EngineErrorLines(QStringLiteral("The MariaDB client library could not be loaded: ") +
+                                                  library.errorString(),
+                                              0),
+                             0);
     TMariaDbClient found;
     bool all = true;
 #define CC_MARIADB_RESOLVE(Name)                                                 \
@@ -30,11 +30,11 @@ const TMariaDbClient& MariaDbClient()
     CC_MARIADB_CALLS(CC_MARIADB_RESOLVE)
 #undef CC_MARIADB_RESOLVE
     if (!all)
-        throw EDBEngineError(
-            EngineErrorLines(QStringLiteral("The MariaDB client library lacks a function this program needs: ") +
-                                 library.fileName(),
-                             0),
-            0);
+        throw EDBEngineError(EngineErrorLines(QStringLiteral(
+                                                  "The MariaDB client library lacks a function this program needs: ") +
+                                                  library.fileName(),
+                                              0),
+                             0);
     client = found;
     loaded = true;
     return client;

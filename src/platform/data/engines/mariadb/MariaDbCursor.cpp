@@ -285,7 +285,8 @@ QByteArrayView TMariaDbCursor::Utf8(int Column)
     if (!cell || IsInteger(cell->FieldType) || IsTemporal(cell->FieldType) || cell->FieldType == MYSQL_TYPE_DOUBLE ||
         cell->FieldType == MYSQL_TYPE_FLOAT)
         return {};
-    return QByteArrayView(cell->Bytes.data(), static_cast<qsizetype>(std::min<size_t>(cell->Length, cell->Bytes.size())));
+    return QByteArrayView(cell->Bytes.data(),
+                          static_cast<qsizetype>(std::min<size_t>(cell->Length, cell->Bytes.size())));
 }
 
 double TMariaDbCursor::DateTimeSerial(int Column)
@@ -305,8 +306,8 @@ double TMariaDbCursor::DateTimeSerial(int Column)
     if (cell->FieldType == MYSQL_TYPE_DATE || cell->FieldType == MYSQL_TYPE_NEWDATE)
         length = std::snprintf(text, sizeof text, "%04u-%02u-%02u", t.year, t.month, t.day);
     else
-        length = std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%06lu", t.year, t.month, t.day,
-                               t.hour, t.minute, t.second, t.second_part);
+        length = std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%06lu", t.year, t.month, t.day, t.hour,
+                               t.minute, t.second, t.second_part);
     double serial = 0;
     return ParseIsoDateTime(text, length, serial) ? serial : 0;
 }

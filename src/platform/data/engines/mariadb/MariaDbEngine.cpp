@@ -147,8 +147,9 @@ public:
     QStringList Tables() override
     {
         QStringList names;
-        auto q = Query(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
-                                      "ORDER BY 1"),
+        auto q = Query(QStringLiteral(
+                           "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                           "ORDER BY 1"),
                        {});
         while (q->Step())
             names << q->Value(0).toString();
@@ -226,10 +227,7 @@ public:
         // on it finds and what an aggregate groups by.
         return IsTextType(Type) ? MariaDbExactText(QuotedColumn) : QuotedColumn;
     }
-    QString AggregateSql(const TAggregateStatement& Statement) const override
-    {
-        return MariaDbAggregateSql(Statement);
-    }
+    QString AggregateSql(const TAggregateStatement& Statement) const override { return MariaDbAggregateSql(Statement); }
 
     std::unique_ptr<TEngineCursor> Query(const QString& Sql, const QVariantList& Params) override
     {
@@ -245,9 +243,8 @@ public:
     qint64 Execute(const QString& Sql, const QVariantList& Params) override
     {
         qint64 id = 0;
-        RunToEnd(Sql, Params, [&](MYSQL_STMT* Statement) {
-            id = static_cast<qint64>(FApi.mysql_stmt_insert_id(Statement));
-        });
+        RunToEnd(Sql, Params,
+                 [&](MYSQL_STMT* Statement) { id = static_cast<qint64>(FApi.mysql_stmt_insert_id(Statement)); });
         return id;
     }
     qint64 ExecuteChanges(const QString& Sql, const QVariantList& Params) override
@@ -400,8 +397,9 @@ private:
         // second before this side would stop waiting for its answer: the user reads that
         // the record is locked, not that the server is gone.
         const int lockWait = std::max(1, FAlias.Timeout - 1);
-        const QByteArray session = QStringLiteral("SET SESSION max_statement_time = %1, innodb_lock_wait_timeout = %2, "
-                                                  "lock_wait_timeout = %2, autocommit = 1")
+        const QByteArray session = QStringLiteral(
+                                       "SET SESSION max_statement_time = %1, innodb_lock_wait_timeout = %2, "
+                                       "lock_wait_timeout = %2, autocommit = 1")
                                        .arg(FAlias.Timeout)
                                        .arg(lockWait)
                                        .toUtf8();
@@ -439,8 +437,9 @@ private:
             FStreaming = nullptr;
             if (!streaming->Drain(TMariaDbCursor::DrainLimit))
                 Drop();
-            streaming->GiveUp(EngineErrorLines(
-                QStringLiteral("The query was given up: another statement ran on its connection"), 0, FContext));
+            streaming->GiveUp(
+                EngineErrorLines(QStringLiteral("The query was given up: another statement ran on its connection"), 0,
+                                 FContext));
         }
         if (!FMy)
             Connect();
