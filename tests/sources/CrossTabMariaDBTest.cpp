@@ -10,7 +10,6 @@
 #include "platform/core/Exception.h"
 #include "platform/data/Alias.h"
 #include "platform/data/Engine.h"
-#include "sources/crosstab/CrossTabCell.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -140,6 +139,19 @@ protected:
     std::unique_ptr<TEngineConnection> Server;
 };
 
+// A cross-tab over Table on a chart of its own: the engine's aggregate where it can, or
+// always the walk.
+TServerCrossTab MakeRoad(TComponent* Form, TTable* Table, bool Aggregates)
+{
+    auto* chart = new TCustomChart(Form);
+    TServerCrossTab road;
+    road.Source = new TDBCrossTabSource(Form);
+    road.Source->EngineAggregates = Aggregates;
+    road.Source->SetDataSet(Table);
+    road.Parent = chart->AddSeries(TBarSeries::StaticClass());
+    return road;
+}
+
 // Every series alike, every value to the bit.
 void ExpectSamePictures(const std::vector<TSeriesPicture>& Expected, const std::vector<TSeriesPicture>& Actual)
 {
@@ -238,15 +250,9 @@ TEST_F(CrossTabMariaDB, TheAggregateBuildsWhatTheWalkBuilds)
             table->SetFilter(QString::fromLatin1(filter));
             table->SetFiltered(*filter != 0);
             table->Open();
-            TServerCrossTab roads[2];
-            for (int road = 0; road < 2; ++road) {
-                auto* chart = new TCustomChart(Form);
-                roads[road].Source = new TDBCrossTabSource(Form);
-                roads[road].Source->EngineAggregates = road == 0;
-                roads[road].Source->SetDataSet(table);
-                roads[road].Parent = chart->AddSeries(TBarSeries::StaticClass());
-                roads[road].Parent->SetDataSource(roads[road].Source);
-            }
+            const TServerCrossTab roads[2] = {MakeRoad(Form, table, true), MakeRoad(Form, table, false)};
+            for (const TServerCrossTab& road : roads)
+                road.Parent->SetDataSource(road.Source);
             for (const TFields& fields : fieldSets)
                 for (TGroupFormula formula : {gfCount, gfSum, gfMin, gfMax})
                     for (bool caseSensitive : {true, false}) {
@@ -267,7 +273,7 @@ TEST_F(CrossTabMariaDB, TheAggregateBuildsWhatTheWalkBuilds)
                         if (HasFailure())
                             return;
                     }
-            for (TServerCrossTab& road : roads) {
+            for (const TServerCrossTab& road : roads) {
                 TCustomAxisPanel* chart = road.Parent->ParentChart();
                 road.Source->Free();
                 chart->Free();
@@ -321,17 +327,12 @@ TEST_F(CrossTabMariaDB, NumbersAtTheEdgesOfADoubleSumToTheBit)
     table->SetDatabaseName(Alias);
     table->SetTableName(ServerTable);
     table->Open();
-    TServerCrossTab roads[2];
-    for (int road = 0; road < 2; ++road) {
-        auto* chart = new TCustomChart(Form);
-        roads[road].Source = new TDBCrossTabSource(Form);
-        roads[road].Source->EngineAggregates = road == 0;
-        roads[road].Source->SetGroupField(QStringLiteral("ShipVIA"));
-        roads[road].Source->SetValueField(QStringLiteral("AmountPaid"));
-        roads[road].Source->SetDataSet(table);
-        roads[road].Parent = chart->AddSeries(TBarSeries::StaticClass());
-        roads[road].Source->SetActive(true);
-        roads[road].Parent->SetDataSource(roads[road].Source);
+    const TServerCrossTab roads[2] = {MakeRoad(Form, table, true), MakeRoad(Form, table, false)};
+    for (const TServerCrossTab& road : roads) {
+        road.Source->SetGroupField(QStringLiteral("ShipVIA"));
+        road.Source->SetValueField(QStringLiteral("AmountPaid"));
+        road.Source->SetActive(true);
+        road.Parent->SetDataSource(road.Source);
     }
     EXPECT_TRUE(roads[0].Source->LastLoadAggregated());
     ExpectSamePictures(Picture(*roads[1].Parent), Picture(*roads[0].Parent));
@@ -362,34 +363,7 @@ TEST_F(CrossTabMariaDB, EveryBarFindsTheRecordsItSums)
         TSeriesDetail& detail = DetailOf(*server.Parent);
         // Folded, "ups" joins "UPS"; letters beyond a to z and a trailing blank still differ.
         EXPECT_EQ(detail.Count(), caseSensitive ? 6 : 5);
-        std::vector<qint64> seen;
-        for (int g = 0; g < detail.Count(); ++g) {
-            for (int j = 0; j < detail[g]->Count(); ++j) {
-                if (detail[g]->IsNull(j))
-                    continue;
-                const TCrossTabCell cell{detail[g]->Title(), detail[g]->Labels().Label(j)};
-                SCOPED_TRACE((cell.Group + QStringLiteral(" on ") + cell.Label).toStdString());
-                const auto bits = static_cast<qint64>(detail[g]->MandatoryValueList()->Value(j));
-                std::vector<qint64> expected;
-                for (int i = 0; i < 18; ++i)
-                    if (bits & (qint64(1) << i))
-                        expected.push_back(i + 1);
-                auto* records = new TTable(Form);
-                records->SetDatabaseName(Alias);
-                records->SetTableName(ServerTable);
-                records->SetCellMatches(CrossTabCellMatches(*server.Source, cell));
-                records->Open();
-                std::vector<qint64> found;
-                for (records->First(); !records->Eof(); records->Next())
-                    found.push_back(records->FieldByName(QStringLiteral("OrderNo"))->AsInteger());
-                std::sort(found.begin(), found.end());
-                EXPECT_EQ(found, expected);
-                seen.insert(seen.end(), found.begin(), found.end());
-                records->Free();
-            }
-        }
-        std::sort(seen.begin(), seen.end());
-        EXPECT_EQ(seen.size(), 18u);
+        ExpectEveryBarFindsTheRecordsItSums(Form, Alias, ServerTable, server, 18);
     }
 }
 

@@ -17,6 +17,23 @@ std::atomic<qint64> StatementsSent{0};
 
 }  // namespace
 
+QString QuotedName(const QString& Name, QChar Quote)
+{
+    QString quoted = Name;
+    quoted.replace(Quote, QString(2, Quote));
+    return Quote + quoted + Quote;
+}
+
+bool SnapshotContentVersion(bool Inside, qint64 Serial, qint64& Handle, qint64& Changes, qint64& Others)
+{
+    if (!Inside)
+        return false;
+    Handle = Serial;
+    Changes = 0;
+    Others = 0;
+    return true;
+}
+
 qint64 ServerStatementsSent()
 {
     return StatementsSent.load();

@@ -235,5 +235,11 @@ public:
 qint64 ServerStatementsSent();
 void CountServerStatement();
 
+// Name as an identifier between two Quote characters, each Quote in it doubled.
+QString QuotedName(const QString& Name, QChar Quote);
+// TEngineConnection::ContentVersion inside a snapshot that every read keeps to: the
+// snapshot's Serial and no changes; false when Inside is false (no such snapshot).
+bool SnapshotContentVersion(bool Inside, qint64 Serial, qint64& Handle, qint64& Changes, qint64& Others);
+
 // Connects to the database an alias names. Context lines name the alias.
 std::unique_ptr<TEngineConnection> ConnectDatabase(const TDatabaseAlias& Alias);

@@ -188,20 +188,10 @@ public:
     {
         // Only a transactional table's reads keep to the snapshot; outside it a server
         // cannot tell cheaply and for sure that nothing was committed.
-        if (!FSnapshot || !FSnapshotHolds)
-            return false;
-        Handle = FSnapshotSerial;
-        Changes = 0;
-        Others = 0;
-        return true;
+        return SnapshotContentVersion(FSnapshot && FSnapshotHolds, FSnapshotSerial, Handle, Changes, Others);
     }
 
-    QString QuoteIdentifier(const QString& Name) const override
-    {
-        QString quoted = Name;
-        quoted.replace(u'`', QStringLiteral("``"));
-        return u'`' + quoted + u'`';
-    }
+    QString QuoteIdentifier(const QString& Name) const override { return QuotedName(Name, u'`'); }
     QString ComparableSql(const QString& QuotedColumn, TFieldType Type) const override
     {
         return IsTextType(Type) ? MariaDbExactText(QuotedColumn) : QuotedColumn;
