@@ -113,7 +113,8 @@ bool TPrivateMariaDb::Start(QString* Error)
                          QStringLiteral("--datadir=") + FDir.filePath(QStringLiteral("data")),
                          QStringLiteral("--socket=") + Socket(),
                          QStringLiteral("--pid-file=") + FDir.filePath(QStringLiteral("mysqld.pid")),
-                         QStringLiteral("--skip-networking"), QStringLiteral("--user=") + UserName(),
+                         QStringLiteral("--tmpdir=") + FDir.path(), QStringLiteral("--skip-networking"),
+                         QStringLiteral("--user=") + UserName(),
                          QStringLiteral("--log-error=") + FDir.filePath(QStringLiteral("server.log")),
                          // Every commit reaches the log at once: the tests kill the server.
                          QStringLiteral("--innodb-buffer-pool-size=64M"), QStringLiteral("--skip-name-resolve")});

@@ -31,7 +31,8 @@ const TCalls& LoadedClient(const QString& Name, int Version, const QString& Prod
                              0);
     TCalls found;
     if (!Resolve(library, found))
-        throw EDBEngineError(EngineErrorLines(QStringLiteral("The %1 client library lacks a function this program needs: %2")
+        throw EDBEngineError(EngineErrorLines(QStringLiteral(
+                                                  "The %1 client library lacks a function this program needs: %2")
                                                   .arg(Product, library.fileName()),
                                               0),
                              0);
