@@ -2,6 +2,72 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AggregateRows</name>
+    <message>
+        <source>The engine&apos;s sum part &apos;%1&apos; is not a whole number</source>
+        <translation>Der Summenteil &apos;%1&apos; der Datenbank ist keine ganze Zahl</translation>
+    </message>
+    <message>
+        <source>Cannot modify a read-only dataset</source>
+        <translation>Eine schreibgeschützte Datenmenge kann nicht geändert werden</translation>
+    </message>
+    <message>
+        <source>Cannot filter the rows of an aggregate</source>
+        <translation>Die Zeilen eines Aggregats können nicht gefiltert werden</translation>
+    </message>
+</context>
+<context>
+    <name>Alias</name>
+    <message>
+        <source>Cannot read the aliases file %1: %2</source>
+        <translation>Die Alias-Datei %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1, line %2: Alias %3: %4</source>
+        <translation>%1, Zeile %2: Alias %3: %4</translation>
+    </message>
+    <message>
+        <source>Alias %1 names no database</source>
+        <translation>Der Alias %1 nennt keine Datenbank</translation>
+    </message>
+    <message>
+        <source>Cannot read the aliases file %1: it is not an INI file (not text in UTF-8)</source>
+        <translation>Die Alias-Datei %1 kann nicht gelesen werden: Sie ist keine INI-Datei (kein Text in UTF-8)</translation>
+    </message>
+    <message>
+        <source>Cannot read the aliases file %1: it is not an INI file (line %2 is no section, key or comment)</source>
+        <translation>Die Alias-Datei %1 kann nicht gelesen werden: Sie ist keine INI-Datei (Zeile %2 ist weder Abschnitt noch Schlüssel noch Kommentar)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid %2 (key %3)</source>
+        <translation>&apos;%1&apos; ist kein gültiger Wert für %2 (Schlüssel %3)</translation>
+    </message>
+    <message>
+        <source>the key &apos;%1&apos; is not one a %2 alias takes (%3)</source>
+        <translation>den Schlüssel &apos;%1&apos; nimmt ein %2-Alias nicht (%3)</translation>
+    </message>
+    <message>
+        <source>Alias %1: cannot read the password file %2: %3</source>
+        <translation>Alias %1: Die Passwortdatei %2 kann nicht gelesen werden: %3</translation>
+    </message>
+    <message>
+        <source>Alias %1: the password file %2 has group or world access; permissions should be u=rw (0600) or less</source>
+        <translation>Alias %1: Auf die Passwortdatei %2 haben Gruppe oder andere Zugriff; die Rechte sollten u=rw (0600) oder weniger sein</translation>
+    </message>
+    <message>
+        <source>Alias %1: unknown driver &apos;%2&apos; (use %3)</source>
+        <translation>Alias %1: unbekannter Treiber &apos;%2&apos; (%3 verwenden)</translation>
+    </message>
+    <message>
+        <source>timeout in seconds</source>
+        <translation>Wartezeit in Sekunden</translation>
+    </message>
+    <message>
+        <source>The aliases file %1 does not exist</source>
+        <translation>Die Alias-Datei %1 gibt es nicht</translation>
+    </message>
+</context>
+<context>
     <name>ChartCommander</name>
     <message>
         <source>Normal: drag to zoom, right button to scroll</source>
@@ -185,12 +251,63 @@
         <source>Save chart</source>
         <translation>Diagramm speichern</translation>
     </message>
+    <message>
+        <source>Not a picture format: %1</source>
+        <translation>Kein Bildformat: %1</translation>
+    </message>
+    <message>
+        <source>Unknown file format: %1</source>
+        <translation>Unbekanntes Dateiformat: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ChartFile</name>
+    <message>
+        <source>Damaged point data</source>
+        <translation>Beschädigte Punktdaten</translation>
+    </message>
+    <message>
+        <source>Not a chart file: it holds no chart</source>
+        <translation>Keine Diagrammdatei: Sie enthält kein Diagramm</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1: %2</source>
+        <translation>Die Datei %1 kann nicht gelesen werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>ChartGrid</name>
     <message>
         <source>Color</source>
         <translation>Farbe</translation>
+    </message>
+</context>
+<context>
+    <name>ChartSeries</name>
+    <message>
+        <source>List index out of bounds (%1)</source>
+        <translation>Listenindex außerhalb des gültigen Bereichs (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>ChartValueList</name>
+    <message>
+        <source>List index out of bounds (%1)</source>
+        <translation>Listenindex außerhalb des gültigen Bereichs (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>ColorPalettes</name>
+    <message>
+        <source>List index out of bounds (%1)</source>
+        <translation>Listenindex außerhalb des gültigen Bereichs (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>CrossTabCell</name>
+    <message>
+        <source>Cannot perform this operation on a closed dataset</source>
+        <translation>Diese Operation ist bei einer geschlossenen Datenmenge nicht möglich</translation>
     </message>
 </context>
 <context>
@@ -281,11 +398,186 @@
     </message>
 </context>
 <context>
-    <name>LoadProgress</name>
+    <name>CrossTabExactSums</name>
     <message>
-        <source>%1 of %2 records read</source>
-        <translation>%1 von %2 Datensätzen gelesen</translation>
+        <source>The sum for group &apos;%1&apos; and label &apos;%2&apos; is past the largest number a point can hold</source>
+        <translation>Die Summe für die Gruppe &apos;%1&apos; und die Beschriftung &apos;%2&apos; übersteigt die größte Zahl, die ein Punkt halten kann</translation>
     </message>
+</context>
+<context>
+    <name>CrossTabPointBudget</name>
+    <message>
+        <source>The cross-tab needs %1 points, more than the memory allows (%2).</source>
+        <translation>Die Kreuztabelle braucht %1 Punkte, mehr als der Speicher erlaubt (%2).</translation>
+    </message>
+</context>
+<context>
+    <name>CsvReader</name>
+    <message>
+        <source>Line %1: a quoted field is not closed</source>
+        <translation>Zeile %1: Ein Feld in Anführungszeichen ist nicht geschlossen</translation>
+    </message>
+</context>
+<context>
+    <name>CustomAxisPanel</name>
+    <message>
+        <source>List index out of bounds (%1)</source>
+        <translation>Listenindex außerhalb des gültigen Bereichs (%1)</translation>
+    </message>
+    <message>
+        <source>%1 is not a series class</source>
+        <translation>%1 ist keine Reihenklasse</translation>
+    </message>
+</context>
+<context>
+    <name>DBChartCrossTabEditor</name>
+    <message>
+        <source>%1 is not a cross-tab source</source>
+        <translation>%1 ist keine Kreuztabellen-Quelle</translation>
+    </message>
+</context>
+<context>
+    <name>DBChartDataSource</name>
+    <message>
+        <source>A data set link cannot be bound to no data set</source>
+        <translation>Eine Datenmengen-Verknüpfung kann nicht an keine Datenmenge gebunden werden</translation>
+    </message>
+</context>
+<context>
+    <name>DataSet</name>
+    <message>
+        <source>Cannot perform this operation on an open dataset</source>
+        <translation>Diese Operation ist bei einer geöffneten Datenmenge nicht möglich</translation>
+    </message>
+    <message>
+        <source>Cannot perform this operation on a closed dataset</source>
+        <translation>Diese Operation ist bei einer geschlossenen Datenmenge nicht möglich</translation>
+    </message>
+    <message>
+        <source>A scan reads fields of its own data set only</source>
+        <translation>Ein Durchlauf liest nur Felder seiner eigenen Datenmenge</translation>
+    </message>
+    <message>
+        <source>Record not found</source>
+        <translation>Datensatz nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Dataset not in edit or insert mode</source>
+        <translation>Datenmenge ist nicht im Bearbeitungs- oder Einfügemodus</translation>
+    </message>
+</context>
+<context>
+    <name>DataSourcesList</name>
+    <message>
+        <source>List index out of bounds (%1)</source>
+        <translation>Listenindex außerhalb des gültigen Bereichs (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>Field</name>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>&apos;%1&apos; ist keine gültige Ganzzahl</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid boolean value</source>
+        <translation>&apos;%1&apos; ist kein gültiger Wahrheitswert</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid date and time</source>
+        <translation>&apos;%1&apos; ist kein gültiges Datum mit Uhrzeit</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid value for the field &apos;%2&apos;</source>
+        <translation>&apos;%1&apos; ist kein gültiger Wert für das Feld &apos;%2&apos;</translation>
+    </message>
+</context>
+<context>
+    <name>FilterCompiler</name>
+    <message>
+        <source>IS NULL needs a field</source>
+        <translation>IS NULL braucht ein Feld</translation>
+    </message>
+    <message>
+        <source>comparison expected after &apos;%1&apos;</source>
+        <translation>Vergleich nach &apos;%1&apos; erwartet</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid boolean value</source>
+        <translation>&apos;%1&apos; ist kein gültiger Wahrheitswert</translation>
+    </message>
+    <message>
+        <source>NULL can only be compared with = or &lt;&gt;</source>
+        <translation>NULL kann nur mit = oder &lt;&gt; verglichen werden</translation>
+    </message>
+    <message>
+        <source>NULL can only be compared with a field</source>
+        <translation>NULL kann nur mit einem Feld verglichen werden</translation>
+    </message>
+</context>
+<context>
+    <name>FilterLexer</name>
+    <message>
+        <source>Invalid filter expression at position %1: %2</source>
+        <translation>Ungültiger Filterausdruck an Position %1: %2</translation>
+    </message>
+    <message>
+        <source>missing closing quote</source>
+        <translation>schließendes Anführungszeichen fehlt</translation>
+    </message>
+    <message>
+        <source>missing closing bracket</source>
+        <translation>schließende Klammer fehlt</translation>
+    </message>
+    <message>
+        <source>empty field name</source>
+        <translation>leerer Feldname</translation>
+    </message>
+    <message>
+        <source>unexpected character &apos;%1&apos;</source>
+        <translation>unerwartetes Zeichen &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Field name &apos;%1&apos; cannot be written in a filter</source>
+        <translation>Der Feldname &apos;%1&apos; kann nicht in einem Filter geschrieben werden</translation>
+    </message>
+</context>
+<context>
+    <name>FilterParser</name>
+    <message>
+        <source>Filter expression too deeply nested</source>
+        <translation>Filterausdruck zu tief verschachtelt</translation>
+    </message>
+    <message>
+        <source>&apos;)&apos; expected</source>
+        <translation>&apos;)&apos; erwartet</translation>
+    </message>
+    <message>
+        <source>NULL expected</source>
+        <translation>NULL erwartet</translation>
+    </message>
+    <message>
+        <source>operand expected at end of expression</source>
+        <translation>Operand am Ende des Ausdrucks erwartet</translation>
+    </message>
+    <message>
+        <source>operand expected instead of &apos;%1&apos;</source>
+        <translation>Operand statt &apos;%1&apos; erwartet</translation>
+    </message>
+    <message>
+        <source>empty expression</source>
+        <translation>leerer Ausdruck</translation>
+    </message>
+</context>
+<context>
+    <name>LabelsList</name>
+    <message>
+        <source>List index out of bounds (%1)</source>
+        <translation>Listenindex außerhalb des gültigen Bereichs (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>LoadProgress</name>
     <message>
         <source>%1 records read</source>
         <translation>%1 Datensätze gelesen</translation>
@@ -293,6 +585,10 @@
     <message>
         <source>Loading cancelled.</source>
         <translation>Laden abgebrochen.</translation>
+    </message>
+    <message>
+        <source>%1 of about %2 records read</source>
+        <translation>%1 von etwa %2 Datensätzen gelesen</translation>
     </message>
 </context>
 <context>
@@ -416,6 +712,87 @@
         <source>Print Preview</source>
         <translation>Druckvorschau</translation>
     </message>
+    <message>
+        <source>Cannot print: %1</source>
+        <translation>Drucken nicht möglich: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramOptions</name>
+    <message>
+        <source>Show this text and exit.</source>
+        <translation>Diesen Text zeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>Show the program&apos;s version and exit.</source>
+        <translation>Die Version des Programms zeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>Read database aliases from FILE (as CROSSCHART_ALIASES does).</source>
+        <translation>Datenbank-Aliase aus DATEI lesen (wie CROSSCHART_ALIASES).</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>DATEI</translation>
+    </message>
+    <message>
+        <source>Show the orders of the SQLite database FILE (it becomes SALESDEMO).</source>
+        <translation>Die Bestellungen der SQLite-Datenbank DATEI zeigen (sie wird zu SALESDEMO).</translation>
+    </message>
+    <message>
+        <source>Amounts paid per sale date and shipping method, with a drill-down on hover.
+With CHARTFILE, shows that saved chart instead of the orders.</source>
+        <translation>Bezahlte Beträge je Verkaufstag und Versandart, mit Detailansicht beim Überfahren.
+Mit CHARTFILE wird statt der Bestellungen dieses gespeicherte Diagramm gezeigt.</translation>
+    </message>
+    <message>
+        <source>A chart saved by the program (.cchart).</source>
+        <translation>Ein vom Programm gespeichertes Diagramm (.cchart).</translation>
+    </message>
+    <message>
+        <source>Only one chart file can be opened, not %1</source>
+        <translation>Es kann nur eine Diagrammdatei geöffnet werden, nicht %1</translation>
+    </message>
+    <message>
+        <source>Option --aliases needs a file name</source>
+        <translation>Die Option --aliases braucht einen Dateinamen</translation>
+    </message>
+    <message>
+        <source>Option --database needs a file name</source>
+        <translation>Die Option --database braucht einen Dateinamen</translation>
+    </message>
+    <message>
+        <source>Usage: crosschart [options] [CHARTFILE]</source>
+        <translation>Aufruf: crosschart [Optionen] [CHARTFILE]</translation>
+    </message>
+    <message>
+        <source>
+Qt&apos;s own options (-style, -reverse, -platform, -qwindowgeometry, -qwindowtitle,
+-stylesheet, -session, ...) are passed to Qt.
+
+Environment:
+  CROSSCHART_ALIASES  the aliases file (else crosschart/aliases.ini in
+                      $XDG_CONFIG_HOME, then in $XDG_CONFIG_DIRS)
+
+Exit status: 0 when all went well, 1 when the start-up reported an error,
+2 for a command line that could not be read.
+</source>
+        <translation>
+Die Optionen von Qt selbst (-style, -reverse, -platform, -qwindowgeometry, -qwindowtitle,
+-stylesheet, -session, ...) werden an Qt weitergegeben.
+
+Umgebung:
+  CROSSCHART_ALIASES  die Alias-Datei (sonst crosschart/aliases.ini in
+                      $XDG_CONFIG_HOME, dann in $XDG_CONFIG_DIRS)
+
+Rückgabewert: 0, wenn alles gut ging, 1, wenn der Start einen Fehler meldete,
+2 für eine Befehlszeile, die nicht gelesen werden konnte.
+</translation>
+    </message>
+    <message>
+        <source>Try &apos;crosschart --help&apos; for more information.</source>
+        <translation>Mehr dazu mit &apos;crosschart --help&apos;.</translation>
+    </message>
 </context>
 <context>
     <name>RecordsForm</name>
@@ -513,6 +890,24 @@
     </message>
 </context>
 <context>
+    <name>SeriesDetail</name>
+    <message>
+        <source>A detail series needs a parent series</source>
+        <translation>Eine Detailreihe braucht eine übergeordnete Reihe</translation>
+    </message>
+    <message>
+        <source>The detail list of %1 is not a series detail list</source>
+        <translation>Die Detailliste von %1 ist keine Reihen-Detailliste</translation>
+    </message>
+</context>
+<context>
+    <name>SeriesList</name>
+    <message>
+        <source>List index out of bounds (%1)</source>
+        <translation>Listenindex außerhalb des gültigen Bereichs (%1)</translation>
+    </message>
+</context>
+<context>
     <name>SeriesSourcePage</name>
     <message>
         <source>&amp;Sources:</source>
@@ -561,6 +956,179 @@
     <message>
         <source>Data Source</source>
         <translation>Datenquelle</translation>
+    </message>
+</context>
+<context>
+    <name>SourceCatalog</name>
+    <message>
+        <source>Class %1 is not a series source</source>
+        <translation>Die Klasse %1 ist keine Reihenquelle</translation>
+    </message>
+</context>
+<context>
+    <name>SourceClassCatalog</name>
+    <message>
+        <source>Class %1 is not a source editor</source>
+        <translation>Die Klasse %1 ist kein Quellen-Editor</translation>
+    </message>
+</context>
+<context>
+    <name>SpreadsheetSource</name>
+    <message>
+        <source>Cannot open file &quot;%1&quot;: %2</source>
+        <translation>Die Datei &quot;%1&quot; kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>%1, line %2: &apos;%3&apos; is not a valid floating point value</source>
+        <translation>%1, Zeile %2: &apos;%3&apos; ist keine gültige Gleitkommazahl</translation>
+    </message>
+</context>
+<context>
+    <name>StreamReader</name>
+    <message>
+        <source>Error reading %1 on line %2: %3</source>
+        <translation>Fehler beim Lesen von %1 in Zeile %2: %3</translation>
+    </message>
+    <message>
+        <source>Line %1: Cannot read a %2 into a %3</source>
+        <translation>Zeile %1: Ein %2 kann nicht in ein %3 gelesen werden</translation>
+    </message>
+    <message>
+        <source>Property %1 does not exist</source>
+        <translation>Die Eigenschaft %1 gibt es nicht</translation>
+    </message>
+    <message>
+        <source>Invalid property value</source>
+        <translation>Ungültiger Eigenschaftswert</translation>
+    </message>
+    <message>
+        <source>Method %1 does not exist</source>
+        <translation>Die Methode %1 gibt es nicht</translation>
+    </message>
+    <message>
+        <source>Component %1 not found</source>
+        <translation>Komponente %1 nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Line %1: %2 is not a component class</source>
+        <translation>Zeile %1: %2 ist keine Komponentenklasse</translation>
+    </message>
+</context>
+<context>
+    <name>StreamSyntax</name>
+    <message>
+        <source>Line %1: %2</source>
+        <translation>Zeile %1: %2</translation>
+    </message>
+    <message>
+        <source>&apos;}&apos; expected</source>
+        <translation>&apos;}&apos; erwartet</translation>
+    </message>
+    <message>
+        <source>Invalid binary value</source>
+        <translation>Ungültiger Binärwert</translation>
+    </message>
+    <message>
+        <source>Invalid name &apos;%1&apos;</source>
+        <translation>Ungültiger Name &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Invalid character &apos;%1&apos;</source>
+        <translation>Ungültiges Zeichen &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Invalid number</source>
+        <translation>Ungültige Zahl</translation>
+    </message>
+    <message>
+        <source>Unterminated string</source>
+        <translation>Nicht abgeschlossene Zeichenkette</translation>
+    </message>
+    <message>
+        <source>Invalid character code</source>
+        <translation>Ungültiger Zeichencode</translation>
+    </message>
+    <message>
+        <source>End of text expected</source>
+        <translation>Ende des Textes erwartet</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; expected</source>
+        <translation>&apos;%1&apos; erwartet</translation>
+    </message>
+    <message>
+        <source>%1 expected</source>
+        <translation>%1 erwartet</translation>
+    </message>
+    <message>
+        <source>&apos;object&apos; expected</source>
+        <translation>&apos;object&apos; erwartet</translation>
+    </message>
+    <message>
+        <source>Objects nested too deeply</source>
+        <translation>Objekte zu tief verschachtelt</translation>
+    </message>
+    <message>
+        <source>Too many objects</source>
+        <translation>Zu viele Objekte</translation>
+    </message>
+    <message>
+        <source>&apos;end&apos; expected</source>
+        <translation>&apos;end&apos; erwartet</translation>
+    </message>
+    <message>
+        <source>Property name expected</source>
+        <translation>Eigenschaftsname erwartet</translation>
+    </message>
+    <message>
+        <source>String expected</source>
+        <translation>Zeichenkette erwartet</translation>
+    </message>
+    <message>
+        <source>Property value expected</source>
+        <translation>Eigenschaftswert erwartet</translation>
+    </message>
+    <message>
+        <source>&apos;]&apos; expected</source>
+        <translation>&apos;]&apos; erwartet</translation>
+    </message>
+</context>
+<context>
+    <name>Table</name>
+    <message>
+        <source>Missing TableName property</source>
+        <translation>Die Eigenschaft TableName fehlt</translation>
+    </message>
+    <message>
+        <source>This table has no key to find a record by; its records cannot be edited.</source>
+        <translation>Diese Tabelle hat keinen Schlüssel, über den sich ein Datensatz finden lässt; ihre Datensätze können nicht bearbeitet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>TableEdits</name>
+    <message>
+        <source>The record to write has %1 fields; the table has %2.</source>
+        <translation>Der zu schreibende Datensatz hat %1 Felder; die Tabelle hat %2.</translation>
+    </message>
+    <message>
+        <source>No field %1 to write.</source>
+        <translation>Kein Feld %1 zum Schreiben.</translation>
+    </message>
+    <message>
+        <source>Field &apos;%1&apos; holds a text that is not valid Unicode (a lone surrogate); nothing was written.</source>
+        <translation>Das Feld &apos;%1&apos; enthält einen Text, der kein gültiges Unicode ist (ein einzelnes Surrogat); nichts wurde geschrieben.</translation>
+    </message>
+    <message>
+        <source>Field &apos;%1&apos; holds a NUL character, which this database cannot store; nothing was written.</source>
+        <translation>Das Feld &apos;%1&apos; enthält ein NUL-Zeichen, das diese Datenbank nicht speichern kann; nichts wurde geschrieben.</translation>
+    </message>
+    <message>
+        <source>The record was changed by another program since it was read.</source>
+        <translation>Der Datensatz wurde seit dem Lesen von einem anderen Programm geändert.</translation>
+    </message>
+    <message>
+        <source>The record&apos;s key names %1 records; nothing was written.</source>
+        <translation>Der Schlüssel des Datensatzes nennt %1 Datensätze; nichts wurde geschrieben.</translation>
     </message>
 </context>
 </TS>

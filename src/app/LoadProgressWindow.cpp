@@ -3,18 +3,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QLocale>
 #include <QProgressDialog>
 
-namespace {
-// How long a walk runs before the window shows: quicker loads never flash it.
-constexpr qint64 ShowAfterMsecs = 500;
-// How often the window is brought up to date: often enough to follow, seldom enough that
-// the event loop's other work (grids catching up, repaints) costs the walk nothing much.
-constexpr qint64 UpdateEveryMsecs = 100;
-}  // namespace
-
-TLoadProgressWindow::TLoadProgressWindow() = default;
+TLoadProgressWindow::TLoadProgressWindow(qint64 ShowAfterMsecs, qint64 UpdateEveryMsecs)
+    : FShowAfterMsecs(ShowAfterMsecs), FUpdateEveryMsecs(UpdateEveryMsecs)
+{}
 
 TLoadProgressWindow::~TLoadProgressWindow()
 {
@@ -33,14 +26,24 @@ void TLoadProgressWindow::LoadBegins(qint64 Total)
 {
     if (FDepth++ > 0)
         return;
-    FTotal = Total;
+    FMeter.Begin(Total);
+    FLastUpdate = 0;
     FTimer.start();
+}
+
+void TLoadProgressWindow::LoadShareDone(double Share)
+{
+    if (FDepth > 0)
+        FMeter.SetShareDone(Share);
 }
 
 void TLoadProgressWindow::LoadAdvanced(qint64 Read)
 {
+    if (FDepth == 0)
+        return;
+    FMeter.SetRead(Read);
     const qint64 now = FTimer.elapsed();
-    if (FDepth == 0 || (!FDialog && now < ShowAfterMsecs) || (FDialog && now - FLastUpdate < UpdateEveryMsecs))
+    if ((!FDialog && now < FShowAfterMsecs) || (FDialog && now - FLastUpdate < FUpdateEveryMsecs))
         return;
     FLastUpdate = now;
     if (!FDialog) {
@@ -50,17 +53,18 @@ void TLoadProgressWindow::LoadAdvanced(qint64 Read)
         FDialog->setMinimumDuration(0);
         FDialog->setAutoClose(false);
         FDialog->setAutoReset(false);
-        FDialog->setRange(0, FTotal > 0 ? 1000 : 0);
         FDialog->show();
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    const QLocale locale;
-    FDialog->setLabelText(
-        FTotal > 0 ? QCoreApplication::translate("LoadProgress", "%1 of %2 records read")
-                         .arg(locale.toString(Read), locale.toString(FTotal))
-                   : QCoreApplication::translate("LoadProgress", "%1 records read").arg(locale.toString(Read)));
-    if (FTotal > 0)
-        FDialog->setValue(static_cast<int>(Read * 1000 / FTotal));
+    FDialog->setLabelText(FMeter.Label());
+    // A range of 0 to 0 makes the bar a busy indicator; a share may come to be known once
+    // the walk has begun (its first slice), and the bar turns into a measure then.
+    const double share = FMeter.Share();
+    const int maximum = share < 0 ? 0 : 1000;
+    if (FDialog->maximum() != maximum)
+        FDialog->setRange(0, maximum);
+    if (share >= 0)
+        FDialog->setValue(static_cast<int>(share * 1000));
     // Paints the window and takes the click on Cancel; the modality keeps every other
     // window's input away from the half-built series.
     QCoreApplication::processEvents();

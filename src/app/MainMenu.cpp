@@ -2,6 +2,7 @@
 #include "app/MainMenu.h"
 
 #include "app/ChartFileWindow.h"
+#include "app/Translations.h"
 #include "app/Unit1.h"
 #include "platform/chartui/file/ChartExport.h"
 #include "platform/chartui/file/ChartFile.h"
@@ -66,9 +67,7 @@ void ShowManualDialog(QWidget* Parent)
     dialog.setWindowTitle(QCoreApplication::translate("MainMenu", "Crosschart Manual"));
     auto* layout = new QVBoxLayout(&dialog);
     auto* text = new QTextBrowser(&dialog);
-    QFile manual(QStringLiteral(":/crosschart/manual.html"));
-    if (manual.open(QIODevice::ReadOnly))
-        text->setHtml(QString::fromUtf8(manual.readAll()));
+    text->setHtml(ProgramManualHtml());
     text->setOpenExternalLinks(true);
     layout->addWidget(text);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);

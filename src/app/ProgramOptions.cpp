@@ -2,6 +2,7 @@
 #include "app/ProgramOptions.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <iterator>
@@ -51,26 +52,33 @@ QString OptionName(const QString& Argument)
 
 struct TParser {
     QCommandLineParser Parser;
-    QCommandLineOption Help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this text and exit.")};
-    QCommandLineOption Version{QStringLiteral("version"), QStringLiteral("Show the program's version and exit.")};
-    QCommandLineOption Aliases{QStringLiteral("aliases"),
-                               QStringLiteral("Read database aliases from FILE (as CROSSCHART_ALIASES does)."),
-                               QStringLiteral("FILE")};
-    QCommandLineOption Database{QStringLiteral("database"),
-                                QStringLiteral("Show the orders of the SQLite database FILE (it becomes SALESDEMO)."),
-                                QStringLiteral("FILE")};
+    QCommandLineOption Help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QCoreApplication::translate("ProgramOptions", "Show this text and exit.")};
+    QCommandLineOption Version{QStringLiteral("version"),
+                               QCoreApplication::translate("ProgramOptions", "Show the program's version and exit.")};
+    QCommandLineOption Aliases{
+        QStringLiteral("aliases"),
+        QCoreApplication::translate("ProgramOptions", "Read database aliases from FILE (as CROSSCHART_ALIASES does)."),
+        QCoreApplication::translate("ProgramOptions", "FILE")};
+    QCommandLineOption Database{
+        QStringLiteral("database"),
+        QCoreApplication::translate("ProgramOptions",
+                                    "Show the orders of the SQLite database FILE (it becomes SALESDEMO)."),
+        QCoreApplication::translate("ProgramOptions", "FILE")};
 
     TParser()
     {
         Parser.setApplicationDescription(
-            QStringLiteral("Amounts paid per sale date and shipping method, with a drill-down on hover.\n"
-                           "With CHARTFILE, shows that saved chart instead of the orders."));
+            QCoreApplication::translate("ProgramOptions",
+                                        "Amounts paid per sale date and shipping method, with a drill-down on hover.\n"
+                                        "With CHARTFILE, shows that saved chart instead of the orders."));
         Parser.addOption(Help);
         Parser.addOption(Version);
         Parser.addOption(Aliases);
         Parser.addOption(Database);
         Parser.addPositionalArgument(QStringLiteral("CHARTFILE"),
-                                     QStringLiteral("A chart saved by the program (.cchart)."),
+                                     QCoreApplication::translate("ProgramOptions",
+                                                                 "A chart saved by the program (.cchart)."),
                                      QStringLiteral("[CHARTFILE]"));
     }
 };
@@ -113,13 +121,14 @@ TProgramOptions ParseProgramArguments(const QStringList& Arguments)
     options.DatabaseFile = p.Parser.value(p.Database);
     const QStringList files = p.Parser.positionalArguments();
     if (files.size() > 1)
-        options.Error = QStringLiteral("Only one chart file can be opened, not %1").arg(files.size());
+        options.Error = QCoreApplication::translate("ProgramOptions", "Only one chart file can be opened, not %1")
+                            .arg(files.size());
     else if (!files.isEmpty())
         options.ChartFile = files.front();
     if (options.Error.isEmpty() && p.Parser.isSet(p.Aliases) && options.AliasesFile.isEmpty())
-        options.Error = QStringLiteral("Option --aliases needs a file name");
+        options.Error = QCoreApplication::translate("ProgramOptions", "Option --aliases needs a file name");
     if (options.Error.isEmpty() && p.Parser.isSet(p.Database) && options.DatabaseFile.isEmpty())
-        options.Error = QStringLiteral("Option --database needs a file name");
+        options.Error = QCoreApplication::translate("ProgramOptions", "Option --database needs a file name");
     return options;
 }
 
@@ -129,8 +138,9 @@ QString ProgramHelpText()
     // The parser names the program by the running application, which may not exist yet.
     QString text = p.Parser.helpText();
     const qsizetype line = text.indexOf(u'\n');
-    return QStringLiteral("Usage: crosschart [options] [CHARTFILE]") + text.mid(line) +
-           QStringLiteral(
+    return QCoreApplication::translate("ProgramOptions", "Usage: crosschart [options] [CHARTFILE]") + text.mid(line) +
+           QCoreApplication::translate(
+               "ProgramOptions",
                "\nQt's own options (-style, -reverse, -platform, -qwindowgeometry, -qwindowtitle,\n"
                "-stylesheet, -session, ...) are passed to Qt.\n"
                "\nEnvironment:\n"

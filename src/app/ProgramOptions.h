@@ -24,8 +24,9 @@ struct TProgramOptions {
 // ...) and their values, which QApplication reads from argv itself.
 QStringList WithoutQtOptions(const QStringList& Arguments);
 
-// Reads the arguments, the program's own name first, passing over Qt's own options. Needs no QCoreApplication, so --help
-// and --version work without a display.
+// Reads the arguments, the program's own name first, passing over Qt's own options. Needs
+// no QApplication, so --help and --version work without a display; its texts are in the
+// language of the translations installed (English before any).
 TProgramOptions ParseProgramArguments(const QStringList& Arguments);
 
 QString ProgramHelpText();

@@ -8,10 +8,12 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/QtApplication.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -69,10 +71,19 @@ int RunProgram(int argc, char** argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const TProgramOptions options = ParseProgramArguments(arguments);
+    TProgramOptions options = ParseProgramArguments(arguments);
+    // What is said without a window is said in the user's language too: the translations
+    // need an application object, and one without a display does.
+    std::unique_ptr<QCoreApplication> textsOnly;
+    if (!options.Error.isEmpty() || options.Help) {
+        textsOnly = std::make_unique<QCoreApplication>(argc, argv);
+        InstallTranslations();
+        options = ParseProgramArguments(arguments);
+    }
     if (!options.Error.isEmpty()) {
-        std::fprintf(stderr, "crosschart: %s\nTry 'crosschart --help' for more information.\n",
-                     qPrintable(options.Error));
+        std::fprintf(stderr, "crosschart: %s\n%s\n", qPrintable(options.Error),
+                     qPrintable(QCoreApplication::translate("ProgramOptions",
+                                                            "Try 'crosschart --help' for more information.")));
         return peUsage;
     }
     if (options.Help) {

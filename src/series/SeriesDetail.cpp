@@ -7,6 +7,8 @@
 #include "platform/core/Exception.h"
 #include "platform/core/TryFinally.h"
 
+#include <QCoreApplication>
+
 CC_DEFINE_CLASS(TSeriesDetail, TSeriesDetailBase)
 
 TSeriesDetail::TSeriesDetail(TChartSeries* AParent) : TSeriesDetailBase(AParent) {}
@@ -22,7 +24,7 @@ void TSeriesDetail::SetAggregate(TDetailAggregate Value)
 TChartSeries* TSeriesDetail::CreateNew(TChartSeries* AParent)
 {
     if (!AParent)
-        throw Exception(QStringLiteral("A detail series needs a parent series"));
+        throw Exception(QCoreApplication::translate("SeriesDetail", "A detail series needs a parent series"));
     auto* series = dynamic_cast<TChartSeries*>(AParent->ClassType().CreateInstance(AParent));
     series->ManualData = true;
     series->SetParentSeries(AParent);
@@ -100,7 +102,7 @@ TSeriesDetail& DetailOf(TChartSeries& Series)
     RegisterSeriesDetail();
     auto* detail = dynamic_cast<TSeriesDetail*>(&Series.Detail());
     if (!detail)
-        throw Exception(QStringLiteral("The detail list of %1 is not a series detail list")
+        throw Exception(QCoreApplication::translate("SeriesDetail", "The detail list of %1 is not a series detail list")
                             .arg(Series.Name().isEmpty() ? Series.ClassName() : Series.Name()));
     return *detail;
 }

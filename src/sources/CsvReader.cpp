@@ -3,6 +3,8 @@
 
 #include "platform/core/Exception.h"
 
+#include <QCoreApplication>
+
 std::vector<TCsvRecord> ParseCsv(const QString& Text, QChar Delimiter)
 {
     std::vector<TCsvRecord> records;
@@ -67,7 +69,8 @@ std::vector<TCsvRecord> ParseCsv(const QString& Text, QChar Delimiter)
         }
     }
     if (quoted)
-        throw EConvertError(QStringLiteral("Line %1: a quoted field is not closed").arg(quoteLine));
+        throw EConvertError(
+            QCoreApplication::translate("CsvReader", "Line %1: a quoted field is not closed").arg(quoteLine));
     if (current.Line != 0)
         endRecord();
     return records;

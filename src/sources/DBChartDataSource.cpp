@@ -5,6 +5,8 @@
 #include "platform/core/Exception.h"
 #include "platform/data/DataSet.h"
 
+#include <QCoreApplication>
+
 CC_DEFINE_CLASS(TDBChartDataSource, TDataSource)
 
 TDBChartDataSource::TDBChartDataSource(TComponent* AOwner) : TDataSource(AOwner) {}
@@ -12,7 +14,8 @@ TDBChartDataSource::TDBChartDataSource(TComponent* AOwner) : TDataSource(AOwner)
 void TDBChartDataSource::BindDataSet(TDataSet* DataSet, bool WithDataChange)
 {
     if (!DataSet)
-        throw Exception(QStringLiteral("A data set link cannot be bound to no data set"));
+        throw Exception(
+            QCoreApplication::translate("DBChartDataSource", "A data set link cannot be bound to no data set"));
     SetDataSet(DataSet);
     FWasActive = DataSet->Active();
     OnStateChange = [this](TObject*) { StateChanged(); };

@@ -11,12 +11,16 @@
 class ILoadProgress {
 public:
     virtual ~ILoadProgress() = default;
-    // A walk over the records begins; Total is their number when the data set can tell it
-    // cheaply, else -1.
+    // A walk over the records begins; Total is about how many it will read where the engine
+    // can tell without reading them, else -1. Only an estimate: the walk may read more or
+    // fewer, and what it builds never depends on it.
     virtual void LoadBegins(qint64 Total) = 0;
-    // Now and then during the walk, with the records read so far. Raising (ELoadCancelled
-    // for the user's Cancel) ends the load as any failure does.
+    // Now and then during the walk, with the records read so far. Raising (ELoadCancelled for the user's Cancel) ends the load as any
+    // failure does.
     virtual void LoadAdvanced(qint64 Read) = 0;
+    // Just before LoadAdvanced, where the walk knows which share of its work is done (from
+    // 0 to 1, never going back): a walk in slices of a key range, whatever its filter keeps.
+    virtual void LoadShareDone(double Share) { (void)Share; }
     // The walk has ended, whichever way.
     virtual void LoadEnds() = 0;
 };

@@ -11,6 +11,7 @@
 #include "sources/CsvReader.h"
 #include "sources/SeriesSourceClasses.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <optional>
@@ -42,7 +43,8 @@ QString ReadFileText(const QString& FileName)
 {
     const TSmallFile file = ReadSmallFile(FileName, SmallFileLimits::SheetBytes);
     if (!file.Ok())
-        throw Exception(QStringLiteral("Cannot open file \"%1\": %2").arg(FileName, file.Error));
+        throw Exception(
+            QCoreApplication::translate("SpreadsheetSource", "Cannot open file \"%1\": %2").arg(FileName, file.Error));
     return QString::fromUtf8(file.Bytes);
 }
 
@@ -60,7 +62,8 @@ std::vector<TSheetRow> ReadRows(const QString& FileName, QChar Delimiter)
             if (!row.Value) {
                 if (i == 0)
                     continue;  // a heading row
-                throw EConvertError(QStringLiteral("%1, line %2: '%3' is not a valid floating point value")
+                throw EConvertError(QCoreApplication::translate("SpreadsheetSource",
+                                                                "%1, line %2: '%3' is not a valid floating point value")
                                         .arg(FileName)
                                         .arg(record.Line)
                                         .arg(valueText));

@@ -4,12 +4,16 @@
 // texts the design fixes (the hover's report, the toolbar's hints) and those that read the
 // same in both languages.
 #include "MainWindowFixture.h"
+#include "common/QtPrinters.h"
 
+#include "app/ProgramOptions.h"
 #include "app/RecordsForm.h"
 #include "app/RecordsWindows.h"
 #include "app/Translations.h"
 #include "platform/chartui/editor/ChartEditor.h"
 #include "platform/chartui/view/Chart.h"
+#include "platform/data/Table.h"
+#include "platform/forms/Application.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -127,6 +131,77 @@ TEST_F(Language, NoTextOfOurOwnStaysEnglishInGerman)
     }
     EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(u'\n').toStdString();
     EXPECT_GT(english.size(), 60u) << "the windows' texts were collected";
+}
+
+// What the error box says of a failure of our own is German too; a message whose words
+// callers rely on, and what an engine says, keep their wording.
+TEST_F(Language, TheErrorBoxSpeaksGermanButForTheMessagesThatKeepTheirWords)
+{
+    const auto boxTexts = [this](const QLocale& Language) {
+        InstallTranslations(Language);
+        // One orders database at a time: the one before takes its aliases file along.
+        Database.reset();
+        Errors.clear();
+        Open();
+        EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+        Errors.clear();
+        QStringList texts;
+        for (const QString& filter : {QStringLiteral("ShipVIA ="), QStringLiteral("Nope = 1")}) {
+            try {
+                OrdersTable->SetFiltered(false);
+                OrdersTable->SetFilter(filter);
+                OrdersTable->SetFiltered(true);
+            } catch (...) {
+                Application.ShowException(std::current_exception());
+            }
+        }
+        texts = Errors;
+        Form1->Free();
+        return texts;
+    };
+    const QStringList english = boxTexts(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QStringList german = boxTexts(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_EQ(english.size(), 2);
+    ASSERT_EQ(german.size(), 2);
+    EXPECT_EQ(english[0],
+              QStringLiteral("Invalid filter expression at position 10: operand expected at end of expression."));
+    EXPECT_EQ(german[0],
+              QStringLiteral("Ungültiger Filterausdruck an Position 10: Operand am Ende des Ausdrucks erwartet."));
+    EXPECT_EQ(english[1], QStringLiteral("Field 'Nope' not found."));
+    EXPECT_EQ(german[1], english[1]);
+}
+
+// The command line's help, and the manual behind F1, in the program's language; English
+// where there is none in it (Qt's own words of the help follow Qt's translations).
+TEST_F(Language, TheHelpAndTheManualAreGermanUnderGerman)
+{
+    InstallTranslations(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString englishHelp = ProgramHelpText();
+    const QString englishManual = ProgramManualHtml();
+    EXPECT_TRUE(englishHelp.startsWith(QStringLiteral("Usage: crosschart")));
+    EXPECT_TRUE(englishManual.contains(QStringLiteral("<h3>Looking at a bar</h3>")));
+
+    InstallTranslations(QLocale(QLocale::German, QLocale::Germany));
+    const QString germanHelp = ProgramHelpText();
+    EXPECT_TRUE(germanHelp.startsWith(QStringLiteral("Aufruf: crosschart")));
+    for (const char* line : {"Diesen Text zeigen und beenden.", "Datenbank-Aliase aus DATEI lesen", "Rückgabewert: 0",
+                             "werden an Qt weitergegeben"})
+        EXPECT_TRUE(germanHelp.contains(QString::fromUtf8(line))) << line;
+    // Each line of ours differs; the options themselves are the same.
+    for (const char* line : {"Show this text and exit.", "Exit status", "Environment:"})
+        EXPECT_FALSE(germanHelp.contains(QString::fromUtf8(line))) << line;
+    EXPECT_TRUE(germanHelp.contains(QStringLiteral("--database")));
+    const TProgramOptions refused = ParseProgramArguments(
+        {QStringLiteral("crosschart"), QStringLiteral("a.cchart"), QStringLiteral("b.cchart")});
+    EXPECT_EQ(refused.Error, QStringLiteral("Es kann nur eine Diagrammdatei geöffnet werden, nicht 2"));
+
+    const QString germanManual = ProgramManualHtml();
+    EXPECT_TRUE(germanManual.contains(QStringLiteral("<h3>Einen Balken ansehen</h3>")));
+    EXPECT_NE(germanManual, englishManual);
+
+    InstallTranslations(QLocale(QLocale::French, QLocale::France));
+    EXPECT_EQ(ProgramManualHtml(), englishManual);
+    EXPECT_TRUE(ProgramHelpText().startsWith(QStringLiteral("Usage: crosschart")));
 }
 
 // The menu's switches work whatever language their texts are in.

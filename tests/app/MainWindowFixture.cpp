@@ -14,6 +14,8 @@
 
 void MainWindowTest::Open(const std::vector<TOrderRow>& Rows)
 {
+    // The database before goes first: it puts back the aliases it found when it was made.
+    Database.reset();
     Open(std::make_unique<TOrdersDatabase>(Rows));
 }
 

@@ -87,6 +87,9 @@ TOrdersDatabase::TOrdersDatabase(const std::vector<TOrderRow>& Rows, const QStri
 
 TOrdersDatabase::~TOrdersDatabase()
 {
+    // A database made after this one points the aliases at its own file: it keeps them.
+    if (qgetenv("CROSSCHART_ALIASES") != FAliases.toUtf8())
+        return;
     if (FHadAliases)
         qputenv("CROSSCHART_ALIASES", FOldAliases);
     else

@@ -27,9 +27,9 @@ QStringList Args(std::initializer_list<const char*> Items)
 
 TEST(SnapshotArguments, KeepsMovesAndHoversInTheirOrder)
 {
-    const TSnapshotOptions Options = ParseSnapshotArguments(
-        Args({"--move", "10,20", "--hover-bar=2,5", "--png", "out.png", "--move=-3, 7", "--json", "--timings",
-              "--follow=2.5", "--save-chart", "out.cchart", "--open-chart=in.cchart"}));
+    const TSnapshotOptions Options = ParseSnapshotArguments(Args(
+        {"--move", "10,20", "--hover-bar=2,5", "--png", "out.png", "--move=-3, 7", "--json", "--timings",
+         "--follow=2.5", "--save-chart", "out.cchart", "--open-chart=in.cchart", "--menu", " View ", "--tooltip"}));
     const std::vector<TSnapshotStep> Expected = {
         {TSnapshotStep::skMove, 10, 20},
         {TSnapshotStep::skHoverBar, 2, 5},
@@ -43,6 +43,8 @@ TEST(SnapshotArguments, KeepsMovesAndHoversInTheirOrder)
     EXPECT_FALSE(Options.Help);
     EXPECT_EQ(Options.SaveChartFile, QStringLiteral("out.cchart"));
     EXPECT_EQ(Options.OpenChartFile, QStringLiteral("in.cchart"));
+    EXPECT_EQ(Options.Menu, QStringLiteral("View"));
+    EXPECT_TRUE(Options.Tooltip);
 }
 
 TEST(SnapshotArguments, NothingGivenMeansNoStepsNoOutput)
@@ -52,6 +54,8 @@ TEST(SnapshotArguments, NothingGivenMeansNoStepsNoOutput)
     EXPECT_TRUE(Options.PngFile.isEmpty());
     EXPECT_FALSE(Options.Json);
     EXPECT_LT(Options.FollowSeconds, 0);
+    EXPECT_TRUE(Options.Menu.isEmpty());
+    EXPECT_FALSE(Options.Tooltip);
 }
 
 TEST(SnapshotArguments, BadArgumentsAreNamedInTheError)
@@ -77,6 +81,9 @@ TEST(SnapshotArguments, BadArgumentsAreNamedInTheError)
         {Args({"--follow"}), "Option --follow needs a value"},
         {Args({"--follow", "soon"}), "Option --follow expects a number of seconds, not 'soon'"},
         {Args({"--follow=-1"}), "Option --follow expects a number of seconds, not '-1'"},
+        {Args({"--menu"}), "Option --menu needs a value"},
+        {Args({"--menu= "}), "Option --menu needs a menu's title or position"},
+        {Args({"--tooltip=no"}), "Option --tooltip takes no value"},
         {Args({"--frobnicate"}), "Unknown argument '--frobnicate'"},
         {Args({"picture.png"}), "Unknown argument 'picture.png'"},
     };

@@ -221,6 +221,53 @@ TEST_F(SnapshotTool, BadArgumentsAndUndrawnBarsFail)
         << Parent.Err.toStdString();
 }
 
+// An open menu and the hover's tooltip are windows of their own: the picture shows them
+// where they stand over the main window.
+TEST_F(SnapshotTool, DrawsAnOpenMenuAndTheHoversTooltipOverTheWindow)
+{
+    TOrdersDatabase Database(StandardOrders());
+    QTemporaryDir Folder;
+    const auto picture = [&](const QStringList& Arguments) {
+        const QString Png = Folder.filePath(QStringLiteral("%1.png").arg(Arguments.join(u'_').remove(u'-')));
+        const TRun Result = Run(
+            QStringList{QStringLiteral("--hover-bar"), QStringLiteral("1,0"), QStringLiteral("--png"), Png} +
+            Arguments);
+        EXPECT_EQ(Result.ExitCode, 0) << Result.Err.toStdString();
+        return QImage(Png);
+    };
+    // The pixels that differ from the plain picture, as the rectangle around them.
+    const QImage Plain = picture({});
+    ASSERT_FALSE(Plain.isNull());
+    const auto changed = [&](const QImage& Other) {
+        QRect Area;
+        for (int y = 0; y < std::min(Plain.height(), Other.height()); ++y)
+            for (int x = 0; x < std::min(Plain.width(), Other.width()); ++x)
+                if (Plain.pixel(x, y) != Other.pixel(x, y))
+                    Area |= QRect(x, y, 1, 1);
+        return Area;
+    };
+    // The View menu hangs from its title in the menu bar, under the caption's bar, and
+    // covers part of the toolbar and the chart.
+    const QImage Menu = picture({QStringLiteral("--menu"), QStringLiteral("view")});
+    EXPECT_EQ(Menu.size(), Plain.size());
+    const QRect MenuArea = changed(Menu);
+    EXPECT_GT(MenuArea.height(), 60);
+    EXPECT_GT(MenuArea.width(), 80);
+    EXPECT_LT(MenuArea.right(), 400);
+    EXPECT_EQ(changed(picture({QStringLiteral("--menu"), QStringLiteral("2")})), MenuArea) << "by position";
+    // The tooltip stands over Chart1, which begins 56 pixels below the client's top.
+    const QRect TipArea = changed(picture({QStringLiteral("--tooltip")}));
+    EXPECT_GT(TipArea.width(), 100) << "the report's text";
+    EXPECT_LT(TipArea.height(), 60);
+    EXPECT_LT(TipArea.right(), 600);
+
+    const TRun NoMenu = Run({QStringLiteral("--menu"), QStringLiteral("Tools")});
+    EXPECT_EQ(NoMenu.ExitCode, 1);
+    EXPECT_TRUE(
+        NoMenu.Err.contains(QStringLiteral("The window has no menu 'Tools' (its menus: File, Edit, View, Help)")))
+        << NoMenu.Err.toStdString();
+}
+
 TEST_F(SnapshotTool, FollowWaitsForTheReloadThatACommitCauses)
 {
     TOrdersDatabase Database(StandardOrders());

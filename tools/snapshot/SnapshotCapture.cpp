@@ -18,6 +18,8 @@
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QLinearGradient>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include "platform/data/Engine.h"
 
@@ -94,6 +96,50 @@ QPoint BarCentre(TChart& Chart, int SeriesIndex, int ValueIndex)
         throw Exception(Text.arg(QString::number(ValueIndex), QString::number(SeriesIndex)));
     }
     return QPoint((Bar->Left + Bar->Right) / 2, (Bar->Top + Bar->Bottom) / 2);
+}
+
+// Opens the menu bar's menu named by its title (without the "&", in any letter case) or by
+// its position, as a click on its title does.
+void OpenMenu(QWidget* Window, const QString& Name)
+{
+    QMenuBar* Bar = Window->findChild<QMenuBar*>();
+    const QList<QAction*> Menus = Bar ? Bar->actions() : QList<QAction*>();
+    bool IsPosition = false;
+    const int Position = Name.toInt(&IsPosition);
+    QAction* Found = nullptr;
+    for (int i = 0; i < Menus.size() && !Found; ++i)
+        if (Menus[i]->menu() &&
+            (IsPosition ? i == Position
+                        : QString(Menus[i]->text()).remove(u'&').compare(Name, Qt::CaseInsensitive) == 0))
+            Found = Menus[i];
+    if (!Found) {
+        QStringList Titles;
+        for (QAction* Menu : Menus)
+            Titles << QString(Menu->text()).remove(u'&');
+        throw Exception(QStringLiteral("The window has no menu '%1' (its menus: %2)")
+                            .arg(Name, Titles.isEmpty() ? QStringLiteral("none") : Titles.join(QStringLiteral(", "))));
+    }
+    Bar->setActiveAction(Found);
+    if (!Found->menu()->isVisible())
+        Found->menu()->popup(Bar->mapToGlobal(Bar->actionGeometry(Found).bottomLeft()));
+    Application.ProcessMessages();
+}
+
+// The window's own picture with the popups that stand over it (an open menu, a tooltip):
+// each is a window of its own, which a grab of the main window leaves out.
+QImage WithPopups(QWidget* Window, bool Menus, bool Tooltips)
+{
+    QImage Picture = Window->grab().toImage();
+    QPainter Painter(&Picture);
+    const QPoint Origin = Window->mapToGlobal(QPoint(0, 0));
+    for (const Qt::WindowType Type : {Qt::Popup, Qt::ToolTip}) {
+        if ((Type == Qt::Popup && !Menus) || (Type == Qt::ToolTip && !Tooltips))
+            continue;
+        for (QWidget* Popup : QApplication::topLevelWidgets())
+            if (Popup != Window && Popup->isVisible() && Popup->windowType() == Type)
+                Painter.drawImage(Popup->mapToGlobal(QPoint(0, 0)) - Origin, Popup->grab().toImage());
+    }
+    return Picture;
 }
 
 // Runs the event loop, as the program would while the user looks, until the window has
@@ -181,9 +227,11 @@ TSnapshotResult RunSnapshot(const TSnapshotOptions& Options)
     }
     if (!Options.SaveChartFile.isEmpty())
         SaveChartFile(*Chart1, Options.SaveChartFile);
+    if (!Options.Menu.isEmpty())
+        OpenMenu(Window, Options.Menu);
 
     if (!Options.PngFile.isEmpty()) {
-        Result.Picture = WithTitleBar(Window->grab().toImage(), Form->Caption());
+        Result.Picture = WithTitleBar(WithPopups(Window, !Options.Menu.isEmpty(), Options.Tooltip), Form->Caption());
         Clock.Mark("picture");
     }
 

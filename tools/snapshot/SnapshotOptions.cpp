@@ -57,6 +57,15 @@ TSnapshotOptions ParseSnapshotArguments(const QStringList& Arguments)
             if (HasInline)
                 throw Exception(QStringLiteral("Option --dark takes no value"));
             Options.Dark = true;
+        } else if (Name == QLatin1String("--tooltip")) {
+            if (HasInline)
+                throw Exception(QStringLiteral("Option --tooltip takes no value"));
+            Options.Tooltip = true;
+        } else if (Name == QLatin1String("--menu")) {
+            const QString Menu = TakeValue(Arguments, i, Name, Inline, HasInline).trimmed();
+            if (Menu.isEmpty())
+                throw Exception(QStringLiteral("Option --menu needs a menu's title or position"));
+            Options.Menu = Menu;
         } else if (Name == QLatin1String("--timings")) {
             if (HasInline)
                 throw Exception(QStringLiteral("Option --timings takes no value"));
@@ -103,7 +112,8 @@ QString SnapshotUsage()
 {
     return QStringLiteral(
         "Usage: crosschart-snapshot [--open-chart FILE] [--move X,Y]... [--hover-bar S,J]... [--follow SECONDS]\n"
-        "                           [--png FILE] [--save-chart FILE] [--json] [--timings] [--dark]\n"
+        "                           [--menu MENU] [--tooltip] [--png FILE] [--save-chart FILE] [--json]\n"
+        "                           [--timings] [--dark]\n"
         "\n"
         "Builds the Crosschart main window as the program does, off screen, lets it paint,\n"
         "then sends the mouse moves in the order given and reports the result.\n"
@@ -113,6 +123,9 @@ QString SnapshotUsage()
         "                   of Chart1, as last drawn\n"
         "  --follow SECONDS after the moves, wait until the chart has reloaded because the\n"
         "                   database changed, or SECONDS have passed\n"
+        "  --menu MENU      after the moves, open that menu of the menu bar (its title, as\n"
+        "                   \"View\", or its position from 0) and draw it over the window\n"
+        "  --tooltip        draw the tooltip the last hover shows over the window\n"
         "  --png FILE       write the whole window as a PNG picture\n"
         "  --save-chart FILE  save Chart1 after the moves as the toolbar's Save does\n"
         "  --open-chart FILE  show the chart file in the program's chart window instead of\n"

@@ -27,6 +27,10 @@ struct TSnapshotOptions {
     bool Json = false;
     bool Timings = false;  // phase times to standard error
     bool Dark = false;     // the window under a dark desktop's palette
+    // After the moves, this menu of the menu bar opened (its title without the "&", in the
+    // window's language, or its position from 0) and drawn over the window; empty: none.
+    QString Menu;
+    bool Tooltip = false;  // the tooltip the last hover shows drawn over the window
     // After the moves, keep the event loop running until the chart reloads because the
     // database changed, or this many seconds have passed; negative: not at all.
     double FollowSeconds = -1;

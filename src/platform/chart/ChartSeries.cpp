@@ -10,6 +10,8 @@
 #include "platform/core/Publish.h"
 #include "platform/core/TryFinally.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 CC_DEFINE_CLASS_PROPS(TChartSeries, TComponent)
@@ -98,7 +100,7 @@ TPointColors& TChartSeries::OwnColors()
 void TChartSeries::CheckPointIndex(int Index) const
 {
     if (Index < 0 || Index >= Count())
-        throw ChartException(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        throw ChartException(QCoreApplication::translate("ChartSeries", "List index out of bounds (%1)").arg(Index));
 }
 
 int TChartSeries::AppendPoint(double AXValue, double AYValue, const QString& ALabel, TColor AColor)
@@ -224,7 +226,7 @@ TChartValueList* TChartSeries::ValuesList(int Index)
     case 1:
         return YValues();
     default:
-        throw ChartException(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        throw ChartException(QCoreApplication::translate("ChartSeries", "List index out of bounds (%1)").arg(Index));
     }
 }
 

@@ -4,6 +4,8 @@
 #include "platform/chart/ChartException.h"
 #include "platform/chart/ChartSeries.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <numeric>
 #include <unordered_map>
@@ -16,7 +18,7 @@ TChartValueList::TChartValueList(TChartSeries* AOwner, QString AName) : FOwner(A
 void TChartValueList::CheckIndex(int Index) const
 {
     if (Index < 0 || Index >= Count())
-        throw ChartException(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        throw ChartException(QCoreApplication::translate("ChartValueList", "List index out of bounds (%1)").arg(Index));
 }
 
 const TChartValueList::TBlock& TChartValueList::EmptyBlock()

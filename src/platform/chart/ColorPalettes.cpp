@@ -3,6 +3,8 @@
 
 #include "platform/chart/ChartException.h"
 
+#include <QCoreApplication>
+
 #include <utility>
 
 namespace {
@@ -71,7 +73,7 @@ const std::vector<TNamedPalette>& Palettes()
 const TNamedPalette& At(int Index)
 {
     if (Index < 0 || Index >= TColorPalettes::Count())
-        throw ChartException(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        throw ChartException(QCoreApplication::translate("ColorPalettes", "List index out of bounds (%1)").arg(Index));
     return Palettes()[static_cast<size_t>(Index)];
 }
 }  // namespace

@@ -11,6 +11,8 @@
 #include "platform/core/Publish.h"
 #include "platform/core/TryFinally.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 CC_DEFINE_CLASS_PROPS(TCustomAxisPanel, TControl)
@@ -105,7 +107,8 @@ TChartAxis* TCustomAxisPanel::Axes(int Index) const
     case 5:
         return DepthTopAxis();
     default:
-        throw ChartException(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        throw ChartException(
+            QCoreApplication::translate("CustomAxisPanel", "List index out of bounds (%1)").arg(Index));
     }
 }
 
@@ -114,7 +117,8 @@ TChartAxis* TCustomAxisPanel::Axes(int Index) const
 TChartSeries* TCustomAxisPanel::AddSeries(const TMetaClass& SeriesClass)
 {
     if (!SeriesClass.InheritsFrom(TChartSeries::StaticClass()))
-        throw ChartException(QStringLiteral("%1 is not a series class").arg(SeriesClass.ClassName()));
+        throw ChartException(
+            QCoreApplication::translate("CustomAxisPanel", "%1 is not a series class").arg(SeriesClass.ClassName()));
     auto* series = static_cast<TChartSeries*>(SeriesClass.CreateInstance(Owner()));
     TryOrUndo(
         [&] {

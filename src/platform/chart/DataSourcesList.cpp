@@ -5,6 +5,8 @@
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/SeriesSourceLink.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 CC_DEFINE_CLASS(TDataSourcesList, TObject)
@@ -20,7 +22,8 @@ TDataSourcesList::~TDataSourcesList()
 TComponent* TDataSourcesList::Items(int Index) const
 {
     if (Index < 0 || Index >= Count())
-        throw ChartException(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        throw ChartException(
+            QCoreApplication::translate("DataSourcesList", "List index out of bounds (%1)").arg(Index));
     return FItems[static_cast<size_t>(Index)];
 }
 

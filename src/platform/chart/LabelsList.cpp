@@ -4,6 +4,8 @@
 #include "platform/chart/ChartException.h"
 #include "platform/chart/ChartSeries.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 CC_DEFINE_CLASS(TLabelsList, TObject)
@@ -55,7 +57,7 @@ void TLabelsList::TStore::DropIndexes()
 void TLabelsList::CheckIndex(int Index) const
 {
     if (Index < 0 || Index >= Count())
-        throw ChartException(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        throw ChartException(QCoreApplication::translate("LabelsList", "List index out of bounds (%1)").arg(Index));
 }
 
 const QString& TLabelsList::Label(int Index) const

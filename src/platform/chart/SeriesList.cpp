@@ -3,6 +3,8 @@
 
 #include "platform/chart/ChartException.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <utility>
 
@@ -11,7 +13,7 @@ CC_DEFINE_CLASS(TCustomSeriesList, TObject)
 void TCustomSeriesList::CheckIndex(int Index, int Limit) const
 {
     if (Index < 0 || Index >= Limit)
-        throw ChartException(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        throw ChartException(QCoreApplication::translate("SeriesList", "List index out of bounds (%1)").arg(Index));
 }
 
 TChartSeries* TCustomSeriesList::Items(int Index) const

@@ -6,6 +6,8 @@
 #include "platform/core/MetaClass.h"
 #include "platform/core/TryFinally.h"
 
+#include <QCoreApplication>
+
 namespace {
 ISourceClassCatalog*& InstalledCatalog()
 {
@@ -34,7 +36,8 @@ TSourceEditorHolder::TSourceEditorHolder(const TMetaClass& EditorClass, TCompone
             component->Free();
         else
             delete made;
-        throw EComponentError(QStringLiteral("Class %1 is not a source editor").arg(EditorClass.ClassName()));
+        throw EComponentError(QCoreApplication::translate("SourceClassCatalog", "Class %1 is not a source editor")
+                                  .arg(EditorClass.ClassName()));
     }
     FForm = form;
     TryOrUndo([&] { FForm->SetEditedSource(Source); }, [&] { FForm->EditorComponent().Free(); });

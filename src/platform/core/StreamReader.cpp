@@ -9,6 +9,7 @@
 #include "StreamSyntax.h"
 #include "platform/core/TryFinally.h"
 
+#include <QCoreApplication>
 #include <QMultiHash>
 
 #include <climits>
@@ -92,7 +93,10 @@ public:
 private:
     [[noreturn]] void PropertyError(const QString& Where, int Line, const QString& Why)
     {
-        throw EReadError(QStringLiteral("Error reading %1 on line %2: %3").arg(Where).arg(Line).arg(Why),
+        throw EReadError(QCoreApplication::translate("StreamReader", "Error reading %1 on line %2: %3")
+                             .arg(Where)
+                             .arg(Line)
+                             .arg(Why),
                          std::current_exception());
     }
 
@@ -101,7 +105,7 @@ private:
     void ReadRoot(const TStreamObject& Node)
     {
         if (Node.ClassName.compare(FRoot.ClassName(), Qt::CaseInsensitive) != 0)
-            throw EReadError(QStringLiteral("Line %1: Cannot read a %2 into a %3")
+            throw EReadError(QCoreApplication::translate("StreamReader", "Line %1: Cannot read a %2 into a %3")
                                  .arg(Node.Line)
                                  .arg(Node.ClassName, FRoot.ClassName()));
         const int entry = FTracker.Track(&FRoot, false);
@@ -207,15 +211,19 @@ private:
                     break;
                 target = info->GetObject ? info->GetObject(*target) : nullptr;
                 if (!target)
-                    PropertyError(Where, p.Line, QStringLiteral("Property %1 does not exist").arg(p.Path));
+                    PropertyError(
+                        Where, p.Line,
+                        QCoreApplication::translate("StreamReader", "Property %1 does not exist").arg(p.Path));
             }
             info = target->ClassType().FindProperty(parts.at(i));
             if (!info)
-                PropertyError(Where, p.Line, QStringLiteral("Property %1 does not exist").arg(p.Path));
+                PropertyError(Where, p.Line,
+                              QCoreApplication::translate("StreamReader", "Property %1 does not exist").arg(p.Path));
             if (i == parts.size() - 1)
                 return {target, info};
         }
-        PropertyError(Where, p.Line, QStringLiteral("Property %1 does not exist").arg(p.Path));
+        PropertyError(Where, p.Line,
+                      QCoreApplication::translate("StreamReader", "Property %1 does not exist").arg(p.Path));
     }
 
     void ReadProperty(TComponent& Instance, int Entry, const TStreamProperty& p)
@@ -227,7 +235,7 @@ private:
         const TStreamValue& v = p.Value;
         if (info->Kind == TPropertyKind::Component) {
             if (v.Type != TStreamValue::Ident)
-                PropertyError(where, p.Line, QStringLiteral("Invalid property value"));
+                PropertyError(where, p.Line, QCoreApplication::translate("StreamReader", "Invalid property value"));
             if (v.Text.compare(QLatin1String("nil"), Qt::CaseInsensitive) == 0)
                 Guard(where, p.Line, [&] { info->Set(*target, QVariant::fromValue<TObject*>(nullptr)); });
             else
@@ -240,7 +248,9 @@ private:
 
     QVariant Convert(const TPropertyInfo& Info, const TStreamValue& v, const QString& Where, int Line)
     {
-        auto invalid = [&]() -> QVariant { PropertyError(Where, Line, QStringLiteral("Invalid property value")); };
+        auto invalid = [&]() -> QVariant {
+            PropertyError(Where, Line, QCoreApplication::translate("StreamReader", "Invalid property value"));
+        };
         auto isIdent = [&](const char* word) {
             return v.Type == TStreamValue::Ident && v.Text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
         };
@@ -317,7 +327,8 @@ private:
                 return QVariant();
             const TMethodInfo* method = FRoot.ClassType().FindMethod(v.Text);
             if (!method)
-                PropertyError(Where, Line, QStringLiteral("Method %1 does not exist").arg(v.Text));
+                PropertyError(Where, Line,
+                              QCoreApplication::translate("StreamReader", "Method %1 does not exist").arg(v.Text));
             return QVariant::fromValue(TBoundMethod{&FRoot, method});
         }
         case TPropertyKind::Binary:
@@ -362,7 +373,9 @@ private:
                     continue;
                 TComponent* found = FindReference(f->Reference);
                 if (!found)
-                    PropertyError(f->Where, f->Line, QStringLiteral("Component %1 not found").arg(f->Reference));
+                    PropertyError(
+                        f->Where, f->Line,
+                        QCoreApplication::translate("StreamReader", "Component %1 not found").arg(f->Reference));
                 try {
                     Guard(f->Where, f->Line,
                           [&] { f->Property->Set(*f->Target, QVariant::fromValue<TObject*>(found)); });
@@ -435,7 +448,9 @@ TComponent* CreateComponentFromText(const QString& Text, TComponent* Owner)
     auto* root = dynamic_cast<TComponent*>(made);
     if (!root) {
         delete made;
-        throw EReadError(QStringLiteral("Line %1: %2 is not a component class").arg(tree->Line).arg(cls.ClassName()));
+        throw EReadError(QCoreApplication::translate("StreamReader", "Line %1: %2 is not a component class")
+                             .arg(tree->Line)
+                             .arg(cls.ClassName()));
     }
     TryOrUndo([&] { TReader(*root).Read(*tree); }, [&] { root->Free(); });
     return root;

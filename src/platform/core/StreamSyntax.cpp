@@ -3,6 +3,8 @@
 
 #include "Exception.h"
 
+#include <QCoreApplication>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -21,7 +23,7 @@ struct TToken {
 
 [[noreturn]] void Fail(int Line, const QString& What)
 {
-    throw EReadError(QStringLiteral("Line %1: %2").arg(Line).arg(What));
+    throw EReadError(QCoreApplication::translate("StreamSyntax", "Line %1: %2").arg(Line).arg(What));
 }
 
 bool IsIdentStart(QChar c)
@@ -80,13 +82,13 @@ public:
         for (;;) {
             SkipBlanks();
             if (FPos >= FText.size())
-                Fail(FLine, QStringLiteral("'}' expected"));
+                Fail(FLine, QCoreApplication::translate("StreamSyntax", "'}' expected"));
             const QChar c = FText.at(FPos++);
             if (c == u'}')
                 break;
             const int v = HexValue(c);
             if (v < 0)
-                Fail(FLine, QStringLiteral("Invalid binary value"));
+                Fail(FLine, QCoreApplication::translate("StreamSyntax", "Invalid binary value"));
             if (pending < 0) {
                 pending = v;
             } else {
@@ -95,7 +97,7 @@ public:
             }
         }
         if (pending >= 0)
-            Fail(FLine, QStringLiteral("Invalid binary value"));
+            Fail(FLine, QCoreApplication::translate("StreamSyntax", "Invalid binary value"));
         return bytes;
     }
 
@@ -127,7 +129,7 @@ private:
             t.Kind = TToken::Ident;
             t.Text = FText.mid(start, FPos - start);
             if (t.Text.endsWith(u'.') || t.Text.contains(QStringLiteral("..")))
-                Fail(FLine, QStringLiteral("Invalid name '%1'").arg(t.Text));
+                Fail(FLine, QCoreApplication::translate("StreamSyntax", "Invalid name '%1'").arg(t.Text));
             return t;
         }
         if (c == u'-' && FText.mid(FPos + 1, 3).compare(QStringLiteral("INF"), Qt::CaseInsensitive) == 0 &&
@@ -149,7 +151,7 @@ private:
             t.Sym = c;
             return t;
         }
-        Fail(FLine, QStringLiteral("Invalid character '%1'").arg(c));
+        Fail(FLine, QCoreApplication::translate("StreamSyntax", "Invalid character '%1'").arg(c));
     }
 
     TToken Number(TToken& t)
@@ -179,7 +181,7 @@ private:
             }
         }
         if (FPos < FText.size() && IsIdentChar(FText.at(FPos)))
-            Fail(FLine, QStringLiteral("Invalid number"));
+            Fail(FLine, QCoreApplication::translate("StreamSyntax", "Invalid number"));
         const QByteArray text = FText.mid(start, FPos - start).toLatin1();
         const char* first = text.constData() + (text.startsWith('+') ? 1 : 0);
         const char* last = text.constData() + text.size();
@@ -197,7 +199,7 @@ private:
         double d = 0;
         const auto r = std::from_chars(first, last, d);
         if (r.ptr != last || (r.ec != std::errc() && r.ec != std::errc::result_out_of_range))
-            Fail(FLine, QStringLiteral("Invalid number"));
+            Fail(FLine, QCoreApplication::translate("StreamSyntax", "Invalid number"));
         t.Kind = TToken::Float;
         t.FloatValue = d;
         return t;
@@ -210,11 +212,11 @@ private:
         int count = 0;
         while (FPos < FText.size() && HexValue(FText.at(FPos)) >= 0) {
             if (++count > 16)
-                Fail(FLine, QStringLiteral("Invalid number"));
+                Fail(FLine, QCoreApplication::translate("StreamSyntax", "Invalid number"));
             v = v * 16 + static_cast<quint64>(HexValue(FText.at(FPos++)));
         }
         if (count == 0 || (FPos < FText.size() && IsIdentChar(FText.at(FPos))))
-            Fail(FLine, QStringLiteral("Invalid number"));
+            Fail(FLine, QCoreApplication::translate("StreamSyntax", "Invalid number"));
         t.Kind = TToken::Integer;
         t.IntegerValue = static_cast<qint64>(v);
         t.FloatValue = static_cast<double>(t.IntegerValue);
@@ -231,7 +233,7 @@ private:
                 ++FPos;
                 for (;;) {
                     if (FPos >= FText.size() || FText.at(FPos) == u'\n')
-                        Fail(FLine, QStringLiteral("Unterminated string"));
+                        Fail(FLine, QCoreApplication::translate("StreamSyntax", "Unterminated string"));
                     const QChar q = FText.at(FPos++);
                     if (q == u'\'') {
                         if (FPos < FText.size() && FText.at(FPos) == u'\'') {
@@ -249,11 +251,11 @@ private:
                 int count = 0;
                 while (FPos < FText.size() && IsDigit(FText.at(FPos))) {
                     if (++count > 7)
-                        Fail(FLine, QStringLiteral("Invalid character code"));
+                        Fail(FLine, QCoreApplication::translate("StreamSyntax", "Invalid character code"));
                     code = code * 10 + static_cast<char32_t>(FText.at(FPos++).unicode() - u'0');
                 }
                 if (count == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-                    Fail(FLine, QStringLiteral("Invalid character code"));
+                    Fail(FLine, QCoreApplication::translate("StreamSyntax", "Invalid character code"));
                 t.Text += QString::fromUcs4(&code, 1);
             } else {
                 break;
@@ -278,7 +280,7 @@ public:
         auto root = Object(1);
         const TToken rest = FLexer.Next();
         if (rest.Kind != TToken::End)
-            Fail(rest.Line, QStringLiteral("End of text expected"));
+            Fail(rest.Line, QCoreApplication::translate("StreamSyntax", "End of text expected"));
         return root;
     }
 
@@ -302,14 +304,14 @@ private:
     {
         const TToken t = FLexer.Next();
         if (!IsSymbol(t, Symbol))
-            Fail(t.Line, QStringLiteral("'%1' expected").arg(QChar(Symbol)));
+            Fail(t.Line, QCoreApplication::translate("StreamSyntax", "'%1' expected").arg(QChar(Symbol)));
     }
 
     QString PlainIdent(const char* What)
     {
         const TToken t = FLexer.Next();
         if (t.Kind != TToken::Ident || t.Text.contains(u'.'))
-            Fail(t.Line, QStringLiteral("%1 expected").arg(QLatin1String(What)));
+            Fail(t.Line, QCoreApplication::translate("StreamSyntax", "%1 expected").arg(QLatin1String(What)));
         return t.Text;
     }
 
@@ -317,11 +319,11 @@ private:
     {
         const TToken head = FLexer.Next();
         if (!IsObjectKeyword(head))
-            Fail(head.Line, QStringLiteral("'object' expected"));
+            Fail(head.Line, QCoreApplication::translate("StreamSyntax", "'object' expected"));
         if (Depth > MaxStreamNesting)
-            Fail(head.Line, QStringLiteral("Objects nested too deeply"));
+            Fail(head.Line, QCoreApplication::translate("StreamSyntax", "Objects nested too deeply"));
         if (++FObjectCount > MaxStreamObjects)
-            Fail(head.Line, QStringLiteral("Too many objects"));
+            Fail(head.Line, QCoreApplication::translate("StreamSyntax", "Too many objects"));
         auto object = std::make_unique<TStreamObject>();
         object->Line = head.Line;
         const QString first = PlainIdent("Name");
@@ -335,7 +337,7 @@ private:
         for (;;) {
             const TToken& t = FLexer.Peek();
             if (t.Kind == TToken::End)
-                Fail(t.Line, QStringLiteral("'end' expected"));
+                Fail(t.Line, QCoreApplication::translate("StreamSyntax", "'end' expected"));
             if (IsKeyword(t, "end")) {
                 FLexer.Next();
                 return object;
@@ -345,7 +347,7 @@ private:
                 continue;
             }
             if (t.Kind != TToken::Ident)
-                Fail(t.Line, QStringLiteral("Property name expected"));
+                Fail(t.Line, QCoreApplication::translate("StreamSyntax", "Property name expected"));
             TStreamProperty property;
             property.Line = t.Line;
             property.Path = FLexer.Next().Text;
@@ -362,7 +364,7 @@ private:
             FLexer.Next();
             const TToken more = FLexer.Next();
             if (more.Kind != TToken::String)
-                Fail(more.Line, QStringLiteral("String expected"));
+                Fail(more.Line, QCoreApplication::translate("StreamSyntax", "String expected"));
             text += more.Text;
         }
         return text;
@@ -393,7 +395,7 @@ private:
         case TToken::Symbol:
             break;
         case TToken::End:
-            Fail(t.Line, QStringLiteral("Property value expected"));
+            Fail(t.Line, QCoreApplication::translate("StreamSyntax", "Property value expected"));
         }
         if (t.Sym == u'[') {
             v.Type = TStreamValue::Set;
@@ -407,7 +409,7 @@ private:
                 if (IsSymbol(sep, u']'))
                     return v;
                 if (!IsSymbol(sep, u','))
-                    Fail(sep.Line, QStringLiteral("']' expected"));
+                    Fail(sep.Line, QCoreApplication::translate("StreamSyntax", "']' expected"));
             }
         }
         if (t.Sym == u'(') {
@@ -427,7 +429,7 @@ private:
             v.Bytes = FLexer.HexBlock();
             return v;
         }
-        Fail(t.Line, QStringLiteral("Property value expected"));
+        Fail(t.Line, QCoreApplication::translate("StreamSyntax", "Property value expected"));
     }
 
     TLexer FLexer;

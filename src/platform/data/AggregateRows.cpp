@@ -4,6 +4,7 @@
 #include "DBError.h"
 #include "Engine.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 CC_DEFINE_CLASS(TAggregateRows, TDataSet)
@@ -121,8 +122,9 @@ void TAggregateRows::MergeSumParts(int SumColumn)
         if (steps.Kind != ckNull && scale.Kind != ckNull) {
             __int128 value = 0;
             if (!WholeNumber(steps.Kind == ckText ? QByteArrayView(steps.Text) : QByteArrayView(), value))
-                DatabaseError(QStringLiteral("The engine's sum part '%1' is not a whole number")
-                                  .arg(QString::fromUtf8(steps.Text)));
+                DatabaseError(
+                    QCoreApplication::translate("AggregateRows", "The engine's sum part '%1' is not a whole number")
+                        .arg(QString::fromUtf8(steps.Text)));
             FSums[row].AddSteps(value, static_cast<int>(scale.Integer));
             anyPart[row] = true;
         }
@@ -203,13 +205,13 @@ bool TAggregateRows::InternalGotoBookmark(const TBookmark& Bookmark, bool Exact)
 
 QVariantList TAggregateRows::InternalPost(bool, const std::vector<QVariant>&, const std::vector<bool>&)
 {
-    DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    DatabaseError(QCoreApplication::translate("AggregateRows", "Cannot modify a read-only dataset"));
 }
 
 bool TAggregateRows::InternalRefilter(const QString&, bool, TFilterOptions)
 {
     // The engine applied the table's filter already; these rows take no other.
-    DatabaseError(QStringLiteral("Cannot filter the rows of an aggregate"));
+    DatabaseError(QCoreApplication::translate("AggregateRows", "Cannot filter the rows of an aggregate"));
 }
 
 int TAggregateRows::InternalRecordCount()

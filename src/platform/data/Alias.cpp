@@ -7,6 +7,7 @@
 
 #include "platform/core/SmallFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -29,7 +30,8 @@ QByteArray ReadAliasesFile(const QString& FileName)
 {
     const TSmallFile file = ReadSmallFile(FileName, SmallFileLimits::SettingsBytes);
     if (!file.Ok())
-        throw EDatabaseError(QStringLiteral("Cannot read the aliases file %1: %2").arg(FileName, file.Error));
+        throw EDatabaseError(
+            QCoreApplication::translate("Alias", "Cannot read the aliases file %1: %2").arg(FileName, file.Error));
     return file.Bytes;
 }
 
@@ -43,13 +45,16 @@ std::optional<TSection> ReadSection(const QString& FileName, const QString& Sect
     int badLine = 0;
     const std::optional<QList<TIniSection>> sections = ParseIniSections(ReadAliasesFile(FileName), &badLine);
     if (!sections)
-        throw EDatabaseError(badLine == 0 ? QStringLiteral("Cannot read the aliases file %1: it is not an INI file "
-                                                           "(not text in UTF-8)")
-                                                .arg(FileName)
-                                          : QStringLiteral("Cannot read the aliases file %1: it is not an INI file "
-                                                           "(line %2 is no section, key or comment)")
-                                                .arg(FileName)
-                                                .arg(badLine));
+        throw EDatabaseError(badLine == 0
+                                 ? QCoreApplication::translate("Alias",
+                                                               "Cannot read the aliases file %1: it is not an INI file "
+                                                               "(not text in UTF-8)")
+                                       .arg(FileName)
+                                 : QCoreApplication::translate("Alias",
+                                                               "Cannot read the aliases file %1: it is not an INI file "
+                                                               "(line %2 is no section, key or comment)")
+                                       .arg(FileName)
+                                       .arg(badLine));
     std::optional<TSection> found;
     for (const TIniSection& group : *sections) {
         if (group.Name.compare(SectionName, Qt::CaseInsensitive) != 0)
@@ -90,7 +95,10 @@ QString Value(const TSection& Section, const QString& Key)
 // A key's fault, said with the file and line it stands on, so the user finds it at once.
 EDatabaseError KeyError(const QString& FileName, const TSectionKey& Entry, const QString& Name, const QString& What)
 {
-    return EDatabaseError(QStringLiteral("%1, line %2: Alias %3: %4").arg(FileName).arg(Entry.Line).arg(Name, What));
+    return EDatabaseError(QCoreApplication::translate("Alias", "%1, line %2: Alias %3: %4")
+                              .arg(FileName)
+                              .arg(Entry.Line)
+                              .arg(Name, What));
 }
 
 // The value of Key as a whole number from 1 to Max, Fallback where the section has none;
@@ -104,8 +112,9 @@ int WholeNumber(const QString& FileName, const QString& Name, const TSection& Se
     bool ok = false;
     const int number = entry->Value.toInt(&ok);
     if (!ok || number <= 0 || number > Max)
-        throw KeyError(FileName, *entry, Name,
-                       QStringLiteral("'%1' is not a valid %2 (key %3)").arg(entry->Value, What, Key));
+        throw KeyError(
+            FileName, *entry, Name,
+            QCoreApplication::translate("Alias", "'%1' is not a valid %2 (key %3)").arg(entry->Value, What, Key));
     return number;
 }
 
@@ -117,7 +126,7 @@ void CheckKeys(const QString& FileName, const QString& Name, const TSection& Sec
     for (const TSectionKey& entry : Section)
         if (!Known.contains(entry.Key))
             throw KeyError(FileName, entry, Name,
-                           QStringLiteral("the key '%1' is not one a %2 alias takes (%3)")
+                           QCoreApplication::translate("Alias", "the key '%1' is not one a %2 alias takes (%3)")
                                .arg(entry.Key, Driver, Known.join(QStringLiteral(", "))));
 }
 
@@ -135,11 +144,12 @@ QString ReadPasswordFile(const QString& Name, const QString& FileName)
 {
     const TSmallFile file = ReadSmallFile(FileName, SmallFileLimits::SecretBytes);
     if (!file.Ok())
-        throw EDatabaseError(
-            QStringLiteral("Alias %1: cannot read the password file %2: %3").arg(Name, FileName, file.Error));
+        throw EDatabaseError(QCoreApplication::translate("Alias", "Alias %1: cannot read the password file %2: %3")
+                                 .arg(Name, FileName, file.Error));
     if (OthersMayAccess(file.Permissions))
-        throw EDatabaseError(QStringLiteral("Alias %1: the password file %2 has group or world access; "
-                                            "permissions should be u=rw (0600) or less")
+        throw EDatabaseError(QCoreApplication::translate("Alias",
+                                                         "Alias %1: the password file %2 has group or world access; "
+                                                         "permissions should be u=rw (0600) or less")
                                  .arg(Name, FileName));
     // The first line is the password; a trailing line break is not part of it.
     QByteArray line = file.Bytes.left(file.Bytes.indexOf('\n'));
@@ -158,11 +168,11 @@ TDatabaseAlias FromSection(const QString& Name, const TSection& Section, const Q
 
     alias.Database = Value(Section, QStringLiteral("database"));
     if (alias.Database.isEmpty())
-        throw EDatabaseError(QStringLiteral("Alias %1 names no database").arg(Name));
+        throw EDatabaseError(QCoreApplication::translate("Alias", "Alias %1 names no database").arg(Name));
     // A file's locks are waited for up to the alias's timeout too, by default for less
     // time than a server's answer: a read that waits holds the window.
     alias.Timeout = WholeNumber(FileName, Name, Section, QStringLiteral("timeout"), 86400, engine.DefaultTimeout,
-                                QStringLiteral("timeout in seconds"));
+                                QCoreApplication::translate("Alias", "timeout in seconds"));
     QStringList keys = {QStringLiteral("driver"), QStringLiteral("database"), QStringLiteral("timeout")};
     if (!engine.FileDatabase)
         keys << QStringLiteral("host") << QStringLiteral("port") << QStringLiteral("user") << QStringLiteral("password")
@@ -256,9 +266,11 @@ TDatabaseAlias ResolveAlias(const QString& AliasName)
     if (named && !QFileInfo::exists(AliasesFilePath())) {
         // A link that leads nowhere or round in a circle is not "missing": say which.
         const QString why = NotARegularFile(AliasesFilePath());
-        throw EDatabaseError(why.isEmpty()
-                                 ? QStringLiteral("The aliases file %1 does not exist").arg(AliasesFilePath())
-                                 : QStringLiteral("Cannot read the aliases file %1: %2").arg(AliasesFilePath(), why));
+        throw EDatabaseError(
+            why.isEmpty()
+                ? QCoreApplication::translate("Alias", "The aliases file %1 does not exist").arg(AliasesFilePath())
+                : QCoreApplication::translate("Alias", "Cannot read the aliases file %1: %2")
+                      .arg(AliasesFilePath(), why));
     }
     for (const QString& file : AliasesFilePaths())
         if (const auto section = ReadSection(file, AliasName))

@@ -6,6 +6,7 @@
 #include "platform/core/DateText.h"
 #include "platform/core/Publish.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QMetaType>
 
@@ -53,13 +54,13 @@ void TDataSet::DatabaseError(const QString& Message) const
 void TDataSet::CheckInactive() const
 {
     if (Active())
-        DatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+        DatabaseError(QCoreApplication::translate("DataSet", "Cannot perform this operation on an open dataset"));
 }
 
 void TDataSet::CheckActive() const
 {
     if (!Active())
-        DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        DatabaseError(QCoreApplication::translate("DataSet", "Cannot perform this operation on a closed dataset"));
 }
 
 void TDataSet::SetActive(bool Value)
@@ -212,7 +213,7 @@ void TDataSet::PrepareScan(const std::vector<TField*>& Fields)
     CheckBrowseMode();
     for (TField* field : Fields)
         if (!field || field->DataSet() != this)
-            DatabaseError(QStringLiteral("A scan reads fields of its own data set only"));
+            DatabaseError(QCoreApplication::translate("DataSet", "A scan reads fields of its own data set only"));
     FollowLocale();
 }
 
@@ -319,7 +320,7 @@ void TDataSet::GotoBookmark(const TBookmark& Bookmark)
         if (Bookmark.Key.isEmpty())
             return;
         ++FRecordStamp;
-        DatabaseError(QStringLiteral("Record not found"));
+        DatabaseError(QCoreApplication::translate("DataSet", "Record not found"));
     }
     FBof = false;
     ApplyMove(true, deDataSetChange);
@@ -442,7 +443,7 @@ void TDataSet::Insert()
 void TDataSet::SetFieldValue(TField* Field, const QVariant& Value)
 {
     if (!Editing())
-        DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+        DatabaseError(QCoreApplication::translate("DataSet", "Dataset not in edit or insert mode"));
     const auto i = static_cast<size_t>(Field->Index());
     FEditValues[i] = Value;
     FEditChanged[i] = true;
@@ -455,7 +456,7 @@ void TDataSet::Post()
 {
     CheckActive();
     if (!Editing())
-        DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+        DatabaseError(QCoreApplication::translate("DataSet", "Dataset not in edit or insert mode"));
     DataEvent(deUpdateRecord);
     // A failed write leaves the record in edit with every change kept.
     const QVariantList key = InternalPost(FState == dsInsert, FEditValues, FEditChanged);

@@ -113,6 +113,9 @@ public:
     // worth it and the engine can promise that view (ScanSlicing() decides); null where
     // the pass is to run on one thread, through Scan.
     std::unique_ptr<TSlicedScan> ScanInSlices(const std::vector<TField*>& Fields);
+    // About how many records a pass will give, where the data set can tell without reading
+    // them; -1 where it cannot. Only a display aid: it may be stale, and never fails.
+    virtual qint64 EstimatedRecords() { return -1; }
     // A field's cell of the current record, as a scan gives it (from the edit buffer
     // while editing).
     TScanCell CurrentCell(int FieldIndex);

@@ -215,6 +215,16 @@ public:
     }
     // Whether OpenReadView may give a view at all, asked before any work to prepare one.
     virtual bool HasReadViews() const { return false; }
+    // About how many rows "SELECT ... FROM QuotedTable" + Where (" WHERE ...", or empty)
+    // gives with Params, where the engine can tell without reading them (its statistics,
+    // the size of its storage); -1 where it cannot. Only a display aid: it may be stale.
+    virtual qint64 EstimateRows(const QString& QuotedTable, const QString& Where, const QVariantList& Params)
+    {
+        (void)QuotedTable;
+        (void)Where;
+        (void)Params;
+        return -1;
+    }
     // A number that changes whenever another connection commits to the database, where
     // the engine has one that is cheap and exact; -1 where it has none.
     virtual qint64 DataVersion() { return -1; }

@@ -4,6 +4,8 @@
 #include "Alias.h"
 #include "DBError.h"
 
+#include <QCoreApplication>
+
 // The engines, one line each. Each engine's folder defines the function named here (in its
 // *Kind.cpp); calling it is also what keeps that folder's code in the program, since the
 // linker leaves out of a static library whatever nothing refers to.
@@ -46,6 +48,6 @@ const TEngineKind& EngineOf(const TDatabaseAlias& Alias)
 {
     if (const TEngineKind* engine = FindEngine(Alias.Driver))
         return *engine;
-    throw EDatabaseError(
-        QStringLiteral("Alias %1: unknown driver '%2' (use %3)").arg(Alias.Name, Alias.Driver, EngineNamesText()));
+    throw EDatabaseError(QCoreApplication::translate("Alias", "Alias %1: unknown driver '%2' (use %3)")
+                             .arg(Alias.Name, Alias.Driver, EngineNamesText()));
 }

@@ -8,6 +8,7 @@
 #include "platform/core/FiniteNumber.h"
 #include "platform/core/NumberFormat.h"
 
+#include <QCoreApplication>
 #include <QMetaType>
 
 #include <algorithm>
@@ -284,7 +285,8 @@ qint64 TField::AsInteger() const
         bool ok = false;
         const qint64 v = text.trimmed().toLongLong(&ok);
         if (!ok)
-            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(CellTextForMessage()));
+            throw EConvertError(
+                QCoreApplication::translate("Field", "'%1' is not a valid integer value").arg(CellTextForMessage()));
         return v;
     }
     }
@@ -310,7 +312,8 @@ bool TField::AsBoolean() const
         const QString text = AsString();
         bool value = false;
         if (!TextToBool(text, value))
-            throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(CellTextForMessage()));
+            throw EConvertError(
+                QCoreApplication::translate("Field", "'%1' is not a valid boolean value").arg(CellTextForMessage()));
         return value;
     }
     }
@@ -328,7 +331,7 @@ QDateTime TField::AsDateTime() const
         try {
             return SerialToDateTime(TextToDateSerial(text));
         } catch (const EConvertError&) {
-            throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+            throw EConvertError(QCoreApplication::translate("Field", "'%1' is not a valid date and time").arg(text));
         }
     }
     return SerialToDateTime(AsFloat());
@@ -373,7 +376,7 @@ QVariant TField::ConvertForWrite(const QVariant& Value) const
     // A NaN or an infinity is no value of any column: SQLite would store NULL without a
     // word, a server NaN, and a text column the word. Refused before the record changes.
     if ((type == QMetaType::Double || type == QMetaType::Float) && !std::isfinite(Value.toDouble()))
-        throw EConvertError(QStringLiteral("'%1' is not a valid value for the field '%2'")
+        throw EConvertError(QCoreApplication::translate("Field", "'%1' is not a valid value for the field '%2'")
                                 .arg(FloatToStr(Value.toDouble()), FFieldName));
     switch (FDataType) {
     case ftString:
@@ -388,7 +391,8 @@ QVariant TField::ConvertForWrite(const QVariant& Value) const
             bool ok = false;
             const qint64 v = text.trimmed().toLongLong(&ok);
             if (!ok)
-                throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+                throw EConvertError(
+                    QCoreApplication::translate("Field", "'%1' is not a valid integer value").arg(text));
             return QVariant::fromValue<qlonglong>(v);
         }
         if (type == QMetaType::Double)
@@ -404,7 +408,8 @@ QVariant TField::ConvertForWrite(const QVariant& Value) const
         if (isText) {
             bool v = false;
             if (!TextToBool(text, v))
-                throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+                throw EConvertError(
+                    QCoreApplication::translate("Field", "'%1' is not a valid boolean value").arg(text));
             return v;
         }
         return Value.toBool();
@@ -424,7 +429,8 @@ QVariant TField::ConvertForWrite(const QVariant& Value) const
         else
             dt = SerialToDateTime(Value.toDouble());
         if (!dt.isValid())
-            throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(Value.toString()));
+            throw EConvertError(
+                QCoreApplication::translate("Field", "'%1' is not a valid date and time").arg(Value.toString()));
         if (FDataType == ftDate)
             return dt.date();
         if (FDataType == ftTime)

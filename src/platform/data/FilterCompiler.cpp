@@ -8,6 +8,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/NumberFormat.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QMetaType>
 
@@ -49,7 +50,8 @@ public:
             return QStringLiteral("(NOT ") + Condition(*node.Children.front()) + u')';
         case TFilterNode::nkIsNull:
             if (node.Left.Kind != TFilterOperand::okField)
-                FilterSyntaxError(node.Left.Position, QStringLiteral("IS NULL needs a field"));
+                FilterSyntaxError(node.Left.Position,
+                                  QCoreApplication::translate("FilterCompiler", "IS NULL needs a field"));
             return u'(' + FDialect.QuoteIdentifier(Column(node.Left).Name) +
                    (node.Negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
         case TFilterNode::nkField:
@@ -102,7 +104,9 @@ private:
     {
         const TFilterColumn* field = FieldOf(operand);
         if (!field || field->Type != ftBoolean)
-            FilterSyntaxError(operand.Position, QStringLiteral("comparison expected after '%1'").arg(operand.Text));
+            FilterSyntaxError(
+                operand.Position,
+                QCoreApplication::translate("FilterCompiler", "comparison expected after '%1'").arg(operand.Text));
         return u'(' + FDialect.QuoteIdentifier(field->Name) + QStringLiteral(" = ") + Param(ftBoolean, true) + u')';
     }
 
@@ -146,7 +150,8 @@ private:
             double v = 0;
             if (TryStrToFloat(text, v))
                 return v != 0;
-            throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+            throw EConvertError(
+                QCoreApplication::translate("FilterCompiler", "'%1' is not a valid boolean value").arg(text));
         }
         return text;
     }
@@ -171,9 +176,12 @@ private:
         if (l.Kind == TFilterOperand::okNull || r.Kind == TFilterOperand::okNull) {
             const TFilterOperand& other = l.Kind == TFilterOperand::okNull ? r : l;
             if (node.Operator != u"=" && node.Operator != u"<>")
-                FilterSyntaxError(node.Position, QStringLiteral("NULL can only be compared with = or <>"));
+                FilterSyntaxError(node.Position, QCoreApplication::translate("FilterCompiler",
+                                                                             "NULL can only be compared with = or <>"));
             if (other.Kind != TFilterOperand::okField)
-                FilterSyntaxError(other.Position, QStringLiteral("NULL can only be compared with a field"));
+                FilterSyntaxError(other.Position,
+                                  QCoreApplication::translate("FilterCompiler",
+                                                              "NULL can only be compared with a field"));
             return u'(' + FDialect.QuoteIdentifier(Column(other).Name) +
                    (node.Operator == u"=" ? QStringLiteral(" IS NULL)") : QStringLiteral(" IS NOT NULL)"));
         }

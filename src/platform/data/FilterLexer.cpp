@@ -3,6 +3,8 @@
 
 #include "DBError.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 bool IsNameStart(QChar c)
@@ -35,7 +37,9 @@ TFilterTokenKind KeywordKind(const QString& word)
 
 void FilterSyntaxError(int Position, const QString& What)
 {
-    throw EDatabaseError(QStringLiteral("Invalid filter expression at position %1: %2").arg(Position).arg(What));
+    throw EDatabaseError(QCoreApplication::translate("FilterLexer", "Invalid filter expression at position %1: %2")
+                             .arg(Position)
+                             .arg(What));
 }
 
 std::vector<TFilterToken> TokenizeFilter(const QString& Filter, QChar DecimalSeparator)
@@ -68,17 +72,18 @@ std::vector<TFilterToken> TokenizeFilter(const QString& Filter, QChar DecimalSep
                 token.Text += Filter[j++];
             }
             if (!closed)
-                FilterSyntaxError(token.Position, QStringLiteral("missing closing quote"));
+                FilterSyntaxError(token.Position, QCoreApplication::translate("FilterLexer", "missing closing quote"));
             token.Kind = ftkString;
             i = j + 1;
         } else if (c == u'[') {
             const qsizetype close = Filter.indexOf(u']', i + 1);
             if (close < 0)
-                FilterSyntaxError(token.Position, QStringLiteral("missing closing bracket"));
+                FilterSyntaxError(token.Position,
+                                  QCoreApplication::translate("FilterLexer", "missing closing bracket"));
             token.Kind = ftkName;
             token.Text = Filter.mid(i + 1, close - i - 1);
             if (token.Text.trimmed().isEmpty())
-                FilterSyntaxError(token.Position, QStringLiteral("empty field name"));
+                FilterSyntaxError(token.Position, QCoreApplication::translate("FilterLexer", "empty field name"));
             i = close + 1;
         } else if (c.isDigit() && c.unicode() < 128) {
             qsizetype j = i;
@@ -114,7 +119,8 @@ std::vector<TFilterToken> TokenizeFilter(const QString& Filter, QChar DecimalSep
             }
             i += token.Text.size();
         } else {
-            FilterSyntaxError(token.Position, QStringLiteral("unexpected character '%1'").arg(c));
+            FilterSyntaxError(token.Position,
+                              QCoreApplication::translate("FilterLexer", "unexpected character '%1'").arg(c));
         }
         tokens.push_back(std::move(token));
     }
@@ -135,6 +141,7 @@ QString FilterStringLiteral(const QString& Text)
 QString FilterFieldName(const QString& Name)
 {
     if (Name.contains(u']') || Name.trimmed().isEmpty())
-        throw EDatabaseError(QStringLiteral("Field name '%1' cannot be written in a filter").arg(Name));
+        throw EDatabaseError(
+            QCoreApplication::translate("FilterLexer", "Field name '%1' cannot be written in a filter").arg(Name));
     return u'[' + Name + u']';
 }

@@ -3,6 +3,8 @@
 
 #include "DBError.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 class TFilterParser {
@@ -28,7 +30,8 @@ private:
         explicit TDepth(int& depth) : FDepth(depth)
         {
             if (++FDepth > MaxFilterDepth)
-                throw EDatabaseError(QStringLiteral("Filter expression too deeply nested"));
+                throw EDatabaseError(
+                    QCoreApplication::translate("FilterParser", "Filter expression too deeply nested"));
         }
         ~TDepth() { --FDepth; }
         int& FDepth;
@@ -73,7 +76,7 @@ private:
             Take();
             auto inner = ParseOr();
             if (Peek().Kind != ftkClose)
-                FilterSyntaxError(Peek().Position, QStringLiteral("')' expected"));
+                FilterSyntaxError(Peek().Position, QCoreApplication::translate("FilterParser", "')' expected"));
             Take();
             return inner;
         }
@@ -88,7 +91,7 @@ private:
                 node->Negated = true;
             }
             if (Peek().Kind != ftkNull)
-                FilterSyntaxError(Peek().Position, QStringLiteral("NULL expected"));
+                FilterSyntaxError(Peek().Position, QCoreApplication::translate("FilterParser", "NULL expected"));
             Take();
             return node;
         }
@@ -122,9 +125,12 @@ private:
             operand.Kind = TFilterOperand::okNull;
             break;
         case ftkEnd:
-            FilterSyntaxError(t.Position, QStringLiteral("operand expected at end of expression"));
+            FilterSyntaxError(t.Position,
+                              QCoreApplication::translate("FilterParser", "operand expected at end of expression"));
         default:
-            FilterSyntaxError(t.Position, QStringLiteral("operand expected instead of '%1'").arg(t.Text));
+            FilterSyntaxError(
+                t.Position,
+                QCoreApplication::translate("FilterParser", "operand expected instead of '%1'").arg(t.Text));
         }
         Take();
         return operand;
@@ -140,6 +146,6 @@ private:
 std::unique_ptr<TFilterNode> ParseFilter(const std::vector<TFilterToken>& Tokens)
 {
     if (Tokens.empty())
-        FilterSyntaxError(1, QStringLiteral("empty expression"));
+        FilterSyntaxError(1, QCoreApplication::translate("FilterParser", "empty expression"));
     return TFilterParser(Tokens).Parse();
 }

@@ -175,7 +175,7 @@ std::vector<TDataSet::TColumn> TTable::InternalOpen()
 {
     return Named(this, [&] {
         if (FTableName.trimmed().isEmpty())
-            throw EDatabaseError(QStringLiteral("Missing TableName property"));
+            throw EDatabaseError(QCoreApplication::translate("Table", "Missing TableName property"));
         const TDatabaseAlias alias = ResolveAlias(FDatabaseName);
         std::unique_ptr<TEngineConnection> connection = ConnectDatabase(alias);
 
@@ -223,7 +223,8 @@ std::vector<TDataSet::TColumn> TTable::InternalOpen()
             }
         FEditRefusal = connection->EditRefusal();
         if (FEditRefusal.isEmpty() && FStableKey.empty())
-            FEditRefusal = QStringLiteral("This table has no key to find a record by; its records cannot be edited.");
+            FEditRefusal = QCoreApplication::translate(
+                "Table", "This table has no key to find a record by; its records cannot be edited.");
         FContext.clear();
         if (EngineOf(alias).FileDatabase)
             FContext << QStringLiteral("File: ") + alias.Database;
@@ -545,6 +546,22 @@ std::unique_ptr<TSlicedScan> TTable::Slices(const std::vector<int>& Columns, con
     };
     return std::make_unique<TSlicedScan>(static_cast<int>(count), threads, slicing.SlicesAheadPerThread,
                                          std::move(open), std::move(view));
+}
+
+qint64 TTable::EstimatedRecords()
+{
+    if (!FConnection)
+        return -1;
+    try {
+        if (!FConnection->ConcurrentStatements())
+            Park();
+        return FConnection->EstimateRows(FQuotedTable, WhereSql(QString()),
+                                         FCompiledFilter ? FCompiledFilter->Params : QVariantList());
+    } catch (const std::exception&) {
+        // An estimate that cannot be had changes nothing: the pass reads as before, and
+        // fails on its own if the engine is gone.
+        return -1;
+    }
 }
 
 TDataVersion TTable::DataVersion()

@@ -125,6 +125,8 @@ public:
     // SQLite: the connection's own writes and the engine's count of other connections'
     // commits. Unknown for an engine that cannot tell cheaply.
     TDataVersion DataVersion() override;
+    // The engine's estimate of the rows under the filter (see TEngineConnection::EstimateRows).
+    qint64 EstimatedRecords() override;
 
     static void DefineProperties(TMetaClass& Meta);
 

@@ -7,6 +7,8 @@
 #include "Engine.h"
 #include "platform/core/TryFinally.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -45,11 +47,15 @@ void TTable::CheckWritable(size_t Column, const QVariant& Value) const
     const QString& name = FColumnNames[static_cast<qsizetype>(Column)];
     if (HasLoneSurrogate(text))
         throw EDatabaseError(
-            QStringLiteral("Field '%1' holds a text that is not valid Unicode (a lone surrogate); nothing was written.")
+            QCoreApplication::translate(
+                "TableEdits",
+                "Field '%1' holds a text that is not valid Unicode (a lone surrogate); nothing was written.")
                 .arg(name));
     if (!FConnection->StoresNulInText() && text.contains(QChar(0)))
         throw EDatabaseError(
-            QStringLiteral("Field '%1' holds a NUL character, which this database cannot store; nothing was written.")
+            QCoreApplication::translate(
+                "TableEdits",
+                "Field '%1' holds a NUL character, which this database cannot store; nothing was written.")
                 .arg(name));
 }
 
@@ -100,12 +106,13 @@ void TTable::PostEdits(const std::vector<TRecordEdit>& Edits, const std::functio
     const size_t columns = static_cast<size_t>(FQuotedColumns.size());
     for (const TRecordEdit& edit : Edits) {
         if (edit.Original.size() != columns)
-            DatabaseError(QStringLiteral("The record to write has %1 fields; the table has %2.")
-                              .arg(edit.Original.size())
-                              .arg(columns));
+            DatabaseError(
+                QCoreApplication::translate("TableEdits", "The record to write has %1 fields; the table has %2.")
+                    .arg(edit.Original.size())
+                    .arg(columns));
         for (const auto& [column, value] : edit.Changes) {
             if (column < 0 || static_cast<size_t>(column) >= columns)
-                DatabaseError(QStringLiteral("No field %1 to write.").arg(column));
+                DatabaseError(QCoreApplication::translate("TableEdits", "No field %1 to write.").arg(column));
             try {
                 CheckWritable(static_cast<size_t>(column), value);
             } catch (...) {
@@ -137,10 +144,13 @@ void TTable::PostEdits(const std::vector<TRecordEdit>& Edits, const std::functio
                             const qint64 changed = FConnection->ExecuteChanges(sql, params);
                             if (changed == 0)
                                 throw ERecordChanged(
-                                    QStringLiteral("The record was changed by another program since it was read."), i);
+                                    QCoreApplication::translate(
+                                        "TableEdits", "The record was changed by another program since it was read."),
+                                    i);
                             if (changed != 1)
                                 throw EDatabaseError(
-                                    QStringLiteral("The record's key names %1 records; nothing was written.")
+                                    QCoreApplication::translate(
+                                        "TableEdits", "The record's key names %1 records; nothing was written.")
                                         .arg(changed));
                         }
                         FConnection->EndWrite(true);

@@ -11,6 +11,7 @@
 #include "platform/data/FilterLexer.h"
 #include "series/SeriesDetail.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <string>
@@ -48,7 +49,8 @@ std::vector<TCellMatch> CrossTabCellMatches(const TDBCrossTabSource& Source, con
 {
     const auto* main = dynamic_cast<const TTable*>(Source.DataSet());
     if (!main || !main->Active())
-        throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        throw EDatabaseError(
+            QCoreApplication::translate("CrossTabCell", "Cannot perform this operation on a closed dataset"));
     struct TPart {
         QString FieldName;
         const QString* Text;

@@ -5,6 +5,8 @@
 #include "platform/chart/SeriesList.h"
 #include "platform/core/Exception.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -105,7 +107,8 @@ void RefuseSumsPastRange(const TCustomSeriesList& Groups)
                 continue;
             const int index = static_cast<int>(i);
             if (first.isEmpty())
-                first = QStringLiteral(
+                first = QCoreApplication::translate(
+                            "CrossTabExactSums",
                             "The sum for group '%1' and label '%2' is past the largest number a point "
                             "can hold")
                             .arg(series->Title(), series->Labels().Label(index));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CrossTabPointBudget.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QString>
 
@@ -46,8 +47,10 @@ qint64 UsableBytes()
 }  // namespace
 
 EPointBudget::EPointBudget(qint64 Points, qint64 Budget)
-    : Exception(
-          QStringLiteral("The cross-tab needs %1 points, more than the memory allows (%2).").arg(Points).arg(Budget))
+    : Exception(QCoreApplication::translate("CrossTabPointBudget",
+                                            "The cross-tab needs %1 points, more than the memory allows (%2).")
+                    .arg(Points)
+                    .arg(Budget))
 {}
 
 qint64 CrossTabPointBudget()

@@ -9,10 +9,11 @@
 #include "platform/data/Field.h"
 #include "sources/LoadProgress.h"
 
+#include <algorithm>
 #include <exception>
 
 TCrossTabRecordFold::TCrossTabRecordFold(TCrossTabSource& Source, TField* GroupField, TField* LabelField,
-                                         TChartSeries* SingleGroup, TCrossTabWalkMemory* Memory)
+                                         TChartSeries* SingleGroup, TCrossTabWalkMemory* Memory, qint64 Expected)
     : FSource(Source),
       FGroupField(GroupField),
       FLabelField(LabelField),
@@ -28,7 +29,7 @@ TCrossTabRecordFold::TCrossTabRecordFold(TCrossTabSource& Source, TField* GroupF
     if (FSingleGroup)
         FHeld.Hold(FSingleGroup);
     if (FWatcher)
-        FWatcher->LoadBegins(-1);
+        FWatcher->LoadBegins(Expected);
 }
 
 void TCrossTabHeldUpdates::Hold(TChartSeries* Series)
@@ -74,7 +75,7 @@ bool TCrossTabRecordFold::Advanced()
 {
     // Every few thousand records: cheap enough to leave no trace in the walk's time, often
     // enough for a window to follow.
-    FWatcher->LoadAdvanced(FRecords);
+    Report();
     if (FDetail && !DetailAsLeft()) {
         FGroups.Clear();
         FLabels.Clear();
@@ -84,10 +85,19 @@ bool TCrossTabRecordFold::Advanced()
     return true;
 }
 
+void TCrossTabRecordFold::Report()
+{
+    if (FSlices > 0) {
+        const double inSlice = FSliceRecords > 0 ? double(FRecords - FSliceFirst) / double(FSliceRecords) : 1.0;
+        FWatcher->LoadShareDone(std::clamp((FSlice + std::clamp(inSlice, 0.0, 1.0)) / FSlices, 0.0, 1.0));
+    }
+    FWatcher->LoadAdvanced(FRecords);
+}
+
 void TCrossTabRecordFold::Waiting()
 {
     if (FWatcher)
-        FWatcher->LoadAdvanced(FRecords);
+        Report();
 }
 
 TChartSeries* TCrossTabRecordFold::Group(const TScanCell& Cell, TGroupEntry*& Entry)

@@ -57,9 +57,10 @@ public:
     using TLabelEntry = TCrossTabCellTexts<int>::TEntry;
 
     // Without GroupField every record goes to SingleGroup; without LabelField every group
-    // has one point. Keeps what the walk built in Memory when that is given.
+    // has one point. Keeps what the walk built in Memory when that is given. Expected: the
+    // watcher's estimate of the records (-1: none).
     TCrossTabRecordFold(TCrossTabSource& Source, TField* GroupField, TField* LabelField, TChartSeries* SingleGroup,
-                        TCrossTabWalkMemory* Memory);
+                        TCrossTabWalkMemory* Memory, qint64 Expected = -1);
     ~TCrossTabRecordFold();
     TCrossTabRecordFold(const TCrossTabRecordFold&) = delete;
     TCrossTabRecordFold& operator=(const TCrossTabRecordFold&) = delete;
@@ -75,6 +76,15 @@ public:
     }
     // While records are awaited: the watcher hears that the walk goes on (and may cancel).
     void Waiting();
+    // Before the records of slice Slice of Slices, which holds Records: from here the
+    // watcher hears the share of the key range done.
+    void SliceBegins(int Slice, int Slices, qint64 Records)
+    {
+        FSlice = Slice;
+        FSlices = Slices;
+        FSliceFirst = FRecords;
+        FSliceRecords = Records;
+    }
 
     // The group series of the record whose group cell is Cell. Entry is what an earlier
     // record with the same cell found (null: look it up), and is set to this record's.
@@ -90,6 +100,7 @@ public:
 
 private:
     bool Advanced();
+    void Report();
     bool DetailAsLeft() const;
 
     TCrossTabSource& FSource;
@@ -100,6 +111,11 @@ private:
     ILoadProgress* FWatcher;
     bool FCaseSensitive;
     qint64 FRecords = 0;
+    // The slice being entered (see SliceBegins); no share is known while FSlices is 0.
+    int FSlice = 0;
+    int FSlices = 0;
+    qint64 FSliceFirst = 0;
+    qint64 FSliceRecords = 0;
     TCrossTabCellTexts<TGroupOf> FGroups;
     TCrossTabCellTexts<int> FLabels;  // the label's position, -1 before it has one
     const TCustomSeriesList* FDetail;

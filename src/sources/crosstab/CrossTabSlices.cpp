@@ -150,6 +150,7 @@ void FoldCrossTabSlices(TSlicedScan& Scan, TCrossTabRecordFold& Into, const TCro
         [&](int Index) {
             std::unique_ptr<TSlice> slice = std::move(slices[static_cast<std::size_t>(Index)]);
             if (slice) {
+                Into.SliceBegins(Index, Scan.Slices(), static_cast<qint64>(slice->Records.size()));
                 Fold(Into, *slice, Columns, ValueField);
                 slice->Clear();
                 std::lock_guard<std::mutex> lock(sparesMutex);

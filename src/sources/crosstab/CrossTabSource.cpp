@@ -641,7 +641,9 @@ void TDBCrossTabSource::ScanRecords(TField* GroupField, TField* LabelField, TFie
     columns.Label = column(LabelField);
     columns.Value = column(countOnly ? nullptr : ValueField);
 
-    TCrossTabRecordFold fold(*this, GroupField, LabelField, SingleGroup, Memory);
+    // Asked only of a watched load: an estimate costs the engine a question.
+    TCrossTabRecordFold fold(*this, GroupField, LabelField, SingleGroup, Memory,
+                             LoadProgress() ? FDataSet->EstimatedRecords() : -1);
     TryFinally([&] { FoldRecords(fold, fields, columns, GroupField, LabelField, ValueField); },
                [&] { fold.EndUpdates(); });
 }

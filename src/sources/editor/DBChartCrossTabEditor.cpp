@@ -156,7 +156,8 @@ void TDBChartCrossTabEditor::SetEditedSource(TComponent* Source)
 {
     auto* crossTab = dynamic_cast<TDBCrossTabSource*>(Source);
     if (Source && !crossTab)
-        throw EComponentError(QStringLiteral("%1 is not a cross-tab source").arg(CaptionOf(*Source)));
+        throw EComponentError(QCoreApplication::translate("DBChartCrossTabEditor", "%1 is not a cross-tab source")
+                                  .arg(CaptionOf(*Source)));
     if (crossTab == FSource)
         return;
     if (FSource)

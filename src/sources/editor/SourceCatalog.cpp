@@ -7,6 +7,8 @@
 #include "sources/SeriesSourceClasses.h"
 #include "sources/editor/DBChartCrossTabEditor_p.h"
 
+#include <QCoreApplication>
+
 int TSourceCatalog::Count() const
 {
     return SeriesSourceClasses().Count();
@@ -47,7 +49,8 @@ TComponent* TSourceCatalog::CreateSource(int Index, TComponent* Owner) const
         component->Free();
     else
         delete made;
-    throw EComponentError(QStringLiteral("Class %1 is not a series source").arg(cls.ClassName()));
+    throw EComponentError(
+        QCoreApplication::translate("SourceCatalog", "Class %1 is not a series source").arg(cls.ClassName()));
 }
 
 void InstallSourceCatalog()

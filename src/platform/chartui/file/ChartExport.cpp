@@ -144,7 +144,7 @@ void ExportPanelImage(TCustomAxisPanel& Panel, const QString& FileName, TChartSa
         format = "BMP";
         break;
     default:
-        throw Exception(QStringLiteral("Not a picture format: %1").arg(int(Format)));
+        throw Exception(QCoreApplication::translate("ChartExport", "Not a picture format: %1").arg(int(Format)));
     }
     // JPEG and BMP keep no transparency: flatten onto the white background first.
     const QImage image = RenderPanel(Panel, Size, PanelPixelRatio(Panel)).convertToFormat(QImage::Format_RGB32);
@@ -270,7 +270,7 @@ void SaveChartToFile(TCustomChart& Chart, const QString& FileName)
 {
     TChartSaveFormat format;
     if (!ChartSaveFormatOf(FileName, format))
-        throw Exception(QStringLiteral("Unknown file format: %1").arg(FileName));
+        throw Exception(QCoreApplication::translate("ChartExport", "Unknown file format: %1").arg(FileName));
     switch (format) {
     case csfChartFile:
         SaveChartFile(Chart, FileName);

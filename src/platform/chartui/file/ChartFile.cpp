@@ -11,6 +11,7 @@
 #include "platform/core/SmallFile.h"
 #include "platform/core/Stream.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QIODevice>
 #include <QSet>
@@ -105,7 +106,10 @@ public:
     }
 
 private:
-    [[noreturn]] static void Fail() { throw EReadError(QStringLiteral("Damaged point data")); }
+    [[noreturn]] static void Fail()
+    {
+        throw EReadError(QCoreApplication::translate("ChartFile", "Damaged point data"));
+    }
     qsizetype Left() const { return FBytes.size() - FPos; }
     const char* Take(qsizetype n)
     {
@@ -322,7 +326,7 @@ void ReadChartFileText(const QString& Text, TCustomChart& Chart)
     ReadComponentText(Text, *scratch);
     TCustomChart* loaded = ChartOf(*scratch);
     if (!loaded)
-        throw EReadError(QStringLiteral("Not a chart file: it holds no chart"));
+        throw EReadError(QCoreApplication::translate("ChartFile", "Not a chart file: it holds no chart"));
 
     // Everything is read: only now does the chart change.
     CopyPublished(*loaded, Chart, true);
@@ -348,13 +352,13 @@ void LoadChartFile(TCustomChart& Chart, const QString& FileName)
     // device is refused instead of read for ever.
     const TSmallFile file = ReadSmallFile(FileName, SmallFileLimits::DocumentBytes);
     if (!file.Ok())
-        throw Exception(QStringLiteral("Cannot read file %1: %2").arg(FileName, file.Error));
+        throw Exception(QCoreApplication::translate("ChartFile", "Cannot read file %1: %2").arg(FileName, file.Error));
     try {
         ReadChartFileText(QString::fromUtf8(file.Bytes), Chart);
     } catch (const EAbort&) {
         throw;
     } catch (const Exception& e) {
         // "Line 1: 'object' expected." alone does not say which file was meant.
-        throw Exception(QStringLiteral("Cannot read file %1: %2").arg(FileName, e.Message()));
+        throw Exception(QCoreApplication::translate("ChartFile", "Cannot read file %1: %2").arg(FileName, e.Message()));
     }
 }

@@ -16,7 +16,7 @@ void PrintPanel(TCustomAxisPanel& Panel, QPrinter& Printer)
 {
     QPainter painter;
     if (!painter.begin(&Printer))
-        throw Exception(QStringLiteral("Cannot print: %1")
+        throw Exception(QCoreApplication::translate("PrintPreview", "Cannot print: %1")
                             .arg(Printer.printerName().isEmpty() ? Printer.outputFileName() : Printer.printerName()));
     const QRect page = painter.viewport();
     QSize own(Panel.Width(), Panel.Height());

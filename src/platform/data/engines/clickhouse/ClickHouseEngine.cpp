@@ -279,10 +279,9 @@ public:
         if (table->Engine == u"Distributed") {
             sortingKey = DistributedKey(table->Full);
         } else if (table->Engine.contains(QLatin1String("MergeTree"))) {
-            FParts.Sql = QStringLiteral(
-                             "SELECT count(), %1 FROM system.parts "
-                             "WHERE active AND database = currentDatabase() AND table = ?")
-                             .arg(QLatin1String(PartsHash));
+            FParts.From = QStringLiteral(
+                "FROM system.parts WHERE active AND database = currentDatabase() AND table = ?");
+            FParts.Sql = QStringLiteral("SELECT count(), %1 ").arg(QLatin1String(PartsHash)) + FParts.From;
             FParts.Params = {found.Table};
             FPrefetched = {true, 0, 0};
             for (const auto& [owner, version] : parts)
@@ -295,6 +294,17 @@ public:
     }
 
     bool FollowsTable() const override { return !FParts.Sql.isEmpty(); }
+
+    qint64 EstimateRows(const QString& QuotedTable, const QString& Where, const QVariantList& Params) override
+    {
+        // The active parts know their rows; what a filter keeps of them only a read tells.
+        (void)QuotedTable;
+        (void)Params;
+        if (!Where.isEmpty() || FParts.From.isEmpty())
+            return -1;
+        auto rows = Query(QStringLiteral("SELECT sum(rows) ") + FParts.From, FParts.Params);
+        return rows->Step() && rows->CellKindOf(0) == ckInteger ? rows->Int64(0) : -1;
+    }
 
     bool TableChanged() override
     {
@@ -397,6 +407,7 @@ private:
     // brought along (taken before any load, it stands for "before" the first one).
     struct TPartsQuery {
         QString Sql;
+        QString From;  // the parts' FROM and WHERE, for other questions about them
         QVariantList Params;
     };
 
@@ -430,8 +441,8 @@ private:
         if (!database.isEmpty())
             one << database;
         one << local;
-        FParts.Sql = QStringLiteral("SELECT count(), %1 FROM cluster(?, system.parts) WHERE active AND %2table = ?")
-                         .arg(QLatin1String(PartsHash), where);
+        FParts.From = QStringLiteral("FROM cluster(?, system.parts) WHERE active AND %1table = ?").arg(where);
+        FParts.Sql = QStringLiteral("SELECT count(), %1 ").arg(QLatin1String(PartsHash)) + FParts.From;
         FParts.Params = one;
         auto rows = Query(QStringLiteral(
                               "SELECT (SELECT any(sorting_key) FROM cluster(?, system.tables) WHERE %1name = ?), "

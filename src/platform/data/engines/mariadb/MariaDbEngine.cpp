@@ -295,6 +295,23 @@ public:
             found = key;
         return found;
     }
+    qint64 EstimateRows(const QString& QuotedTable, const QString& Where, const QVariantList& Params) override
+    {
+        // The optimizer's count of the rows it would read, from the table's statistics; it
+        // plans the statement and runs none of it.
+        auto plan = Query(QStringLiteral("EXPLAIN SELECT 1 FROM ") + QuotedTable + Where, Params);
+        // The plan's "rows" column, a number or its text.
+        qint64 rows = -1;
+        bool ok = false;
+        if (plan->Step()) {
+            const qint64 planned = plan->Value(8).toString().toLongLong(&ok);
+            if (ok && planned >= 0)
+                rows = planned;
+        }
+        while (plan->Step()) {
+        }
+        return rows;
+    }
     bool SupportsReturning() const override { return true; }
     bool ConcurrentStatements() const override { return false; }
     // The server knows no OFFSET without a LIMIT.

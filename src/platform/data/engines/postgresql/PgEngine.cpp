@@ -9,6 +9,10 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QMetaType>
 
 #include <algorithm>
@@ -644,6 +648,19 @@ public:
     }
     bool SupportsReturning() const override { return true; }
     bool ConcurrentStatements() const override { return false; }
+
+    qint64 EstimateRows(const QString& QuotedTable, const QString& Where, const QVariantList& Params) override
+    {
+        // The planner's count from the table's statistics and size, filter and all; it
+        // plans the statement and runs none of it.
+        auto plan = Query(QStringLiteral("EXPLAIN (FORMAT JSON) SELECT 1 FROM ") + QuotedTable + Where, Params);
+        QByteArray json;
+        while (plan->Step())
+            json += plan->Utf8(0).toByteArray();
+        const QJsonValue rows = QJsonDocument::fromJson(json).array().at(
+            0)[QLatin1String("Plan")][QLatin1String("Plan Rows")];
+        return rows.isDouble() ? static_cast<qint64>(rows.toDouble()) : -1;
+    }
 
     // The next answer of the running statement within the bound, which counts from the
     // statement's sending (a server that trickles rows cannot stretch it); null when it

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -518,6 +519,45 @@ public:
                 return key;
         }
         return {};
+    }
+    qint64 EstimateRows(const QString& QuotedTable, const QString& Where, const QVariantList& Params) override
+    {
+        // Nothing tells how many records a filter keeps without reading them.
+        (void)Params;
+        if (!Where.isEmpty())
+            return -1;
+        // The rowid's ends, each found in the key without a pass (both in one statement
+        // would read the table): exact but for rows deleted in between.
+        const auto end = [&](const char* Function, qint64& Value) {
+            try {
+                auto cursor = Query(
+                    QStringLiteral("SELECT %1(rowid) FROM %2").arg(QLatin1String(Function), QuotedTable), {});
+                if (!cursor->Step() || cursor->CellKindOf(0) != ckInteger)
+                    return false;
+                Value = cursor->Int64(0);
+                return true;
+            } catch (const EDBEngineError&) {
+                return false;  // a WITHOUT ROWID table, a view
+            }
+        };
+        qint64 first = 0, last = 0, span = 0;
+        if (end("min", first) && end("max", last) && !__builtin_sub_overflow(last, first, &span) &&
+            span < std::numeric_limits<qint64>::max())
+            return span + 1;
+        // Else what the last ANALYZE counted, where one ran: its first number is the rows.
+        QString table = QuotedTable.mid(1, QuotedTable.size() - 2);
+        table.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        try {
+            TStatement stat(FDb,
+                            QStringLiteral("SELECT stat FROM sqlite_stat1 WHERE tbl = ? AND stat GLOB '[0-9]*' "
+                                           "ORDER BY idx IS NOT NULL LIMIT 1"),
+                            {table}, FContext);
+            if (stat.Step())
+                return ColumnText(stat.Handle(), 0).section(u' ', 0, 0).toLongLong();
+        } catch (const EDBEngineError&) {
+            // no statistics table
+        }
+        return -1;
     }
     bool SupportsReturning() const override { return false; }
     bool ConcurrentStatements() const override { return true; }
