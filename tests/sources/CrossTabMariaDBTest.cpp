@@ -224,6 +224,53 @@ TEST_F(CrossTabMariaDB, TheSampleStartsUpAsOnSQLite)
     ExpectSamePictures(pictures[0], pictures[1]);
 }
 
+// Random orders in both engines, NULLs in every column, texts that differ in case, one
+// group and many: the window's start-up builds on MariaDB (the server adding up) the chart
+// SQLite builds (the records walked), to the bit.
+TEST_F(CrossTabMariaDB, TheStartUpChartIsSQLitesOnRandomTables)
+{
+    std::mt19937 random(41);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    for (int groups : {1, 30}) {
+        SCOPED_TRACE(::testing::Message() << groups << " groups");
+        QStringList methods;
+        for (int g = 0; g < groups; ++g)
+            methods << QStringLiteral("Ship%1").arg(g) << QStringLiteral("SHIP%1").arg(g);
+        if (groups == 1)
+            methods = QStringList{QStringLiteral("UPS")};
+        std::vector<TServerRow> server;
+        std::vector<TOrderRow> local;
+        std::vector<QVariantList> values;
+        for (int i = 1; i <= 2000; ++i) {
+            const bool noGroup = groups > 1 && pick(25) == 0;
+            const bool noDay = pick(30) == 0;
+            const bool noAmount = pick(20) == 0;
+            const QString method = noGroup ? QString() : methods[pick(static_cast<int>(methods.size()))];
+            const QDate day = QDate(1994, 11, 1).addDays(pick(80));
+            const double amount = (pick(150000) - 30000) / 100.0;
+            values.push_back({i, noGroup ? QVariant() : QVariant(method),
+                              noDay ? QVariant() : QVariant(QDateTime(day, QTime(0, 0))),
+                              noAmount ? QVariant() : QVariant(amount)});
+            local.push_back({method, noDay ? QString() : day.toString(QStringLiteral("yyyy-MM-dd 00:00:00")),
+                             noAmount ? QVariant() : QVariant(amount)});
+        }
+        Server->Execute(QStringLiteral("DROP TABLE IF EXISTS ") + Quoted(), {});
+        MakeServerTable(server);
+        Insert(QStringLiteral("OrderNo, ShipVIA, SaleDate, AmountPaid"), values);
+        MakeTable(local, TValueColumn::Number, QStringLiteral("DATETIME"));
+        std::vector<std::vector<TSeriesPicture>> pictures;
+        for (const auto& [alias, table] :
+             {std::pair{QStringLiteral("CROSSTABTEST"), QStringLiteral("orders")}, std::pair{Alias, ServerTable}}) {
+            const TStartedCrossTab started = StartLikeTheWindow(Form, alias, table);
+            pictures.push_back(Picture(*started.Parent));
+            EXPECT_EQ(started.Source->LastLoadAggregated(), alias == Alias);
+            started.Table->Free();
+        }
+        ExpectSamePictures(pictures[0], pictures[1]);
+        QCoreApplication::processEvents();
+    }
+}
+
 // Both roads over the same server tables, each load once from the engine's aggregate and
 // once by walking the records, which is the definition the aggregate must meet: one group
 // and many, with and without a filter.
@@ -347,8 +394,9 @@ TEST_F(CrossTabMariaDB, EveryBarFindsTheRecordsItSums)
                         QStringLiteral(" (OrderNo int PRIMARY KEY, ShipVIA varchar(20), SaleDate datetime, "
                                        "AmountPaid double) ENGINE=InnoDB"),
                     {});
-    const QStringList methods = {QStringLiteral("UPS"),        QStringLiteral("ups"),  QStringLiteral("\u00c9mery"),
-                                 QStringLiteral("\u00e9mery"), QStringLiteral("UPS "), QStringLiteral("DHL")};
+    const QStringList methods = {
+        QStringLiteral("UPS"),  QStringLiteral("ups"), QStringLiteral("\u00c9mery"),     QStringLiteral("\u00e9mery"),
+        QStringLiteral("UPS "), QStringLiteral("DHL"), QStringLiteral("\U0001F4E6 Post")};
     std::vector<QVariantList> values;
     for (int i = 0; i < 18; ++i)
         values.push_back({i + 1, methods[i % methods.size()], QDateTime(QDate(1995, 1, 5 + i % 3), QTime(0, 0)),
@@ -362,7 +410,9 @@ TEST_F(CrossTabMariaDB, EveryBarFindsTheRecordsItSums)
         server.Source->SetActive(true);
         TSeriesDetail& detail = DetailOf(*server.Parent);
         // Folded, "ups" joins "UPS"; letters beyond a to z and a trailing blank still differ.
-        EXPECT_EQ(detail.Count(), caseSensitive ? 6 : 5);
+        EXPECT_EQ(detail.Count(), caseSensitive ? 7 : 6);
+        // A character beyond the Basic Multilingual Plane comes back whole (utf8mb4).
+        EXPECT_EQ(detail[detail.Count() - 1]->Title(), QStringLiteral("\U0001F4E6 Post"));
         ExpectEveryBarFindsTheRecordsItSums(Form, Alias, ServerTable, server, 18);
     }
 }
