@@ -160,6 +160,62 @@ TEST(RestingTablePostgreSQL, AStatementThatFailsMidWayLeavesTheConnectionReady)
     EXPECT_EQ(backend(), before);
 }
 
+// A MariaDB statement given up half way for another one: a short rest is read off and the
+// connection kept (the same server thread answers), a long rest costs the connection, not
+// the time to carry it over; either way the given-up cursor says so and is freed safely.
+TEST(RestingTableMariaDB, AStatementGivenUpForAnotherLeavesTheConnectionReady)
+{
+    QString reason;
+    bool required = false;
+    if (!TTestDatabase::Available(TTestEngine::MariaDB, reason, &required)) {
+        if (required)
+            FAIL() << reason.toStdString();
+        GTEST_SKIP() << reason.toStdString();
+    }
+    TTestDatabase db(TTestEngine::MariaDB);
+    auto connection = ConnectDatabase(ResolveAlias(QString::fromLatin1(TTestDatabase::Alias)));
+    auto thread = [&] {
+        auto q = connection->Query(QStringLiteral("SELECT CONNECTION_ID()"), {});
+        return q->Step() ? q->Int64(0) : 0;
+    };
+    const qint64 first = thread();
+    for (const int rows : {100, 100000}) {
+        SCOPED_TRACE(rows);
+        auto walk = connection->Query(QStringLiteral("SELECT seq, REPEAT('x', 100) FROM seq_1_to_%1").arg(rows), {});
+        ASSERT_TRUE(walk->Step());
+        EXPECT_EQ(walk->Int64(0), 1);
+        const qint64 now = thread();
+        EXPECT_THROW(walk->Step(), EDBEngineError);
+        walk.reset();
+        // A short rest keeps the connection; a long one was dropped, and a new one answers.
+        if (rows == 100)
+            EXPECT_EQ(now, first);
+        else
+            EXPECT_NE(now, first);
+        EXPECT_EQ(thread(), now);
+    }
+    // A walk left half way (a table parking) ends the same way.
+    for (const int rows : {100, 100000}) {
+        SCOPED_TRACE(rows);
+        auto walk = connection->Query(QStringLiteral("SELECT seq, REPEAT('x', 100) FROM seq_1_to_%1").arg(rows), {});
+        ASSERT_TRUE(walk->Step());
+        walk.reset();
+        EXPECT_NE(thread(), 0);
+    }
+    // A statement that fails after some of its rows leaves the connection ready too.
+    auto failing = connection->Query(QStringLiteral(
+                                         "SELECT IF(seq = 5, (SELECT seq FROM seq_1_to_2), seq) FROM seq_1_to_10"),
+                                     {});
+    EXPECT_THROW(
+        {
+            while (failing->Step()) {
+            }
+        },
+        EDBEngineError);
+    failing.reset();
+    EXPECT_NE(thread(), 0);
+}
+
 // SQLite lets a primary key other than the rowid hold NULLs: such records have no key to
 // come back by, and their position serves instead.
 TEST(RestingTableSqlite, RecordsWithANullKeyComeBackByPosition)

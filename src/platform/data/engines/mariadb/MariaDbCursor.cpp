@@ -191,15 +191,11 @@ bool TMariaDbCursor::Drain(int Limit)
 
 void TMariaDbCursor::GiveUp(const QStringList& Why)
 {
+    // Whatever rows are left are not this cursor's to read: its connection has moved on
+    // (read them off) or gone, and a statement of a closed connection may only be freed.
     FGivenUp = Why;
     FOnRow = false;
-}
-
-void TMariaDbCursor::Forget()
-{
-    // Without a connection the library frees the statement and sends nothing.
     FDone = true;
-    Finish();
 }
 
 void TMariaDbCursor::Finish()

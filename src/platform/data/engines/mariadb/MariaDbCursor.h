@@ -42,10 +42,9 @@ public:
     // Reads off the rest of the rows, at most Limit of them: true when the statement ended
     // within them (the connection is ready for another), false when rows remain.
     bool Drain(int Limit);
-    // The connection ran another statement or went: a later Step raises Why.
+    // The connection ran another statement or went: a later Step raises Why, and the
+    // statement is only freed.
     void GiveUp(const QStringList& Why);
-    // Frees the statement without a word to the server (its connection is gone).
-    void Forget();
 
 private:
     struct TCell {
