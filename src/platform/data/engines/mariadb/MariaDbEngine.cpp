@@ -11,8 +11,8 @@
 #include <QElapsedTimer>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
-#include <list>
 
 // MariaDB through its C client library. The library's own timeouts bound every wait: the
 // connection's making, each read and each write on its socket; the server itself stops a
