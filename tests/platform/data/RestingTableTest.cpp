@@ -194,6 +194,18 @@ TEST(RestingTableMariaDB, AStatementGivenUpForAnotherLeavesTheConnectionReady)
             EXPECT_NE(now, first);
         EXPECT_EQ(thread(), now);
     }
+    // Texts and bytes longer than a first fetch holds come whole, also on the rows after.
+    auto wide = connection->Query(
+        QStringLiteral("SELECT REPEAT('\u00e9', seq * 700), UNHEX(REPEAT('00FF', seq * 300)), seq FROM seq_1_to_3"), {});
+    for (int row = 1; row <= 3; ++row) {
+        ASSERT_TRUE(wide->Step());
+        EXPECT_EQ(wide->Value(0).toString(), QString(row * 700, QChar(0xe9)));
+        EXPECT_EQ(wide->Value(1).toByteArray(), QByteArray::fromHex(QByteArray("00FF").repeated(row * 300)));
+        EXPECT_EQ(wide->CellKindOf(1), ckBlob);
+        EXPECT_EQ(wide->Int64(2), row);
+    }
+    EXPECT_FALSE(wide->Step());
+    wide.reset();
     // A walk left half way (a table parking) ends the same way.
     for (const int rows : {100, 100000}) {
         SCOPED_TRACE(rows);
