@@ -5,6 +5,7 @@
 // has run. Views and tables without a usable key walk and come back by position.
 #include "EngineFixture.h"
 #include "platform/core/Exception.h"
+#include "platform/core/TryFinally.h"
 #include "platform/data/Alias.h"
 #include "platform/data/ChangeFollower.h"
 #include "platform/data/DBError.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -196,7 +198,8 @@ TEST(RestingTableMariaDB, AStatementGivenUpForAnotherLeavesTheConnectionReady)
     }
     // Texts and bytes longer than a first fetch holds come whole, also on the rows after.
     auto wide = connection->Query(
-        QStringLiteral("SELECT REPEAT('\u00e9', seq * 700), UNHEX(REPEAT('00FF', seq * 300)), seq FROM seq_1_to_3"), {});
+        QStringLiteral("SELECT REPEAT('\u00e9', seq * 700), UNHEX(REPEAT('00FF', seq * 300)), seq FROM seq_1_to_3"),
+        {});
     for (int row = 1; row <= 3; ++row) {
         ASSERT_TRUE(wide->Step());
         EXPECT_EQ(wide->Value(0).toString(), QString(row * 700, QChar(0xe9)));
@@ -226,6 +229,54 @@ TEST(RestingTableMariaDB, AStatementGivenUpForAnotherLeavesTheConnectionReady)
         EDBEngineError);
     failing.reset();
     EXPECT_NE(thread(), 0);
+}
+
+// A MariaDB table is followed by the signals InnoDB keeps of its commits: another
+// session's commit to it is seen within a few looks, one to another table is not.
+TEST(RestingTableMariaDB, TheFollowerSeesCommitsToTheTable)
+{
+    QString reason;
+    bool required = false;
+    if (!TTestDatabase::Available(TTestEngine::MariaDB, reason, &required)) {
+        if (required)
+            FAIL() << reason.toStdString();
+        GTEST_SKIP() << reason.toStdString();
+    }
+    TTestDatabase db(TTestEngine::MariaDB);
+    const QString other = db.TableName() + QStringLiteral("_other");
+    db.Execute(QStringLiteral("CREATE TABLE \"%1\" (x int) ENGINE=InnoDB").arg(other));
+    struct TDropOther {
+        TTestDatabase& Db;
+        QString Name;
+        ~TDropOther() { Db.Execute(QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(Name)); }
+    } dropOther{db, other};
+    auto* table = new TTable(nullptr);
+    TryFinally(
+        [&] {
+            table->SetDatabaseName(QString::fromLatin1(TTestDatabase::Alias));
+            table->SetTableName(db.TableName());
+            table->Open();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(table->CanSeeChanges());
+            // Each look waits for the next second: the server is asked at most once a second.
+            const auto seenWithin = [&](int Looks) {
+                for (int i = 0; i < Looks; ++i) {
+                    QThread::msleep(1050);
+                    if (table->ChangedElsewhere())
+                        return true;
+                }
+                return false;
+            };
+            EXPECT_FALSE(seenWithin(1)) << "nothing committed";
+            db.Execute(QStringLiteral("INSERT INTO \"%1\" VALUES (1)").arg(other));
+            EXPECT_FALSE(seenWithin(2)) << "a commit to another table";
+            db.Execute(QStringLiteral("UPDATE %T SET \"Note\" = 'changed' WHERE \"OrderNo\" = 1001"));
+            EXPECT_TRUE(seenWithin(3)) << "an update";
+            EXPECT_FALSE(seenWithin(1)) << "seen once";
+            db.Execute(QStringLiteral("DELETE FROM %T WHERE \"OrderNo\" = 1002"));
+            EXPECT_TRUE(seenWithin(3)) << "a delete";
+        },
+        [&] { table->Free(); });
 }
 
 // SQLite lets a primary key other than the rowid hold NULLs: such records have no key to

@@ -331,7 +331,8 @@ private:
                 "SELECT t.TABLE_NAME, t.TABLE_TYPE, COALESCE(t.ENGINE, ''), c.COLUMN_NAME, c.DATA_TYPE, c.COLUMN_TYPE, "
                 "c.IS_NULLABLE, COALESCE((SELECT k.ORDINAL_POSITION FROM information_schema.KEY_COLUMN_USAGE k "
                 "WHERE k.TABLE_SCHEMA = t.TABLE_SCHEMA AND k.TABLE_NAME = t.TABLE_NAME "
-                "AND k.CONSTRAINT_NAME = 'PRIMARY' AND k.COLUMN_NAME = c.COLUMN_NAME), 0) "
+                "AND k.CONSTRAINT_NAME = 'PRIMARY' AND k.COLUMN_NAME = c.COLUMN_NAME), 0), "
+                "CAST(t.UPDATE_TIME AS CHAR), COALESCE(t.TABLE_ROWS, -1) "
                 "FROM information_schema.TABLES t LEFT JOIN information_schema.COLUMNS c "
                 "ON c.TABLE_SCHEMA = t.TABLE_SCHEMA AND c.TABLE_NAME = t.TABLE_NAME "
                 "WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME = ? ORDER BY t.TABLE_NAME, c.ORDINAL_POSITION"),
@@ -339,12 +340,19 @@ private:
         struct TRow {
             QString Table, Kind, Engine, Column, DataType, ColumnType, Nullable;
             qint64 Key = 0;
+            TSignals Signals;
         };
         std::vector<TRow> rows;
         while (q->Step())
-            rows.push_back({q->Value(0).toString(), q->Value(1).toString(), q->Value(2).toString(),
-                            q->Value(3).toString(), q->Value(4).toString(), q->Value(5).toString(),
-                            q->Value(6).toString(), q->Int64(7)});
+            rows.push_back({q->Value(0).toString(),
+                            q->Value(1).toString(),
+                            q->Value(2).toString(),
+                            q->Value(3).toString(),
+                            q->Value(4).toString(),
+                            q->Value(5).toString(),
+                            q->Value(6).toString(),
+                            q->Int64(7),
+                            {q->Value(8).toString(), q->Int64(9), -1}});
         q.reset();
         TEngineCatalogue found;
         for (const TRow& r : rows)
@@ -359,9 +367,12 @@ private:
         FSingles.clear();
         QString engine;
         for (const TRow& r : rows) {
-            if (r.Table != found.Table || r.Column.isEmpty())
+            if (r.Table != found.Table)
                 continue;
             engine = r.Engine;
+            FSignals = r.Signals;
+            if (r.Column.isEmpty())
+                continue;
             TEngineColumn c;
             c.Name = r.Column;
             c.Type = MariaDbFieldType(r.DataType, r.ColumnType);
@@ -382,9 +393,61 @@ private:
                     found.OrderSql << SelectSql(QuoteIdentifier(c.Name), c.Type);
         // Only InnoDB's reads keep to a snapshot; another engine's table may change under it.
         FSnapshotHolds = engine.compare(QLatin1String("InnoDB"), Qt::CaseInsensitive) == 0;
+        // Only InnoDB keeps the signals of its tables' commits.
+        FFollowed = FSnapshotHolds ? found.Table : QString();
         return found;
     }
 
+    // The signals of another session's commit to the followed table: its last update time
+    // (of a second's grain), its count of rows, and where the user may read InnoDB's table
+    // statistics (the PROCESS privilege) its count of rows modified since they were last
+    // taken. All are kept by the server anyway.
+    struct TSignals {
+        QString Updated;
+        qint64 Rows = -1;
+        qint64 Modified = -1;  // -1: unknown
+    };
+    TSignals ReadSignals()
+    {
+        TSignals now;
+        {
+            auto q = Query(QStringLiteral(
+                               "SELECT CAST(UPDATE_TIME AS CHAR), COALESCE(TABLE_ROWS, -1) FROM "
+                               "information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+                           {FFollowed});
+            if (q->Step())
+                now = {q->Value(0).toString(), q->Int64(1), -1};
+        }
+        if (FReadsCounter) {
+            try {
+                auto q = Query(QStringLiteral("SELECT MODIFIED_COUNTER FROM information_schema.INNODB_SYS_TABLESTATS "
+                                              "WHERE NAME = CONCAT(DATABASE(), '/', ?)"),
+                               {FFollowed});
+                if (q->Step() && q->CellKindOf(0) == ckInteger)
+                    now.Modified = q->Int64(0);
+            } catch (const EDBEngineError&) {
+                // Not this user's to read: the update time alone tells.
+                FReadsCounter = false;
+            }
+        }
+        return now;
+    }
+
+public:
+    bool FollowsTable() const override { return !FFollowed.isEmpty(); }
+    bool TableChanged() override
+    {
+        if (FFollowed.isEmpty())
+            return false;
+        const TSignals now = ReadSignals();
+        const bool counted = now.Modified >= 0 && FSignals.Modified >= 0;
+        const bool changed = now.Updated != FSignals.Updated || now.Rows != FSignals.Rows ||
+                             (counted && now.Modified != FSignals.Modified);
+        FSignals = now;
+        return changed;
+    }
+
+private:
     void Connect()
     {
         FMy = FApi.mysql_init(nullptr);
@@ -587,6 +650,9 @@ private:
     qint64 FSnapshotSerial = 0;
     static inline qint64 SnapshotSerials = 0;
     QSet<QString> FSingles;  // the quoted names of the table's FLOAT columns
+    QString FFollowed;       // the table whose commits TableChanged tells of; empty: none
+    TSignals FSignals;       // as the catalogue (or the last look) found them
+    bool FReadsCounter = true;
 };
 
 }  // namespace
