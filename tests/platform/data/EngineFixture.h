@@ -8,6 +8,19 @@
 
 #include <memory>
 
+// In a test of one engine: skips it, or fails it where the engine's server is required,
+// when that server is not up.
+#define CC_SKIP_WITHOUT_ENGINE(Engine)                                  \
+    do {                                                                \
+        QString reason_;                                                \
+        bool required_ = false;                                         \
+        if (!TTestDatabase::Available((Engine), reason_, &required_)) { \
+            if (required_)                                              \
+                FAIL() << reason_.toStdString();                        \
+            GTEST_SKIP() << reason_.toStdString();                      \
+        }                                                               \
+    } while (false)
+
 // A test that runs once on every engine of SuiteEngines(), with a fresh fixture table and
 // a closed TTable on it. An engine whose test server is not up is skipped with the reason,
 // unless its server is required (in CI, or once tools/test-services started it).
@@ -15,13 +28,7 @@ class TEngineTest : public ::testing::TestWithParam<TTestEngine> {
 protected:
     void SetUp() override
     {
-        QString reason;
-        bool required = false;
-        if (!TTestDatabase::Available(GetParam(), reason, &required)) {
-            if (required)
-                FAIL() << reason.toStdString();
-            GTEST_SKIP() << reason.toStdString();
-        }
+        CC_SKIP_WITHOUT_ENGINE(GetParam());
         Db = std::make_unique<TTestDatabase>(GetParam());
         Table = new TTable(nullptr);
         Table->SetDatabaseName(QString::fromLatin1(TTestDatabase::Alias));

@@ -167,13 +167,7 @@ TEST(RestingTablePostgreSQL, AStatementThatFailsMidWayLeavesTheConnectionReady)
 // the time to carry it over; either way the given-up cursor says so and is freed safely.
 TEST(RestingTableMariaDB, AStatementGivenUpForAnotherLeavesTheConnectionReady)
 {
-    QString reason;
-    bool required = false;
-    if (!TTestDatabase::Available(TTestEngine::MariaDB, reason, &required)) {
-        if (required)
-            FAIL() << reason.toStdString();
-        GTEST_SKIP() << reason.toStdString();
-    }
+    CC_SKIP_WITHOUT_ENGINE(TTestEngine::MariaDB);
     TTestDatabase db(TTestEngine::MariaDB);
     auto connection = ConnectDatabase(ResolveAlias(QString::fromLatin1(TTestDatabase::Alias)));
     auto thread = [&] {
@@ -235,13 +229,7 @@ TEST(RestingTableMariaDB, AStatementGivenUpForAnotherLeavesTheConnectionReady)
 // session's commit to it is seen within a few looks, one to another table is not.
 TEST(RestingTableMariaDB, TheFollowerSeesCommitsToTheTable)
 {
-    QString reason;
-    bool required = false;
-    if (!TTestDatabase::Available(TTestEngine::MariaDB, reason, &required)) {
-        if (required)
-            FAIL() << reason.toStdString();
-        GTEST_SKIP() << reason.toStdString();
-    }
+    CC_SKIP_WITHOUT_ENGINE(TTestEngine::MariaDB);
     TTestDatabase db(TTestEngine::MariaDB);
     const QString other = db.TableName() + QStringLiteral("_other");
     db.Execute(QStringLiteral("CREATE TABLE \"%1\" (x int) ENGINE=InnoDB").arg(other));
