@@ -57,7 +57,12 @@ test-deps:
 $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) $(WARNING_FLAGS)
 
+# In CI the flag is given again on every configure, so that a build folder configured
+# before without it (by hand, by an older checkout) cannot keep warnings as warnings.
 configure: $(BUILD)/build.ninja
+ifeq ($(CI),true)
+	cmake -S . -B $(BUILD) $(WARNING_FLAGS) >/dev/null
+endif
 
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)

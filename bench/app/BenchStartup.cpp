@@ -10,6 +10,9 @@
 //                                  only the generated database's start on each number of
 //                                  threads (CROSSCHART_THREADS; 0: the default), beside the
 //                                  plain loop
+//   bench_app_startup --threads=... --shape=text|view|skewed
+//                                  the same with the orders keyed by a text, behind a view
+//                                  or by a skewed key (the plain loop in the same order)
 //   bench_app_startup --groups     only the table by number of groups (below)
 //
 // The window runs under a day-first locale so its cut-off is 1 December 1994, the same as
@@ -21,6 +24,7 @@
 // and 2 000 methods, and 16 000 methods over one date, each beside the 20-method time (a
 // table of many groups costs more series, events, grid columns and legend rows, never
 // more rows).
+#include "OrderShapes.h"
 #include "OrdersFixture.h"
 #include "ReferenceQueries.h"
 
@@ -30,7 +34,7 @@
 #include "platform/data/Table.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/QtApplication.h"
-#include "sources/crosstab/CrossTabSource.h"
+#include "sources/crosstab/DBCrossTabSource.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -91,14 +95,15 @@ TStartup TimeSnapshot(const QString& DatabaseFile, int Runs, int Threads = 0)
     return Best;
 }
 
-double TimeStepAndSum(const std::string& DatabaseFile, int Runs, TReferenceResult& Result)
+double TimeStepAndSum(const std::string& DatabaseFile, int Runs, TReferenceResult& Result,
+                      TOrderShape Shape = TOrderShape::Keyed)
 {
     const TReferenceFilter Filter{true, "1994-12-01 00:00:00"};
     double Best = std::numeric_limits<double>::infinity();
     for (int Run = 0; Run < Runs; ++Run) {
         QElapsedTimer Timer;
         Timer.start();
-        Result = RunStepAndSum(DatabaseFile, Filter);
+        Result = RunStepAndSum(DatabaseFile, Filter, WalkOrderSql(Shape));
         Best = std::min(Best, static_cast<double>(Timer.nsecsElapsed()) / 1e9);
     }
     return Best;
@@ -190,10 +195,10 @@ void Report(const char* Name, const std::string& DatabaseFile, int Runs)
     ReportParts(DatabaseFile);
 }
 
-void ReportThreads(const std::string& DatabaseFile, int Runs, const QList<int>& Threads)
+void ReportThreads(const std::string& DatabaseFile, int Runs, const QList<int>& Threads, TOrderShape Shape)
 {
     TReferenceResult Reference;
-    const double Loop = TimeStepAndSum(DatabaseFile, Runs, Reference);
+    const double Loop = TimeStepAndSum(DatabaseFile, Runs, Reference, Shape);
     std::printf("plain loop %8.3f s (%lld rows, %lld cells)\n", Loop, static_cast<long long>(Reference.Rows),
                 static_cast<long long>(Reference.Cells));
     for (int Count : Threads) {
@@ -242,6 +247,7 @@ int main(int argc, char** argv)
     int Runs = 3;
     bool GroupsOnly = false;
     QList<int> Threads;
+    TOrderShape Shape = TOrderShape::Keyed;
     for (const QString& Argument : App.arguments().mid(1)) {
         if (Argument == QLatin1String("--groups"))
             GroupsOnly = true;
@@ -249,18 +255,23 @@ int main(int argc, char** argv)
             Rows = Argument.mid(7).toLongLong();
         else if (Argument.startsWith(QLatin1String("--runs=")))
             Runs = std::max(1, Argument.mid(7).toInt());
+        else if (Argument.startsWith(QLatin1String("--shape=")) && ShapeOfName(Argument.mid(8).toStdString(), Shape))
+            continue;
         else if (Argument.startsWith(QLatin1String("--threads=")))
             for (const QString& Count : Argument.mid(10).split(QLatin1Char(',')))
                 Threads << std::max(0, Count.toInt());
         else {
-            std::fprintf(stderr, "usage: bench_app_startup [--rows=N] [--runs=N] [--groups] [--threads=N,...]\n");
+            std::fprintf(stderr,
+                         "usage: bench_app_startup [--rows=N] [--runs=N] [--groups] [--threads=N,...] "
+                         "[--shape=text|view|skewed]\n");
             return 2;
         }
     }
     try {
         if (!Threads.isEmpty()) {
             const TOrdersFixture Generated(Rows, kSaleDates, kSeed);
-            ReportThreads(Generated.File(), Runs, Threads);
+            ReshapeOrders(Generated.File(), Shape, Rows);
+            ReportThreads(Generated.File(), Runs, Threads, Shape);
             return 0;
         }
         if (!GroupsOnly) {

@@ -10,6 +10,10 @@
 //   bench_crosstab --threads=1,2,4  the load on each number of threads, sliced whatever the
 //                                   table's size (otherwise CROSSCHART_THREADS, else the
 //                                   machine's default, and the default size threshold)
+//   bench_crosstab --shape=text,view,skewed
+//                                   the orders keyed by a text, behind a view, or by a key
+//                                   with nine orders in ten in its last tenth (default:
+//                                   keyed by OrderNo); the plain loop follows each one's order
 //   bench_crosstab --file=PATH      an orders file of any shape (thousands of groups, tens
 //                                   of thousands of dates): one load, the start-up's attach
 //                                   (two loads), the plain loop and the dense matrix loop,
@@ -22,6 +26,7 @@
 //
 // After the runs it prints each load's time as a ratio of the plain loop and of GROUP BY.
 #include "CrossTabLoad.h"
+#include "OrderShapes.h"
 #include "OrdersFixture.h"
 #include "ReferenceQueries.h"
 
@@ -57,7 +62,12 @@ constexpr std::uint32_t kSeed = 7;
 struct TCase {
     std::int64_t Rows;
     bool Filtered;
-    std::string Tag() const { return std::to_string(Rows) + (Filtered ? "/filtered" : "/all"); }
+    TOrderShape Shape = TOrderShape::Keyed;
+    std::string Tag() const
+    {
+        return std::to_string(Rows) + (Filtered ? "/filtered" : "/all") +
+               (Shape == TOrderShape::Keyed ? "" : std::string("/") + ShapeName(Shape));
+    }
 };
 
 // Best time of each measured thing per case, for the ratio table at the end.
@@ -109,7 +119,7 @@ void UseThreads(int Threads)
     TScanSlicing slicing = DefaultScanSlicing();
     if (Threads > 0) {
         slicing.Threads = Threads;
-        slicing.RecordsPerThread = 1;
+        slicing.ThreadCost = 0;
         slicing.MinRecords = 0;
     }
     SetScanSlicing(slicing);
@@ -126,22 +136,24 @@ void RegisterCase(const TCase& Case, const TOrdersFixture& Fixture)
             ->Iterations(3);
     };
     reg("engine-group-by", [=] { return RunEngineGroupBy(file, ProgramFilter(Case.Filtered)).Rows; });
-    reg("step-and-sum", [=] { return RunStepAndSum(file, ProgramFilter(Case.Filtered)).Rows; });
+    reg("step-and-sum",
+        [=] { return RunStepAndSum(file, ProgramFilter(Case.Filtered), WalkOrderSql(Case.Shape)).Rows; });
     // Timed from inside: the load before it is the set-up, not the measure.
-    benchmark::RegisterBenchmark(("crosstab/cell-records/" + Case.Tag()).c_str(),
-                                 [=](benchmark::State& State) {
-                                     int records = 0;
-                                     for (auto _ : State) {
-                                         const TCellRecordsResult result = RunCellRecords(file, Case.Filtered);
-                                         State.SetIterationTime(result.Seconds);
-                                         Record("cell-records", Case, result.Seconds);
-                                         records = result.Records;
-                                     }
-                                     State.counters["answer"] = records;
-                                 })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
+    if (Case.Shape == TOrderShape::Keyed)
+        benchmark::RegisterBenchmark(("crosstab/cell-records/" + Case.Tag()).c_str(),
+                                     [=](benchmark::State& State) {
+                                         int records = 0;
+                                         for (auto _ : State) {
+                                             const TCellRecordsResult result = RunCellRecords(file, Case.Filtered);
+                                             State.SetIterationTime(result.Seconds);
+                                             Record("cell-records", Case, result.Seconds);
+                                             records = result.Records;
+                                         }
+                                         State.counters["answer"] = records;
+                                     })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
     std::vector<int> threads = ThreadCounts();
     if (threads.empty())
         threads.push_back(0);
@@ -157,11 +169,11 @@ void RegisterCase(const TCase& Case, const TOrdersFixture& Fixture)
 }
 
 // The load must give what the plain loop gives, or its time means nothing.
-bool SameAnswers(const TOrdersFixture& Fixture)
+bool SameAnswers(const TOrdersFixture& Fixture, TOrderShape Shape)
 {
     bool same = true;
     for (bool filtered : {true, false}) {
-        const TReferenceResult reference = RunStepAndSum(Fixture.File(), ProgramFilter(filtered));
+        const TReferenceResult reference = RunStepAndSum(Fixture.File(), ProgramFilter(filtered), WalkOrderSql(Shape));
         const TCrossTabLoadResult load = RunCrossTabLoad(Fixture.File(), filtered);
         const bool ok = std::abs(load.Total - reference.Total) <= 1e-6 * std::abs(reference.Total) &&
                         static_cast<std::int64_t>(load.Groups) * load.Labels >= reference.Cells;
@@ -336,6 +348,7 @@ int main(int argc, char** argv)
     std::vector<std::int64_t> sizes;
     bool peakMemory = false;
     bool shapes = false;
+    std::vector<TOrderShape> orderShapes;
     bool large = qEnvironmentVariableIntValue("CROSSCHART_BENCH_LARGE") != 0;
     std::vector<char*> passOn{argv[0]};
     for (int i = 1; i < argc; ++i) {
@@ -352,6 +365,15 @@ int main(int argc, char** argv)
             return RunOnFile(argv[i] + 7);
         else if (std::strncmp(argv[i], "--attach-peak=", 14) == 0)
             return AttachPeak(argv[i] + 14);
+        else if (std::strncmp(argv[i], "--shape=", 8) == 0)
+            for (const QString& name : QString::fromUtf8(argv[i] + 8).split(QLatin1Char(','))) {
+                TOrderShape shape;
+                if (!ShapeOfName(name.toStdString(), shape)) {
+                    std::fprintf(stderr, "unknown shape %s\n", qPrintable(name));
+                    return 2;
+                }
+                orderShapes.push_back(shape);
+            }
         else if (std::strcmp(argv[i], "--shapes") == 0)
             shapes = true;
         else
@@ -380,12 +402,16 @@ int main(int argc, char** argv)
 
     std::vector<std::unique_ptr<TOrdersFixture>> fixtures;
     bool same = true;
-    for (std::int64_t rows : sizes) {
-        fixtures.push_back(std::make_unique<TOrdersFixture>(rows, kSaleDates, kSeed));
-        same = SameAnswers(*fixtures.back()) && same;
-        for (bool filtered : {true, false})
-            RegisterCase(TCase{rows, filtered}, *fixtures.back());
-    }
+    if (orderShapes.empty())
+        orderShapes.push_back(TOrderShape::Keyed);
+    for (std::int64_t rows : sizes)
+        for (TOrderShape shape : orderShapes) {
+            fixtures.push_back(std::make_unique<TOrdersFixture>(rows, kSaleDates, kSeed));
+            ReshapeOrders(fixtures.back()->File(), shape, rows);
+            same = SameAnswers(*fixtures.back(), shape) && same;
+            for (bool filtered : {true, false})
+                RegisterCase(TCase{rows, filtered, shape}, *fixtures.back());
+        }
 
     int passCount = static_cast<int>(passOn.size());
     benchmark::Initialize(&passCount, passOn.data());

@@ -8,7 +8,7 @@
 #include "platform/data/Table.h"
 #include "series/SeriesDetail.h"
 #include "sources/crosstab/CrossTabCell.h"
-#include "sources/crosstab/CrossTabSource.h"
+#include "sources/crosstab/DBCrossTabSource.h"
 
 #include <chrono>
 #include <functional>

@@ -87,10 +87,11 @@ TReferenceResult RunEngineGroupBy(const std::string& DatabaseFile, const TRefere
     return result;
 }
 
-TReferenceResult RunStepAndSum(const std::string& DatabaseFile, const TReferenceFilter& Filter)
+TReferenceResult RunStepAndSum(const std::string& DatabaseFile, const TReferenceFilter& Filter,
+                               const std::string& OrderBy)
 {
-    TReadOnlyQuery query(DatabaseFile, "SELECT ShipVIA, SaleDate, AmountPaid FROM orders" + WhereClause(Filter) +
-                                           " ORDER BY OrderNo");
+    TReadOnlyQuery query(DatabaseFile,
+                         "SELECT ShipVIA, SaleDate, AmountPaid FROM orders" + WhereClause(Filter) + OrderBy);
     BindFilter(query, Filter);
     std::unordered_map<std::string, double> cells;
     std::string key;

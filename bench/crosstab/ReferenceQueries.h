@@ -23,9 +23,10 @@ struct TReferenceFilter {
 // SELECT ShipVIA, SaleDate, SUM(AmountPaid) ... GROUP BY ShipVIA, SaleDate, stepped to the end.
 TReferenceResult RunEngineGroupBy(const std::string& DatabaseFile, const TReferenceFilter& Filter);
 
-// The same rows in primary key order through sqlite3_step, summed into a hash map keyed by
-// the two texts.
-TReferenceResult RunStepAndSum(const std::string& DatabaseFile, const TReferenceFilter& Filter);
+// The same rows in primary key order (or OrderBy, an ORDER BY clause or none) through
+// sqlite3_step, summed into a hash map keyed by the two texts.
+TReferenceResult RunStepAndSum(const std::string& DatabaseFile, const TReferenceFilter& Filter,
+                               const std::string& OrderBy = " ORDER BY OrderNo");
 
 // The plain loop that builds what the cross-tab builds: the same rows in key order through
 // sqlite3_step into a dense groups x labels matrix of doubles, groups and labels in the

@@ -14,7 +14,7 @@
 #include "platform/forms/Application.h"
 #include "series/SeriesDetail.h"
 #include "sources/SpreadsheetSource.h"
-#include "sources/crosstab/CrossTabSource.h"
+#include "sources/crosstab/DBCrossTabSource.h"
 #include "sources/editor/SourceCatalog.h"
 
 void RegisterProgramClasses()

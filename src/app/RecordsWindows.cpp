@@ -2,12 +2,11 @@
 #include "app/RecordsWindows.h"
 
 #include "app/RecordsForm.h"
-#include "app/Unit1.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/chartui/view/Chart.h"
 #include "platform/core/TryFinally.h"
 #include "series/SeriesDetail.h"
-#include "sources/crosstab/CrossTabSource.h"
+#include "sources/crosstab/DBCrossTabSource.h"
 
 #include "platform/forms/Application.h"
 
@@ -30,13 +29,8 @@ protected:
             return QObject::eventFilter(Watched, Event);
         const auto* key = static_cast<QKeyEvent*>(Event);
         if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->isAutoRepeat() ||
-            HoverSeriesIndex < 0 || HoverValueIndex < 0)
+            !FWindows.OpenHovered())
             return QObject::eventFilter(Watched, Event);
-        try {
-            FWindows.OpenBar(HoverSeriesIndex, HoverValueIndex);
-        } catch (...) {
-            Application.HandleException(Form1);
-        }
         return true;
     }
 
@@ -46,18 +40,40 @@ private:
 
 }  // namespace
 
-TRecordsWindows::TRecordsWindows(TForm1& Main) : FMain(Main) {}
+TRecordsWindows::TRecordsWindows(TComponent& Owner, THoverBar Hover) : FOwner(Owner), FHover(Hover) {}
 
 TRecordsWindows::~TRecordsWindows()
 {
     CloseAll();
 }
 
+void TRecordsWindows::Bind(TChart* Chart, TDBCrossTabSource* Source)
+{
+    FChart = Chart;
+    FSource = Source;
+}
+
+bool TRecordsWindows::OpenHovered()
+{
+    const int series = FHover.SeriesIndex ? *FHover.SeriesIndex : -1;
+    const int value = FHover.ValueIndex ? *FHover.ValueIndex : -1;
+    if (series < 0 || value < 0)
+        return false;
+    try {
+        OpenBar(series, value);
+    } catch (...) {
+        Application.HandleException(&FOwner);
+    }
+    return true;
+}
+
 TRecordsForm* TRecordsWindows::OpenAt(int X, int Y)
 {
-    const int count = FMain.Chart1->SeriesCount();
+    if (!FChart)
+        return nullptr;
+    const int count = FChart->SeriesCount();
     for (int i = 0; i < count; ++i) {
-        const int j = FMain.Chart1->Series(i)->Clicked(X, Y);
+        const int j = FChart->Series(i)->Clicked(X, Y);
         if (j >= 0)
             return OpenBar(i, j);
     }
@@ -66,10 +82,10 @@ TRecordsForm* TRecordsWindows::OpenAt(int X, int Y)
 
 TRecordsForm* TRecordsWindows::OpenBar(int SeriesIndex, int ValueIndex)
 {
-    if (!OrdersCrossTab || SeriesIndex < 0 || SeriesIndex >= FMain.Chart1->SeriesCount())
+    if (!FChart || !FSource || SeriesIndex < 0 || SeriesIndex >= FChart->SeriesCount())
         return nullptr;
-    TChartSeries* series = FMain.Chart1->Series(SeriesIndex);
-    TChartSeries* parent = OrdersCrossTab->Series();
+    TChartSeries* series = FChart->Series(SeriesIndex);
+    TChartSeries* parent = FSource->Series();
     if (!parent || ValueIndex < 0 || ValueIndex >= series->Count())
         return nullptr;
     // Only a bar of a group series stands for records of one group and one label; the
@@ -82,9 +98,12 @@ TRecordsForm* TRecordsWindows::OpenBar(int SeriesIndex, int ValueIndex)
         return nullptr;
 
     const TCrossTabCell cell{series->Title(), series->Labels().Label(ValueIndex)};
-    auto* form = new TRecordsForm(&FMain);
-    TryOrUndo([&] { form->OpenCell(*OrdersCrossTab, cell); }, [&] { form->Free(); });
-    form->OnPosted = [this] { FMain.RefreshOrders(); };
+    auto* form = new TRecordsForm(&FOwner);
+    TryOrUndo([&] { form->OpenCell(*FSource, cell); }, [&] { form->Free(); });
+    form->OnPosted = [this] {
+        if (OnPosted)
+            OnPosted();
+    };
     form->OnDestroy = [this, form](TObject*) {
         FWindows.erase(std::remove(FWindows.begin(), FWindows.end(), form), FWindows.end());
     };

@@ -1,32 +1,55 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 class QWidget;
-class TForm1;
+class TChart;
+class TComponent;
+class TDBCrossTabSource;
 class TRecordsForm;
 
-// The records windows of the main window: a double-click on a bar of Chart1 (or Enter
-// while a bar is current) opens one for that bar's shipping method and sale date. Several
-// may be open; each goes when it is closed, and all of them go with the main window.
+// The bar the hover reports, as the main window keeps it: the position of its series in
+// the chart's list and its point index, both -1 while no bar is current. Read only.
+struct THoverBar {
+    const std::int32_t* SeriesIndex = nullptr;
+    const std::int32_t* ValueIndex = nullptr;
+};
+
+// The records windows of a chart of the cross-tab: a double-click on a bar (or Enter while
+// the hover reports one) opens one for that bar's group and label, the shipping method and
+// sale date of the main window's chart. Several may be open; each goes when it is closed,
+// and all of them go with their owner.
+//
+// What the windows read is handed to them: the owner (which owns each window and shows its
+// errors), the hover's bar, and once the window has built them, the chart and its source.
 class TRecordsWindows {
 public:
-    explicit TRecordsWindows(TForm1& Main);
+    TRecordsWindows(TComponent& Owner, THoverBar Hover);
     ~TRecordsWindows();
     TRecordsWindows(const TRecordsWindows&) = delete;
     TRecordsWindows& operator=(const TRecordsWindows&) = delete;
 
-    // The bar under the client position of Chart1, found as the hover finds it (the first
-    // series in list order that has a bar there); nothing when there is none.
+    // The chart whose bars open records and the cross-tab source that built them; either
+    // null: no bar opens anything (before start-up made them, after the source went).
+    void Bind(TChart* Chart, TDBCrossTabSource* Source);
+    // A window posted edits: the chart is to be loaded again.
+    std::function<void()> OnPosted;
+
+    // The bar under the client position of the chart, found as the hover finds it (the
+    // first series in list order that has a bar there); nothing when there is none.
     TRecordsForm* OpenAt(int X, int Y);
-    // The bar ValueIndex of the series at SeriesIndex of Chart1, when that is one of the
+    // The bar ValueIndex of the series at SeriesIndex of the chart, when that is one of the
     // cross-tab's group series; otherwise nothing. Raises when the records cannot be read.
     TRecordsForm* OpenBar(int SeriesIndex, int ValueIndex);
 
-    // Enter pressed on Widget (Chart1's) opens the records of the current bar, the one the
-    // hover reports; without a current bar the key goes on as before.
+    // Enter pressed on Widget (the chart's) opens the records of the bar the hover reports;
+    // without a current bar the key goes on as before. A failure goes to the error box.
     void OpenOnEnter(QWidget& Widget);
+    // Enter's work: the records of the hover's bar. False when no bar is current.
+    bool OpenHovered();
 
     // After the chart was loaded again: every window reads its records again.
     void RefreshAll();
@@ -38,6 +61,9 @@ public:
     const std::vector<TRecordsForm*>& Windows() const { return FWindows; }
 
 private:
-    TForm1& FMain;
+    TComponent& FOwner;
+    THoverBar FHover;
+    TChart* FChart = nullptr;
+    TDBCrossTabSource* FSource = nullptr;
     std::vector<TRecordsForm*> FWindows;
 };

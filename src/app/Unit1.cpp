@@ -21,7 +21,7 @@
 #include "platform/forms/Application.h"
 #include "series/SeriesDetail.h"
 #include "sources/LoadProgress.h"
-#include "sources/crosstab/CrossTabSource.h"
+#include "sources/crosstab/DBCrossTabSource.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -97,8 +97,10 @@ void TForm1::DefineProperties(TMetaClass& Meta)
 // about a second.
 constexpr int FollowIntervalMs = 500;
 
-TForm1::TForm1(TComponent* AOwner) : TForm(AOwner), FRecords(std::make_unique<TRecordsWindows>(*this))
+TForm1::TForm1(TComponent* AOwner)
+    : TForm(AOwner), FRecords(std::make_unique<TRecordsWindows>(*this, THoverBar{&HoverSeriesIndex, &HoverValueIndex}))
 {
+    FRecords->OnPosted = [this] { RefreshOrders(); };
     // The records windows belong to this window's session: they go when it closes.
     // Records windows go with the main window: edits they hold unposted are settled first.
     OnCloseQuery = [this](TObject*) { return FRecords->SettleAll(); };
@@ -157,8 +159,10 @@ void TForm1::Notification(TComponent* AComponent, TOperation Operation)
         FFollower.reset();
         OrdersTable = nullptr;
     }
-    if (AComponent == OrdersCrossTab)
+    if (AComponent == OrdersCrossTab) {
         OrdersCrossTab = nullptr;
+        FRecords->Bind(nullptr, nullptr);
+    }
 }
 
 void TForm1::SetFollowingChanges(bool On)
@@ -195,6 +199,7 @@ void TForm1::FormCreate(TObject* /*Sender*/)
     OrdersCrossTab->SetLabelField(QStringLiteral("SaleDate"));
     OrdersCrossTab->SetValueField(QStringLiteral("AmountPaid"));
     OrdersCrossTab->SetDataSet(OrdersTable);
+    FRecords->Bind(Chart1, OrdersCrossTab);
 
     OrdersTable->SetActive(true);
     OrdersCrossTab->SetActive(true);

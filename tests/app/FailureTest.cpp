@@ -12,7 +12,7 @@
 #include "platform/data/Table.h"
 #include "platform/forms/Application.h"
 #include "sources/crosstab/CrossTabPointBudget.h"
-#include "sources/crosstab/CrossTabSource.h"
+#include "sources/crosstab/DBCrossTabSource.h"
 
 #include <QDate>
 #include <QFile>

@@ -131,7 +131,7 @@ TEST_F(ProgressOfTheStartUp, IsBusyOnOneThreadAndAMeasureInSlices)
         slicing.Threads = threads;
         slicing.MinRecords = 0;
         slicing.RecordsPerSlice = 500;
-        slicing.RecordsPerThread = 1;
+        slicing.ThreadCost = 0;
         SetScanSlicing(slicing);
         TLoadProgressWindow window(0, 0);
         TSeenBars seen(window);

@@ -15,7 +15,7 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/DataSetDelegate.h"
 #include "platform/forms/DataSetModel.h"
-#include "sources/crosstab/CrossTabSource.h"
+#include "sources/crosstab/DBCrossTabSource.h"
 
 #include <QAction>
 #include <QApplication>

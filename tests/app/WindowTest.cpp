@@ -17,7 +17,7 @@
 #include "platform/core/DateText.h"
 #include "platform/data/Table.h"
 #include "series/SeriesDetail.h"
-#include "sources/crosstab/CrossTabSource.h"
+#include "sources/crosstab/DBCrossTabSource.h"
 
 #include <QMenuBar>
 #include <QWidget>

@@ -7,7 +7,7 @@
 #include "platform/chart/BarSeries.h"
 #include "platform/chartui/view/Chart.h"
 #include "platform/data/Table.h"
-#include "sources/crosstab/CrossTabSource.h"
+#include "sources/crosstab/DBCrossTabSource.h"
 
 #include <QByteArray>
 #include <QString>

@@ -181,7 +181,7 @@ protected:
             slicing.Threads = 4;
             slicing.MinRecords = 0;
             slicing.RecordsPerSlice = 3;
-            slicing.RecordsPerThread = 1;
+            slicing.ThreadCost = 0;
             SetScanSlicing(slicing);
         } else {
             TScanSlicing slicing = DefaultScanSlicing();

@@ -10,7 +10,7 @@
 #include "platform/chart/CustomChart.h"
 #include "platform/data/Table.h"
 #include "series/SeriesDetail.h"
-#include "sources/crosstab/CrossTabSource.h"
+#include "sources/crosstab/DBCrossTabSource.h"
 
 #include <QFile>
 #include <QSqlDatabase>

@@ -8,6 +8,9 @@
 #include "CrossTabRandomRows.h"
 
 #include "platform/core/Exception.h"
+#include "platform/data/Alias.h"
+#include "platform/data/Engine.h"
+#include "platform/data/SlicePlan.h"
 #include "platform/data/SlicedScan.h"
 #include "platform/data/engines/sqlite/SqliteEngine.h"
 #include "sources/LoadProgress.h"
@@ -76,7 +79,7 @@ protected:
         slicing.Threads = Many ? 4 : 1;
         slicing.MinRecords = 0;
         slicing.RecordsPerSlice = 97;
-        slicing.RecordsPerThread = 1;
+        slicing.ThreadCost = 0;
         slicing.SlicesAheadPerThread = 2;
         slicing.BeforeSlice = std::move(BeforeSlice);
         SetScanSlicing(slicing);
@@ -183,6 +186,179 @@ TEST_F(CrossTabParallel, GivesWhatTheWalkOnOneThreadGivesToTheBit)
                         ASSERT_TRUE(one.Error.isEmpty());
                     }
         }
+    }
+}
+
+// Every shape of key the walk orders by: the slices are ranges of the key in the engine's
+// own order (its collation, row values compared column by column), cut by rows sampled
+// over the file, whatever order the rows were stored in. Where the order cannot be had by
+// ranges (a key that may hold NULL, no rowid to sample by) the walk is on one thread. A view is sliced by ranges of the row key of the table it reads, where the
+// engine's plans show that the view and every slice read that table in its row order.
+TEST_F(CrossTabParallel, EveryShapeOfKeyGivesWhatTheWalkGivesToTheBit)
+{
+    // Made from the fixture's table "orders" (OrderNo from 1), renamed to "base" first.
+    const QString columns = QStringLiteral("ShipVIA TEXT, SaleDate TEXT, AmountPaid FLOAT");
+    const QString copy = QStringLiteral("ShipVIA, SaleDate, AmountPaid FROM base");
+    // A scrambled order of the rows: what a key stored in another order than the rowid's is.
+    const QString scrambled = QStringLiteral("((OrderNo * 7919) % 4001)");
+    struct TCase {
+        const char* What;
+        QString Sql;
+        bool Sliced;
+        const char* Filter = nullptr;
+    };
+    const TCase cases[] = {
+        {"a text key without case",
+         QStringLiteral("CREATE TABLE orders (Code TEXT COLLATE NOCASE PRIMARY KEY, %1); INSERT INTO orders "
+                        "SELECT printf('%s-%05d', substr('aBcDeF', 1 + OrderNo % 6, 1), %2), %3")
+             .arg(columns, scrambled, copy),
+         true},
+        {"a text key in bytes, some no UTF-8",
+         QStringLiteral("CREATE TABLE orders (Code TEXT PRIMARY KEY, %1); INSERT INTO orders "
+                        "SELECT CASE WHEN OrderNo % 37 = 0 THEN CAST(X'FF' || %2 AS TEXT) "
+                        "ELSE printf('%s%d', substr('aBcDeF', 1 + OrderNo % 6, 1), %2) END, %3")
+             .arg(columns, scrambled, copy),
+         true},
+        {"a composite key",
+         QStringLiteral("CREATE TABLE orders (Region TEXT NOT NULL, No INTEGER NOT NULL, %1, "
+                        "PRIMARY KEY (Region, No)); INSERT INTO orders SELECT substr('NSEW', 1 + OrderNo % 4, 1), "
+                        "%2, %3")
+             .arg(columns, scrambled, copy),
+         true},
+        {"a skewed integer key",
+         QStringLiteral("CREATE TABLE orders (No INTEGER PRIMARY KEY, %1); INSERT INTO orders SELECT "
+                        "CASE WHEN OrderNo <= 100 THEN OrderNo * 90000 ELSE 9000000 + OrderNo END, %2")
+             .arg(columns, copy),
+         true},
+        {"an integer key that is not the rowid",
+         QStringLiteral("CREATE TABLE orders (No INT PRIMARY KEY, %1); INSERT INTO orders SELECT %2, %3")
+             .arg(columns, scrambled, copy),
+         true},
+        {"no key: the rowid",
+         QStringLiteral("CREATE TABLE orders (%1); INSERT INTO orders SELECT %2").arg(columns, copy), true},
+        {"a NULL in the key",
+         QStringLiteral("CREATE TABLE orders (Code TEXT PRIMARY KEY, %1); INSERT INTO orders "
+                        "SELECT CASE WHEN OrderNo = 1500 THEN NULL ELSE printf('k%05d', %2) END, %3")
+             .arg(columns, scrambled, copy),
+         false},
+        {"a composite key whose second column may hold NULL",
+         QStringLiteral("CREATE TABLE orders (Region TEXT NOT NULL, No INTEGER, %1, PRIMARY KEY (Region, No)); "
+                        "INSERT INTO orders SELECT substr('NSEW', 1 + OrderNo % 4, 1), %2, %3")
+             .arg(columns, scrambled, copy),
+         false},
+        {"WITHOUT ROWID",
+         QStringLiteral("CREATE TABLE orders (Code TEXT PRIMARY KEY, %1) WITHOUT ROWID; INSERT INTO orders "
+                        "SELECT printf('k%05d', %2), %3")
+             .arg(columns, scrambled, copy),
+         false},
+        {"a view of some rows of one table",
+         QStringLiteral("CREATE VIEW orders AS SELECT OrderNo AS Ref, ShipVIA, SaleDate, AmountPaid FROM base "
+                        "WHERE AmountPaid > -300"),
+         true},
+        {"the same, filtered", QStringLiteral("CREATE VIEW orders AS SELECT * FROM base"), true, "AmountPaid > 100"},
+        {"a view whose filter reads an index",
+         QStringLiteral("CREATE INDEX byShipper ON base (ShipVIA); CREATE VIEW orders AS SELECT * FROM base"), false,
+         "ShipVIA = 'UPS'"},
+        {"a view that hides the row key",
+         QStringLiteral("CREATE VIEW orders AS SELECT OrderNo + 0 AS Ref, ShipVIA, SaleDate, AmountPaid FROM base"),
+         false},
+        {"a view with ORDER BY", QStringLiteral("CREATE VIEW orders AS SELECT * FROM base ORDER BY SaleDate"), false},
+        {"a view with LIMIT", QStringLiteral("CREATE VIEW orders AS SELECT * FROM base LIMIT 3900"), false},
+        {"a view with DISTINCT", QStringLiteral("CREATE VIEW orders AS SELECT DISTINCT * FROM base"), false},
+        {"a view with GROUP BY",
+         QStringLiteral("CREATE VIEW orders AS SELECT min(OrderNo) AS OrderNo, ShipVIA, SaleDate, "
+                        "sum(AmountPaid) AS AmountPaid FROM base GROUP BY ShipVIA, SaleDate"),
+         false},
+        {"a view over a join",
+         QStringLiteral("CREATE VIEW orders AS SELECT b.ShipVIA, b.SaleDate, b.AmountPaid FROM base b "
+                        "JOIN base c ON c.OrderNo = 4001 - b.OrderNo"),
+         false},
+    };
+    // The random records, and the same with NULLs in every column.
+    const std::vector<TOrderRow> random = OrderRows(21, 4000);
+    std::vector<TOrderRow> withNulls = random;
+    for (size_t i = 0; i < withNulls.size(); ++i) {
+        if (i % 7 == 0)
+            withNulls[i].Group = QString();
+        if (i % 11 == 0)
+            withNulls[i].Label = QString();
+        if (i % 13 == 0)
+            withNulls[i].Value = QVariant();
+    }
+    for (const TCase& c : cases)
+        for (const std::vector<TOrderRow>* records :
+             {&random, static_cast<const std::vector<TOrderRow>*>(&withNulls)}) {
+            const std::vector<TOrderRow>& rows = *records;
+            SCOPED_TRACE(::testing::Message() << c.What << (records == &random ? "" : ", NULLs in the records"));
+            // MakeTable drops a table "orders", not a view.
+            OtherProgram(QStringLiteral("DROP VIEW IF EXISTS orders"));
+            OtherProgram(QStringLiteral("DROP TABLE IF EXISTS base"));
+            MakeTable(rows);
+            ASSERT_EQ(OtherProgram(QStringLiteral("ALTER TABLE orders RENAME TO base; ") + c.Sql).toStdString(), "");
+            for (const TGroupFormula formula : {gfSum, gfCount}) {
+                const auto configure = [&](TDBCrossTabSource& Source) {
+                    Source.SetFormula(formula);
+                    if (c.Filter) {
+                        Source.DataSet()->SetFilter(QString::fromLatin1(c.Filter));
+                        Source.DataSet()->SetFiltered(true);
+                    }
+                };
+                const TLoaded one = Load(false, configure);
+                const TLoaded many = Load(true, configure);
+                ASSERT_TRUE(one.Error.isEmpty()) << one.Error.toStdString();
+                EXPECT_EQ(many.Slices > 20, c.Sliced) << many.Slices;
+                ASSERT_EQ(many, one);
+            }
+        }
+}
+
+// Slices by work: however the key's values spread (evenly, most of them in the last tenth
+// of the range, or in a cluster narrower than the sample's first stretches), each slice
+// holds about its share of the records, and together they hold every record once.
+TEST_F(CrossTabParallel, SlicesHoldAboutEqualRecordsHoweverTheKeySpreads)
+{
+    struct TCase {
+        const char* What;
+        const char* Key;  // of OrderNo, from 1 to 20 000
+    };
+    const TCase cases[] = {
+        {"evenly", "OrderNo * 3"},
+        {"most in the last tenth", "CASE WHEN OrderNo <= 2000 THEN OrderNo * 4500 ELSE 9000000 + OrderNo END"},
+        {"a narrow cluster", "CASE WHEN OrderNo <= 100 THEN OrderNo * 1000000 ELSE 50000000 + OrderNo END"},
+        {"a text key", "printf('%c%05d', 65 + (OrderNo * 7) % 26, (OrderNo * 7919) % 20011)"},
+    };
+    MakeTable(OrderRows(22, 20000));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_EQ(OtherProgram(QStringLiteral("DROP TABLE IF EXISTS shaped; CREATE TABLE shaped (No PRIMARY KEY, "
+                                              "AmountPaid); INSERT INTO shaped SELECT %1, AmountPaid FROM orders")
+                                   .arg(QLatin1String(c.Key)))
+                      .toStdString(),
+                  "");
+        const std::unique_ptr<TEngineConnection> connection = ConnectDatabase(
+            ResolveAlias(QStringLiteral("CROSSTABTEST")));
+        TSlicePlanInput input;
+        input.Connection = connection.get();
+        input.QuotedTable = QStringLiteral("\"shaped\"");
+        input.Keys = {{QStringLiteral("\"No\""), true}};
+        input.Slicing.Threads = 4;
+        input.Slicing.ThreadCost = 0;
+        input.Slicing.RecordsPerSlice = 1000;
+        const TSlicePlan plan(input);
+        ASSERT_TRUE(plan.Sliced());
+        EXPECT_TRUE(plan.KeysHoldNoNull());
+        EXPECT_NEAR(plan.Records(), 20000, 2000);
+        EXPECT_GE(plan.Slices(), 15);
+        qint64 total = 0, largest = 0;
+        for (int slice = 0; slice < plan.Slices(); ++slice) {
+            auto count = connection->Query(QStringLiteral("SELECT count(*) FROM shaped WHERE ") + plan.Condition(slice),
+                                           plan.Params(slice));
+            ASSERT_TRUE(count->Step());
+            total += count->Int64(0);
+            largest = std::max(largest, count->Int64(0));
+        }
+        EXPECT_EQ(total, 20000);
+        EXPECT_LE(largest, 2 * 20000 / plan.Slices()) << plan.Slices() << " slices";
     }
 }
 
@@ -392,7 +568,8 @@ TEST_F(CrossTabParallel, CancellingStopsEveryThreadAndLeavesNothingOpen)
 }
 
 // A filtered table on a large file looks for its first record (when something asks for it)
-// in slices read in parallel: the same record, or none, as the search on one thread finds.
+// in slices read in parallel: the same record, or none, as the search on one thread finds;
+// so does a view that reads one table in its row order.
 TEST_F(CrossTabParallel, AFilteredTableFindsTheFirstRecordItFindsOnOneThread)
 {
     std::vector<TOrderRow> rows = OrderRows(11, 3000);
@@ -404,32 +581,41 @@ TEST_F(CrossTabParallel, AFilteredTableFindsTheFirstRecordItFindsOnOneThread)
         qint64 FirstOrder;  // 0: no record passes
     };
     const TCase cases[] = {{"AmountPaid > 99999", 2101}, {"AmountPaid > 999999", 0}, {"OrderNo > 0", 1}};
-    for (const TCase& c : cases)
-        for (const bool many : {false, true}) {
-            SCOPED_TRACE(::testing::Message() << c.Filter << (many ? " on threads" : " on one thread"));
-            std::atomic<int> slices{0};
-            UseThreads(many, [&](int) { ++slices; });
-            Table = new TTable(Form);
-            Table->SetDatabaseName(QStringLiteral("CROSSTABTEST"));
-            Table->SetTableName(QStringLiteral("orders"));
-            Table->SetFilter(QString::fromLatin1(c.Filter));
-            Table->SetFiltered(true);
-            Table->Open();
-            // The opening itself reads no record: the first is looked for when asked for.
-            EXPECT_EQ(slices.load(), 0);
-            EXPECT_EQ(Table->IsEmpty(), c.FirstOrder == 0);
-            EXPECT_EQ(slices.load() > 0, many);
-            if (c.FirstOrder > 0) {
-                EXPECT_EQ(Table->FieldByName(QStringLiteral("OrderNo"))->AsInteger(), c.FirstOrder);
-            }
-            // Walking on from it reads the records after it, as ever.
-            qint64 count = 0;
-            for (; !Table->Eof(); Table->Next())
-                ++count;
-            EXPECT_EQ(count, Table->RecordCount());
-            EXPECT_EQ(OtherProgram(QStringLiteral("BEGIN EXCLUSIVE; COMMIT")), QString());
-            FreeAndNil(Table);
+    // A plain view over the table too, whose records are found again by their place.
+    for (const bool view : {false, true}) {
+        if (view) {
+            ASSERT_EQ(OtherProgram(QStringLiteral("ALTER TABLE orders RENAME TO base; "
+                                                  "CREATE VIEW orders AS SELECT * FROM base")),
+                      QString());
         }
+        for (const TCase& c : cases)
+            for (const bool many : {false, true}) {
+                SCOPED_TRACE(::testing::Message()
+                             << c.Filter << (many ? " on threads" : " on one thread") << (view ? ", a view" : ""));
+                std::atomic<int> slices{0};
+                UseThreads(many, [&](int) { ++slices; });
+                Table = new TTable(Form);
+                Table->SetDatabaseName(QStringLiteral("CROSSTABTEST"));
+                Table->SetTableName(QStringLiteral("orders"));
+                Table->SetFilter(QString::fromLatin1(c.Filter));
+                Table->SetFiltered(true);
+                Table->Open();
+                // The opening itself reads no record: the first is looked for when asked for.
+                EXPECT_EQ(slices.load(), 0);
+                EXPECT_EQ(Table->IsEmpty(), c.FirstOrder == 0);
+                EXPECT_EQ(slices.load() > 0, many);
+                if (c.FirstOrder > 0) {
+                    EXPECT_EQ(Table->FieldByName(QStringLiteral("OrderNo"))->AsInteger(), c.FirstOrder);
+                }
+                // Walking on from it reads the records after it, as ever.
+                qint64 count = 0;
+                for (; !Table->Eof(); Table->Next())
+                    ++count;
+                EXPECT_EQ(count, Table->RecordCount());
+                EXPECT_EQ(OtherProgram(QStringLiteral("BEGIN EXCLUSIVE; COMMIT")), QString());
+                FreeAndNil(Table);
+            }
+    }
 }
 
 // The walk of a filtered table starts at the first record the opening found, as long as

@@ -66,7 +66,7 @@ protected:
         slicing.Threads = Threads;
         slicing.MinRecords = 0;
         slicing.RecordsPerSlice = 1000;
-        slicing.RecordsPerThread = 1;
+        slicing.ThreadCost = 0;
         SetScanSlicing(slicing);
     }
 

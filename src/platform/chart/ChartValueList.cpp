@@ -55,7 +55,16 @@ const std::vector<double>& TChartValueList::Values() const
 
 TChartValueList::TShared TChartValueList::Shared() const
 {
-    return FIndexes ? TShared{EmptyBlock(), FIndexCount} : TShared{FValues, -1};
+    return FIndexes ? TShared{EmptyBlock(), FIndexCount, TOrder::Ascending} : TShared{FValues, -1, FOrder};
+}
+
+bool TChartValueList::Ascending() const
+{
+    if (FOrder == TOrder::Unknown) {
+        const std::vector<double>& values = *FValues;
+        FOrder = std::is_sorted(values.begin(), values.end()) ? TOrder::Ascending : TOrder::Unordered;
+    }
+    return FOrder == TOrder::Ascending;
 }
 
 std::vector<double>& TChartValueList::Own()
@@ -78,14 +87,19 @@ void TChartValueList::Share(const TShared& Values)
     FIndexes = Values.Indexes >= 0;
     FIndexCount = std::max(Values.Indexes, 0);
     FValues = std::const_pointer_cast<std::vector<double>>(FIndexes ? EmptyBlock() : Values.Block);
+    FOrder = FIndexes ? TOrder::Ascending : Values.Order;
 }
 
 void TChartValueList::AppendSlowPath(double Value)
 {
-    if (FIndexes && Value == static_cast<double>(FIndexCount))
+    if (FIndexes && Value == static_cast<double>(FIndexCount)) {
         ++FIndexCount;
-    else
-        Own().push_back(Value);
+        return;
+    }
+    std::vector<double>& values = Own();
+    if (FOrder == TOrder::Ascending && !values.empty() && Value < values.back())
+        FOrder = TOrder::Unordered;
+    values.push_back(Value);
 }
 
 void TChartValueList::Erase(int Start, int Quantity)
@@ -96,6 +110,9 @@ void TChartValueList::Erase(int Start, int Quantity)
     }
     std::vector<double>& values = Own();
     values.erase(values.begin() + Start, values.begin() + Start + Quantity);
+    // Found again when asked: with a NaN among them, ascending neighbours need not stay so
+    // once the value between them goes.
+    FOrder = TOrder::Unknown;
 }
 
 void TChartValueList::Reserve(int Capacity)
@@ -119,6 +136,7 @@ void TChartValueList::SetValue(int Index, double AValue)
 {
     CheckIndex(Index);
     Own()[static_cast<size_t>(Index)] = AValue;
+    FOrder = TOrder::Unknown;
     FModified = true;
     if (FOwner)
         FOwner->NotifyValueChanged();
@@ -128,6 +146,7 @@ void TChartValueList::SetValueNoNotify(int Index, double AValue)
 {
     CheckIndex(Index);
     Own()[static_cast<size_t>(Index)] = AValue;
+    FOrder = TOrder::Unknown;
 }
 
 double TChartValueList::MinValue() const

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,10 @@ class TChartSeries;
 // A list that holds 0, 1, 2, ... (the X values of points appended with Add, which is every
 // X of a cross-tab) keeps only its length. Read as a whole it hands out one block of those
 // numbers shared by every list of that length; written, it takes a block of its own.
+//
+// The list knows whether its values ascend (Ascending), so that a look-up by value can
+// bisect without a pass over every value first: appending keeps the answer (a value below
+// the last one ends it), any other write leaves it to be found again, once, when next asked.
 class TChartValueList : public TPersistent {
     CC_CLASS(TChartValueList)
 public:
@@ -46,12 +51,21 @@ public:
     double operator[](int Index) const { return Value(Index); }
     void SetValue(int Index, double AValue);
     void SetValueNoNotify(int Index, double AValue);
-    std::vector<double>& Values() { return Own(); }
+    // Writable values: the list no longer knows whether they ascend.
+    std::vector<double>& Values()
+    {
+        FOrder = TOrder::Unknown;
+        return Own();
+    }
     const std::vector<double>& Values() const;
 
     // Set by every write through SetValue; whoever consumes the change may reset it.
     bool Modified() const { return FModified; }
     void SetModified(bool Value) { FModified = Value; }
+
+    // Whether every value is at least the one before it (as std::is_sorted compares them;
+    // an empty list ascends). Constant time while only appends came since it was last known.
+    bool Ascending() const;
 
     // Over all points; 0 for an empty list.
     double MinValue() const;
@@ -62,9 +76,13 @@ public:
     void Assign(const TPersistent& Source) override;
 
     // The values as a handle another list can share (see TSeriesPoints).
+    // Whether values ascend, as far as the list knows without looking.
+    enum class TOrder : std::uint8_t { Ascending, Unordered, Unknown };
+
     struct TShared {
         std::shared_ptr<const std::vector<double>> Block;
         int Indexes = -1;  // from 0 up to this, without a block of its own; -1: Block
+        TOrder Order = TOrder::Unknown;
     };
     TShared Shared() const;
 
@@ -77,10 +95,13 @@ private:
     // The hot path of a load: a list that owns its block appends in place.
     void Append(double Value)
     {
-        if (!FIndexes && FValues.use_count() == 1)
+        if (!FIndexes && FValues.use_count() == 1) {
+            if (FOrder == TOrder::Ascending && !FValues->empty() && Value < FValues->back())
+                FOrder = TOrder::Unordered;
             FValues->push_back(Value);
-        else
+        } else {
             AppendSlowPath(Value);
+        }
     }
     // A list of indexes counting on, or one whose block must become its own first.
     void AppendSlowPath(double Value);
@@ -104,4 +125,6 @@ private:
     mutable std::shared_ptr<std::vector<double>> FValues = std::const_pointer_cast<std::vector<double>>(EmptyBlock());
     bool FIndexes = true;
     int FIndexCount = 0;
+    // Always Ascending while FIndexes.
+    mutable TOrder FOrder = TOrder::Ascending;
 };

@@ -78,6 +78,14 @@ public:
     virtual TEngineConnection& Reader(int Index) = 0;
 };
 
+// Rows picked about evenly over a table's storage, each with its key and how many of the
+// table's rows it stands for, sorted as "ORDER BY" the key sorts them (the engine's own
+// comparison, collations included).
+struct TRowSample {
+    std::vector<QVariantList> Keys;
+    std::vector<double> Rows;
+};
+
 class TEngineConnection : public TSqlDialect {
 public:
     // Tables and views, by their names in the catalogue.
@@ -213,8 +221,41 @@ public:
         (void)Count;
         return nullptr;
     }
+    // For a table without a key (a view): where a plain read of it provably returns the rows
+    // of one table of the database in that table's row order, the position in
+    // QuotedColumns of the column that gives that table's row key, and the table, quoted,
+    // in QuotedBase. -1 where that cannot be proved.
+    virtual int RowOrderColumn(const QString& QuotedTable, const QStringList& QuotedColumns, QString& QuotedBase)
+    {
+        (void)QuotedTable;
+        (void)QuotedColumns;
+        (void)QuotedBase;
+        return -1;
+    }
+    // Whether each of the statements provably reads the same one table alone, once through
+    // in its row order (all of it or a range of row keys), with no sort, no other table or
+    // index, no aggregate and no limit, so that their rows come in that order.
+    virtual bool ReadInRowOrder(const QStringList& Statements)
+    {
+        (void)Statements;
+        return false;
+    }
     // Whether OpenReadView may give a view at all, asked before any work to prepare one.
     virtual bool HasReadViews() const { return false; }
+    // About Count rows of QuotedTable that meet Where (its parameters in Params; empty:
+    // every row), with the values of Keys; false where the engine cannot sample the table
+    // cheaply. Each key value is what the engine would compare to equally when bound.
+    virtual bool SampleRows(const QString& QuotedTable, const QStringList& Keys, const QString& Where,
+                            const QVariantList& Params, int Count, TRowSample& Sample)
+    {
+        (void)QuotedTable;
+        (void)Keys;
+        (void)Where;
+        (void)Params;
+        (void)Count;
+        (void)Sample;
+        return false;
+    }
     // About how many rows "SELECT ... FROM QuotedTable" + Where (" WHERE ...", or empty)
     // gives with Params, where the engine can tell without reading them (its statistics,
     // the size of its storage); -1 where it cannot. Only a display aid: it may be stale.

@@ -43,12 +43,12 @@ TScanSlicing DefaultScanSlicing()
         slicing.Threads = threads;
     } else {
         slicing.Threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MaxDefaultThreads);
-        // The first window at 1 million orders came soonest on 4 threads, at 10 million on 8.
-        slicing.RecordsPerThread = 250000;
+        // Measured (bench/crosstab): a thread costs about 3 ms beside its records, a record
+        // of three columns about 150 ns filtered, more unfiltered.
+        slicing.ThreadCost = 60000;
     }
-    // Below a hundred thousand records a walk takes a few hundredths of a second on one
-    // thread, and the readers' opening and the hand-over eat what threads would gain.
-    slicing.MinRecords = 100000;
+    // Below this a walk takes a hundredth of a second on one thread.
+    slicing.MinRecords = 50000;
     slicing.RecordsPerSlice = 16384;
     return slicing;
 }

@@ -14,14 +14,15 @@ struct TScanSlicing {
     // Worker threads at most; 1 reads on one thread. From CROSSCHART_THREADS where it is
     // set, else the machine's cores up to a cap past which more threads gained nothing.
     int Threads = 1;
-    // A thread for every so many records (as far as the keys tell), at least two, up to
-    // Threads: each thread costs a reader's opening, which a small table does not repay.
-    // 1 where CROSSCHART_THREADS is set: exactly that many.
-    qint64 RecordsPerThread = 1;
-    // A table with fewer records than this (as far as its keys tell) is read on one thread:
-    // below it, opening the readers costs more than the threads gain.
+    // What a thread costs beside the records it reads (its reader's opening, its share of
+    // the hand-over), in records of one column read: a pass of R records over C columns
+    // takes about sqrt(R x C / ThreadCost) threads, up to Threads, which is where what one
+    // more thread saves (R x C / T after T threads) stops exceeding what threads cost (T x
+    // ThreadCost). 0 where CROSSCHART_THREADS is set: exactly that many.
+    double ThreadCost = 0;
+    // A table with fewer records than this (as far as a sample tells) is read on one thread.
     qint64 MinRecords = 0;
-    // Records per slice, as far as the keys tell. Slices go to the threads in key order.
+    // Records per slice, as far as a sample tells. Slices go to the threads in key order.
     qint64 RecordsPerSlice = 1;
     // How many slices each thread may read ahead of the one being folded: what bounds the
     // memory of a pass.

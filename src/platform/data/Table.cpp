@@ -7,6 +7,7 @@
 #include "EngineRegistry.h"
 #include "EngineScan.h"
 #include "FilterCompiler.h"
+#include "SlicePlan.h"
 #include "SlicedScan.h"
 #include "platform/core/Publish.h"
 #include "platform/core/TryFinally.h"
@@ -458,94 +459,77 @@ std::unique_ptr<TSlicedScan> TTable::InternalScanInSlices(const std::vector<TFie
 std::unique_ptr<TSlicedScan> TTable::Slices(const std::vector<int>& Columns, const QString& Tail,
                                             const TComponent* Context)
 {
-    const TScanSlicing slicing = ScanSlicing();
-    if (slicing.Threads < 2 || !FKeyed || !FIntKey || FKeyColumns.size() != 1 || !FConnection->HasReadViews())
+    TSlicePlanInput input;
+    input.Slicing = ScanSlicing();
+    // A key that may repeat gives no order that slices could follow.
+    if (input.Slicing.Threads < 2 || !FSeekByKey || !FOrderSql.isEmpty() || !FConnection->HasReadViews())
         return nullptr;
     // The table's own walk would keep an older view open on its connection.
     Park();
-    const QString key = KeySql(0);
-    // Each alone, so the engine answers from the key's ends without a pass.
-    const auto end = [&](const char* Function, qint64& Value) {
-        auto cursor = FConnection->Query(
-            QStringLiteral("SELECT %1(%2) FROM %3").arg(QLatin1String(Function), key, FQuotedTable), {});
-        if (!cursor->Step() || cursor->CellKindOf(0) != ckInteger)
-            return false;
-        Value = cursor->Int64(0);
-        return true;
-    };
-    qint64 first = 0, last = 0, span = 0;
-    // A key that is not an integer throughout (a text sorts after every number) is
-    // not sliced by numbers.
-    if (!end("min", first) || !end("max", last) || __builtin_sub_overflow(last, first, &span) ||
-        span >= std::numeric_limits<qint64>::max() || span + 1 < std::max<qint64>(slicing.MinRecords, 2))
-        return nullptr;
-    ++span;
-    const qint64 perSlice = std::max<qint64>(1, slicing.RecordsPerSlice);
-    const qint64 slices = std::clamp<qint64>((span + perSlice - 1) / perSlice, 2, 1 << 20);
-    const int threads = static_cast<int>(
-        std::min<qint64>(std::clamp<qint64>(span / std::max<qint64>(1, slicing.RecordsPerThread), 2, slicing.Threads),
-                         slices));
-    std::unique_ptr<TEngineReadView> view = FConnection->OpenReadView(threads);
-    if (!view)
-        return nullptr;
-    // A NULL key comes first in the order and in no range: such a table is walked
-    // on one thread.
-    if (FRowidSql.isEmpty()) {
-        auto lowest = FConnection->Query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 LIMIT 1").arg(key, FQuotedTable),
-                                         {});
-        if (lowest->Step() && lowest->CellKindOf(0) == ckNull)
-            return nullptr;
+    input.Connection = FConnection.get();
+    input.QuotedTable = FQuotedTable;
+    input.Columns = static_cast<int>(Columns.size());
+    // The engine's row key (selected past the table's columns) holds no NULL.
+    for (size_t k = 0; k < FKeyColumns.size(); ++k) {
+        const auto column = static_cast<size_t>(FKeyColumns[k]);
+        input.Keys.push_back({KeySql(k), column < FEngineColumns.size() && FEngineColumns[column].Nullable});
     }
+    // A view is walked in the engine's order: where that is provably the row order of the
+    // one table it reads, ranges of that table's row key, as the view shows it, slice it.
+    if (!FKeyed) {
+        const int rowKey = FConnection->RowOrderColumn(FQuotedTable, FQuotedColumns, input.SampledTable);
+        if (rowKey < 0)
+            return nullptr;
+        input.Keys.push_back({FQuotedColumns[rowKey], false});
+        input.SampledKeys << QStringLiteral("rowid");
+    }
+    if (FCompiledFilter)
+        input.FilterParams = FCompiledFilter->Params;
     // Nothing changed since a search found the first record under the filter: no record
     // before it passes, and the slices start there rather than read those records again.
-    bool fromFirst = false;
-    if (FCompiledFilter && FKnownFirst.Known && FKnownFirst.Key > first && FKnownFirst.Key <= last) {
+    if (FCompiledFilter && FKnownFirst.Known) {
         TKnownFirst now;
         if (FConnection->ContentVersion(now.Handle, now.Changes, now.Others) && now.Handle == FKnownFirst.Handle &&
-            now.Changes == FKnownFirst.Changes && now.Others == FKnownFirst.Others) {
-            first = FKnownFirst.Key;
-            span = last - first + 1;
-            fromFirst = true;
-        }
+            now.Changes == FKnownFirst.Changes && now.Others == FKnownFirst.Others)
+            input.Start = FKnownFirst.Key;
     }
-    const qint64 count = std::clamp<qint64>((span + perSlice - 1) / perSlice, 2, slices);
+    auto plan = std::make_shared<const TSlicePlan>(std::move(input));
+    if (!plan->Sliced())
+        return nullptr;
+    std::unique_ptr<TEngineReadView> view = FConnection->OpenReadView(plan->Threads());
+    // A NULL key comes first in the order and in no range: such a table is walked on one
+    // thread. Asked inside the view, which no writer changes.
+    if (!view || !plan->KeysHoldNoNull())
+        return nullptr;
 
     std::vector<TFieldType> types;
     for (int column : Columns)
         types.push_back(column < FQuotedColumns.size() ? FTypes[static_cast<size_t>(column)] : ftInteger);
-    // The first slice is open below and the last above, so that together they hold
-    // every record whatever the ends were.
-    const QString below = ScanSql(Columns, key + QStringLiteral(" < ?")) + Tail;
-    const QString between = ScanSql(Columns, key + QStringLiteral(" >= ? AND ") + key + QStringLiteral(" < ?")) + Tail;
-    const QString above = ScanSql(Columns, key + QStringLiteral(" >= ?")) + Tail;
-    const QVariantList filterParams = FCompiledFilter ? FCompiledFilter->Params : QVariantList();
-    const qint64 width = span / count;
-    const auto bound = [first, width](qint64 Slice) { return QVariant::fromValue<qlonglong>(first + Slice * width); };
+    // The first slice, those between and the last differ only in their bounds.
+    const int last = plan->Slices() - 1;
+    QString first = ScanSql(Columns, plan->Condition(0));
+    QString between = ScanSql(Columns, plan->Condition(std::min(1, last - 1)));
+    QString above = ScanSql(Columns, plan->Condition(last));
+    // The walk on one thread and every slice must read in the same order, which for a view
+    // the engine's plans have to show (the tail only cuts a slice short).
+    if (!FKeyed && !FConnection->ReadInRowOrder({ScanSql(Columns, QString()), first, between, above}))
+        return nullptr;
+    first += Tail;
+    between += Tail;
+    above += Tail;
     TEngineReadView* readers = view.get();
     auto open = [=](int Slice, int Worker) -> std::unique_ptr<TRecordScan> {
-        QVariantList params = filterParams;
-        const QString* sql = &between;
-        if (Slice == 0 && fromFirst) {
-            params << bound(0) << bound(1);
-        } else if (Slice == 0) {
-            sql = &below;
-            params << bound(1);
-        } else if (Slice == count - 1) {
-            sql = &above;
-            params << bound(Slice);
-        } else {
-            params << bound(Slice) << bound(Slice + 1);
-        }
+        const QString& sql = Slice == 0 ? first : (Slice == last ? above : between);
         std::unique_ptr<TEngineCursor> cursor;
         try {
-            cursor = readers->Reader(Worker).Query(*sql, params);
+            cursor = readers->Reader(Worker).Query(sql, plan->Params(Slice));
         } catch (...) {
             RethrowForComponent(Context);
         }
         return std::make_unique<TEngineScan>(std::move(cursor), types, Context);
     };
-    return std::make_unique<TSlicedScan>(static_cast<int>(count), threads, slicing.SlicesAheadPerThread,
-                                         std::move(open), std::move(view));
+    return std::make_unique<TSlicedScan>(plan->Slices(), plan->Threads(), plan->SlicesAheadPerThread(), std::move(open),
+                                         std::move(view));
 }
 
 qint64 TTable::EstimatedRecords()
@@ -752,16 +736,21 @@ int TTable::FetchFirstInSlices()
     if (!first)
         return 0;
     TakeKey(*first);
-    // Taken inside the search's view, which is still open.
+    FHaveRecord = true;
+    // Taken inside the search's view, which is still open. A text key that is no UTF-8
+    // would be bound other than it is stored, and start the slices elsewhere.
     FKnownFirst = {};
     TKnownFirst found;
-    if (FIntKey && FKeyUsable && FConnection->ContentVersion(found.Handle, found.Changes, found.Others)) {
+    found.Key = CurrentKey();
+    for (size_t k = 0; k < FKeyColumns.size() && k < static_cast<size_t>(found.Key.size()); ++k)
+        if (first->CellKindOf(FKeyColumns[k]) == ckText &&
+            found.Key[static_cast<qsizetype>(k)].toString().toUtf8() != first->Utf8(FKeyColumns[k]))
+            found.Key.clear();
+    if (!found.Key.isEmpty() && FConnection->ContentVersion(found.Handle, found.Changes, found.Others)) {
         found.Known = true;
-        found.Key = FCurrentIntKey;
         FKnownFirst = found;
     }
     FRow = std::move(first);
-    FHaveRecord = true;
     FPosition = 0;
     FFirstIsFresh = false;
     return 1;

@@ -147,9 +147,9 @@ protected:
     // A statement of its own over the named columns (where the engine can run it beside
     // the table's cursor), else the general pass.
     std::unique_ptr<TRecordScan> InternalScan(const std::vector<TField*>& Fields) override;
-    // Slices of the range of a single integer key (the rowid, or an integer primary key),
-    // each read on a reader of the engine's read view; none for any other table, a small
-    // one, or an engine that cannot promise the view.
+    // Slices of the key's order of about equal work (see TSlicePlan), each read on a reader
+    // of the engine's read view; none for a table without a key, a small one, or an engine
+    // that cannot promise the view or sample the table.
     std::unique_ptr<TSlicedScan> InternalScanInSlices(const std::vector<TField*>& Fields) override;
 
     TCellKind CellKind(int Index) override;
@@ -258,7 +258,7 @@ private:
     // passes the filter, and a later pass in slices starts there.
     struct TKnownFirst {
         bool Known = false;
-        qint64 Key = 0;
+        QVariantList Key;
         qint64 Handle = 0;
         qint64 Changes = 0;
         qint64 Others = 0;

@@ -2,8 +2,8 @@
 #include "CrossTabCell.h"
 
 #include "CrossTabCellTexts_p.h"
-#include "CrossTabSource.h"
 #include "CrossTabTextIndex.h"
+#include "DBCrossTabSource.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/CustomAxisPanel.h"
 #include "platform/core/TryFinally.h"

@@ -66,22 +66,56 @@ public:
         TExtra Extra;
     };
 
-    // The entry of Cell, or null when its bytes were not seen yet.
+    // The entry of Cell, or null when its bytes were not seen yet. Records in a row often
+    // share a cell (a day's orders their date): the last entry found serves again unhashed.
     TEntry* Find(const TScanCell& Cell)
     {
+        if (FLast && IsLastKey(Cell))
+            return FLast;
         CrossTabCellKey(Cell, FKey);
         auto it = FEntries.find(FKey);
-        return it == FEntries.end() ? nullptr : &it->second;
+        FLast = it == FEntries.end() ? nullptr : &it->second;
+        return FLast;
     }
     // Enters the cell of the last Find that found nothing. Entries stay where they are
     // until Clear.
     TEntry& AddLastFound(QString Text, TExtra Extra)
     {
-        return FEntries.insert_or_assign(FKey, TEntry{std::move(Text), std::move(Extra)}).first->second;
+        FLast = &FEntries.insert_or_assign(FKey, TEntry{std::move(Text), std::move(Extra)}).first->second;
+        return *FLast;
     }
-    void Clear() { FEntries.clear(); }
+    void Clear()
+    {
+        FEntries.clear();
+        FLast = nullptr;
+    }
 
 private:
+    // Whether Cell's key is FKey, without making it.
+    bool IsLastKey(const TScanCell& Cell) const
+    {
+        if (FKey.empty() || FKey[0] != static_cast<char>(Cell.Kind))
+            return false;
+        switch (Cell.Kind) {
+        case ckNull:
+            return true;
+        case ckInteger:
+            return FKey.size() == 1 + sizeof Cell.Int64 &&
+                   std::memcmp(FKey.data() + 1, &Cell.Int64, sizeof Cell.Int64) == 0;
+        case ckFloat:
+        case ckDateTime:
+            return FKey.size() == 1 + sizeof Cell.Double &&
+                   std::memcmp(FKey.data() + 1, &Cell.Double, sizeof Cell.Double) == 0;
+        case ckText:
+        case ckBlob:
+            return FKey.size() == 1 + static_cast<size_t>(Cell.Utf8.size()) &&
+                   (Cell.Utf8.empty() ||
+                    std::memcmp(FKey.data() + 1, Cell.Utf8.data(), static_cast<size_t>(Cell.Utf8.size())) == 0);
+        }
+        return false;
+    }
+
     std::string FKey;
+    TEntry* FLast = nullptr;  // the entry of FKey
     std::unordered_map<std::string, TEntry> FEntries;
 };

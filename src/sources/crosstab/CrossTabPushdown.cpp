@@ -81,33 +81,15 @@ struct TCellTotal {
     TExactSum Sum;  // under a sum: the cell's exact sum, which Value rounds
 };
 
-void Combine(TGroupFormula Formula, double& Total, double Value)
-{
-    switch (Formula) {
-    case gfCount:
-    case gfSum:
-        Total += Value;
-        break;
-    case gfMin:
-        if (Value < Total)
-            Total = Value;
-        break;
-    case gfMax:
-        if (Value > Total)
-            Total = Value;
-        break;
-    }
-}
-
 }  // namespace
 
-bool TCrossTabPushdown::Load(TDBCrossTabSource& Source, TField* GroupField, TField* LabelField, TField* ValueField,
-                             TChartSeries* SingleGroup, TCrossTabWalkMemory* Memory)
+bool TCrossTabPushdown::Load(TCrossTabBuilder& Builder, TDataSet& DataSet, TField* GroupField, TField* LabelField,
+                             TField* ValueField, TChartSeries* SingleGroup, TCrossTabWalkMemory* Memory)
 {
-    TDataSet* dataSet = Source.DataSet();
-    if (!dataSet || !dataSet->InheritsFrom(TTable::StaticClass()))
+    if (!DataSet.InheritsFrom(TTable::StaticClass()))
         return false;
-    const TGroupFormula formula = Source.Formula();
+    const TCrossTabSource& source = Builder.Source();
+    const TGroupFormula formula = source.Formula();
     if (formula != gfCount && !ReadsAsNumber(*ValueField))
         return false;
 
@@ -116,14 +98,14 @@ bool TCrossTabPushdown::Load(TDBCrossTabSource& Source, TField* GroupField, TFie
         grouped << GroupField->FieldName();
     if (LabelField)
         grouped << LabelField->FieldName();
-    TAggregateRowsPtr rows = static_cast<TTable*>(dataSet)->Aggregate(grouped, FunctionOf(formula),
-                                                                      ValueField->FieldName());
+    TAggregateRowsPtr rows = static_cast<TTable&>(DataSet).Aggregate(grouped, FunctionOf(formula),
+                                                                     ValueField->FieldName());
     if (!rows)
         return false;
 
     // Rows whose texts the cross-tab takes as one (case folding, or values the engine tells
     // apart that show the same text) are one cell.
-    const bool caseSensitive = Source.CaseSensitive();
+    const bool caseSensitive = source.CaseSensitive();
     TTextClasses groups(caseSensitive), labels(caseSensitive);
     TField* groupText = GroupField ? rows->Fields()[0] : nullptr;
     TField* labelText = LabelField ? rows->Fields()[grouped.size() - 1] : nullptr;
@@ -151,7 +133,8 @@ bool TCrossTabPushdown::Load(TDBCrossTabSource& Source, TField* GroupField, TFie
             found = cellOf.insert(key, static_cast<int>(cells.size()));
             cells.push_back({group, label, value, {}});
         } else {
-            Combine(formula, cells[static_cast<size_t>(found.value())].Value, value);
+            // A later row of the cell starts from the first one's value, never empty.
+            CombineTerm(formula, cells[static_cast<size_t>(found.value())].Value, false, value);
         }
         // Rows that are one cell add exactly too, and the cell rounds once.
         if (sum)
@@ -163,32 +146,32 @@ bool TCrossTabPushdown::Load(TDBCrossTabSource& Source, TField* GroupField, TFie
     // until the first other group names it: the empty group's records then split between
     // two series by where they stand among the others, which one cell per group cannot
     // tell. Only the walk knows, and it is needed only when the empty text comes first.
-    if (!Source.UseDetail && GroupField && !cells.empty() && groups.FirstText(0).isEmpty())
+    if (!source.UseDetail && GroupField && !cells.empty() && groups.FirstText(0).isEmpty())
         return false;
 
     // Each cell enters as its first record did, carrying the whole cell's formula: groups
     // and labels then appear in the walk's order, and every point starts as the walk found
     // it (new, a zero point or a filler point) before it takes the cell's value.
-    TCrossTabHeldUpdates held(Source.UseDetail ? &Source.Series()->Detail() : nullptr);
+    TCrossTabHeldUpdates held(source.UseDetail ? &source.Series()->Detail() : nullptr);
     TryFinally(
         [&] {
             if (SingleGroup)
                 held.Hold(SingleGroup);
             for (const TCellTotal& cell : cells) {
                 TChartSeries* series = SingleGroup ? SingleGroup
-                                                   : Source.FindOrAddGroupSeries(groups.FirstText(cell.Group));
+                                                   : Builder.FindOrAddGroupSeries(groups.FirstText(cell.Group));
                 held.Hold(series);
                 const int index = LabelField ? series->Labels().IndexOfLabel(cell.Label, caseSensitive)
                                              : (series->Count() > 0 ? 0 : -1);
                 if (formula == gfSum)
-                    Source.AccumulateSum(series, index, cell.Sum, cell.Label);
+                    Builder.AccumulateSum(series, index, cell.Sum, cell.Label);
                 else
-                    Source.AccumulateValue(series, index, cell.Value, cell.Label);
+                    Builder.AccumulateValue(series, index, cell.Value, cell.Label);
             }
         },
         [&] { held.EndAll(); });
-    if (Memory && Source.UseDetail) {
-        Memory->KeepGroups(Source.Series()->Detail());
+    if (Memory && source.UseDetail) {
+        Memory->KeepGroups(source.Series()->Detail());
         Memory->FromAggregate = true;
         Memory->Complete = true;
     }

@@ -2,7 +2,8 @@
 #pragma once
 
 class TChartSeries;
-class TDBCrossTabSource;
+class TCrossTabBuilder;
+class TDataSet;
 class TField;
 struct TCrossTabWalkMemory;
 
@@ -14,10 +15,11 @@ struct TCrossTabWalkMemory;
 // leaves aggregating to the program, or a value field whose texts the walk might refuse.
 class TCrossTabPushdown {
 public:
-    // Called by the walk once its fields are looked up and, without a group field, its
-    // single group series made. Builds the load and answers true; answers false, having
-    // changed nothing, when the records must be walked. Raises what the engine raises.
-    // Keeps what it built in Memory, when that is given, as a walk keeps what it read.
-    static bool Load(TDBCrossTabSource& Source, TField* GroupField, TField* LabelField, TField* ValueField,
-                     TChartSeries* SingleGroup, TCrossTabWalkMemory* Memory);
+    // Called by the load once the fields of DataSet are looked up and, without a group
+    // field, its single group series made. Builds the load through Builder and answers
+    // true; answers false, having changed nothing, when the records must be walked. Raises
+    // what the engine raises. Keeps what it built in Memory, when that is given, as a walk
+    // keeps what it read.
+    static bool Load(TCrossTabBuilder& Builder, TDataSet& DataSet, TField* GroupField, TField* LabelField,
+                     TField* ValueField, TChartSeries* SingleGroup, TCrossTabWalkMemory* Memory);
 };

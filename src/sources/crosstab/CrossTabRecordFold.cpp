@@ -6,22 +6,22 @@
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/SeriesDetailBase.h"
 #include "platform/chart/SeriesList.h"
+#include "platform/core/TryFinally.h"
 #include "platform/data/Field.h"
 #include "sources/LoadProgress.h"
 
 #include <algorithm>
-#include <exception>
 
-TCrossTabRecordFold::TCrossTabRecordFold(TCrossTabSource& Source, TField* GroupField, TField* LabelField,
+TCrossTabRecordFold::TCrossTabRecordFold(TCrossTabBuilder& Builder, TField* GroupField, TField* LabelField,
                                          TChartSeries* SingleGroup, TCrossTabWalkMemory* Memory, qint64 Expected)
-    : FSource(Source),
+    : FBuilder(Builder),
       FGroupField(GroupField),
       FLabelField(LabelField),
       FSingleGroup(SingleGroup),
       FMemory(Memory),
       FWatcher(LoadProgress()),
-      FCaseSensitive(Source.CaseSensitive()),
-      FDetail(Source.UseDetail ? &Source.Series()->Detail() : nullptr),
+      FCaseSensitive(Builder.Source().CaseSensitive()),
+      FDetail(Builder.Source().UseDetail ? &Builder.Source().Series()->Detail() : nullptr),
       FHeld(FDetail)
 {
     FKnownCount = FDetail ? FDetail->Count() : 0;
@@ -47,17 +47,7 @@ void TCrossTabHeldUpdates::EndAll()
         if (FHeld.count(series) != 0)
             held.push_back(series);
     FHeld.clear();
-    std::exception_ptr first;
-    for (TChartSeries* series : held) {
-        try {
-            series->EndUpdate();
-        } catch (...) {
-            if (!first)
-                first = std::current_exception();
-        }
-    }
-    if (first)
-        std::rethrow_exception(first);
+    RunEachStep(held, [](TChartSeries* Series) { Series->EndUpdate(); });
 }
 
 TCrossTabRecordFold::~TCrossTabRecordFold()
@@ -109,7 +99,7 @@ TChartSeries* TCrossTabRecordFold::Group(const TScanCell& Cell, TGroupEntry*& En
     if (Entry && FDetail)
         return Entry->Extra.Series;
     QString text = Entry ? Entry->Text : FGroupField->TextOf(Cell);
-    TChartSeries* group = FSource.FindOrAddGroupSeries(text);
+    TChartSeries* group = FBuilder.FindOrAddGroupSeries(text);
     FHeld.Hold(group);
     if (!Entry)
         Entry = &FGroups.AddLastFound(std::move(text), TGroupOf{group});
@@ -140,7 +130,7 @@ void TCrossTabRecordFold::Enter(TChartSeries* Group, const TScanCell* LabelCell,
     } else {
         index = Group->Count() > 0 ? 0 : -1;
     }
-    FSource.AccumulateValue(Group, index, Value, *label);
+    FBuilder.AccumulateValue(Group, index, Value, *label);
     if (index == -1)
         index = Group->Count() - 1;
     if (labelPosition)
@@ -151,8 +141,7 @@ void TCrossTabRecordFold::Finish()
 {
     // The exact sums are written into the points before the memory takes their values;
     // nothing adds to them after the last record, so they are written once.
-    FSource.FExactSums.Flush(FSource.GroupSeriesList());
-    FSource.FExactSums.Clear();
+    FBuilder.FlushSums();
     if (FMemory && FDetail && DetailAsLeft()) {
         FMemory->KeepGroups(*FDetail);
         FMemory->Complete = true;

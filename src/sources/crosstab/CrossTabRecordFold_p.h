@@ -10,7 +10,7 @@
 
 class ILoadProgress;
 class TChartSeries;
-class TCrossTabSource;
+class TCrossTabBuilder;
 class TCustomSeriesList;
 class TField;
 struct TCrossTabWalkMemory;
@@ -36,9 +36,9 @@ private:
 };
 
 // Enters records, one after the other in the data set's order, into the cross table of a
-// source: what a walk over the records does with each record, whether it reads them itself
-// or gets them decoded from threads (the same steps in the same order give the same
-// series, points and sums to the bit).
+// source through its builder: what a walk over the records does with each record, whether
+// it reads them itself or gets them decoded from threads (the same steps in the same order
+// give the same series, points and sums to the bit).
 //
 // In detail mode the group series are the walk's own: a text found once maps to its series
 // for the rest of the walk, and since all group series carry the same labels in the same
@@ -59,7 +59,7 @@ public:
     // Without GroupField every record goes to SingleGroup; without LabelField every group
     // has one point. Keeps what the walk built in Memory when that is given. Expected: the
     // watcher's estimate of the records (-1: none).
-    TCrossTabRecordFold(TCrossTabSource& Source, TField* GroupField, TField* LabelField, TChartSeries* SingleGroup,
+    TCrossTabRecordFold(TCrossTabBuilder& Builder, TField* GroupField, TField* LabelField, TChartSeries* SingleGroup,
                         TCrossTabWalkMemory* Memory, qint64 Expected = -1);
     ~TCrossTabRecordFold();
     TCrossTabRecordFold(const TCrossTabRecordFold&) = delete;
@@ -103,7 +103,7 @@ private:
     void Report();
     bool DetailAsLeft() const;
 
-    TCrossTabSource& FSource;
+    TCrossTabBuilder& FBuilder;
     TField* FGroupField;
     TField* FLabelField;
     TChartSeries* FSingleGroup;

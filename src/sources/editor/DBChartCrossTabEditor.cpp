@@ -5,7 +5,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/forms/Application.h"
-#include "sources/crosstab/CrossTabSource.h"
+#include "sources/crosstab/DBCrossTabSource.h"
 
 // This layer reaches Qt Widgets through the qualified paths; the widget library itself is
 // linked by the programs and tests that show the dialog.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "sources/editor/SourceCatalog.h"
 
-#include "platform/chartui/editor/ChartSourceRegistry.h"
+#include "platform/chartui/editor/SeriesSourcePageRegistration.h"
 #include "platform/core/Exception.h"
 #include "sources/SeriesSource.h"
 #include "sources/SeriesSourceClasses.h"

@@ -84,6 +84,28 @@ TEST(Cleanup, BothGiveBackWhatTheBodyReturns)
     EXPECT_EQ(&same, &target);
 }
 
+TEST(Cleanup, EachStepRunsAfterAFailedOneAndTheFirstFailurePassesOn)
+{
+    std::string ran;
+    const auto step = [&ran](char Name, bool Throws) {
+        return [&ran, Name, Throws] {
+            ran += Name;
+            if (Throws)
+                throw std::runtime_error(std::string(1, Name));
+        };
+    };
+    try {
+        RunEachStep({step('a', false), step('b', true), step('c', false), step('d', true), step('e', false)});
+        FAIL() << "the failures were swallowed";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "b");
+    }
+    EXPECT_EQ(ran, "abcde");
+    ran.clear();
+    RunEachStep({step('x', false), step('y', false)});
+    EXPECT_EQ(ran, "xy");
+}
+
 TEST(OutputFile, WritesTheWholeFileOrLeavesTheOldOneAlone)
 {
     QTemporaryDir dir;

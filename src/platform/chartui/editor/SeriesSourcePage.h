@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/chartui/editor/ChartSourceRegistry.h"
+#include "platform/chartui/editor/SeriesSourcePageRegistration.h"
 
 #include <QWidget>
 

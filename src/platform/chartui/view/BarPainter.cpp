@@ -2,7 +2,8 @@
 #include "BarPainter_p.h"
 
 #include "platform/chart/BarSeries.h"
-#include "platform/chartui/view/ChartCanvas_p.h"
+#include "platform/chartui/view/BarGeometry.h"
+#include "platform/chartui/view/PainterTools_p.h"
 
 #include <QFontMetrics>
 #include <QLinearGradient>
@@ -55,41 +56,6 @@ private:
 };
 }  // namespace
 
-int BarWidthOnAxis(const TBarSeries& Series, const TValueMapping& Horizontal, int LargestPointCount,
-                   const TSideBySidePlaces& Places)
-{
-    if (Series.CustomBarWidth() > 0)
-        return Series.CustomBarWidth();
-    const int sideBySide = std::max(1, Places.NumSideBySide(Series));
-    int width = CalcBarWidth(Series.AutoBarSize(), Horizontal.LengthPixels(), Horizontal.Minimum(),
-                             Horizontal.Maximum(), LargestPointCount, Series.BarWidthPercent(), sideBySide);
-    // Rounding up to even pixels can make a group of many series wider than the room
-    // between two points; neighbouring groups would then overlap, and a bar could be
-    // hidden behind another and never answer the hover. The even width below fits.
-    const double slot = Horizontal.Range() > 0 ? Horizontal.LengthPixels() / Horizontal.Range() : 0;
-    while (width > 2 && width * sideBySide > slot)
-        width -= 2;
-    return width;
-}
-
-namespace {
-// The left edge of a bar relative to its point's X position.
-int SideOffset(const TBarSeries& Series, int Width, const TSideBySidePlaces& Places)
-{
-    const int groupWidth = Width * std::max(1, Places.NumSideBySide(Series));
-    return -groupWidth / 2 + Places.SideIndex(Series) * Width;
-}
-}  // namespace
-
-int BarReachOnAxis(const TBarSeries& Series, const TValueMapping& Horizontal, int LargestPointCount,
-                   const TSideBySidePlaces& Places)
-{
-    const int width = BarWidthOnAxis(Series, Horizontal, LargestPointCount, Places);
-    const int offset = SideOffset(Series, width, Places);
-    // The bar covers columns offset .. offset + width, both edges included.
-    return std::max(-offset, offset + width);
-}
-
 TBarPainter::TBarPainter(QPainter& Painter, const TChartLayout& Layout) : FPainter(Painter), FLayout(Layout) {}
 
 int TBarPainter::TPlan::LeftEdge(int Point) const
@@ -124,14 +90,14 @@ TBarPainter::TPlan TBarPainter::MakePlan(TBarSeries& Series, int LargestPointCou
     const int sideBySide = std::max(1, FSides->NumSideBySide(Series));
     plan.Width = BarWidthOnAxis(Series, xm, LargestPointCount, *FSides);
     const int groupWidth = plan.Width * sideBySide;
-    plan.SideOffset = SideOffset(Series, plan.Width, *FSides);
+    plan.SideOffset = BarSideOffset(Series, plan.Width, *FSides);
     plan.OriginValue = Series.UseYOrigin() ? Series.YOrigin() : plan.YMap->Minimum();
     plan.Origin = std::clamp(plan.YMap->CalcPos(plan.OriginValue), plot.top(), plot.bottom());
 
     // Candidates by X value, widened by a group's width so bars straddling the edge are
     // looked at; the pixel test then keeps the bars that fit on the plot.
     const double slack = (groupWidth + 2) / std::max(1e-9, xm.LengthPixels() / std::max(1e-9, xm.Range()));
-    plan.Ascending = HasAscendingX(Series);
+    plan.Ascending = Series.XValues()->Ascending();
     const TIndexRange candidates = PointsInXRange(Series, xm.Minimum() - slack, xm.Maximum() + slack, plan.Ascending);
     for (int j = candidates.First; j <= candidates.Last; ++j)
         if (plan.Fits(j, plot)) {

@@ -15,15 +15,6 @@ class QPainter;
 class TChartPen;
 class TValueMapping;
 
-// The width in pixels of one bar of the series on the given horizontal mapping, as drawn.
-// Places are the chart's side-by-side places, counted once for a whole drawing.
-int BarWidthOnAxis(const TBarSeries& Series, const TValueMapping& Horizontal, int LargestPointCount,
-                   const TSideBySidePlaces& Places);
-// How far the series' bars reach to either side of a point's X position, in pixels: the
-// larger of the two sides of its side-by-side group.
-int BarReachOnAxis(const TBarSeries& Series, const TValueMapping& Horizontal, int LargestPointCount,
-                   const TSideBySidePlaces& Places);
-
 // Draws the bars of the chart's bar series and then their marks, in front of every
 // series. For each series it records the geometry of the bars drawn (left edge, value and
 // origin rows, the 3D outline) and the range of points drawn, which is what Clicked reads.

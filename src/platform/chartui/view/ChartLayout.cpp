@@ -4,8 +4,8 @@
 #include "platform/chart/BarSeries.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/CustomChart.h"
-#include "platform/chartui/view/BarPainter_p.h"
-#include "platform/chartui/view/ChartCanvas_p.h"
+#include "platform/chartui/view/BarGeometry.h"
+#include "platform/chartui/view/PainterTools_p.h"
 #include "platform/core/NumberFormat.h"
 
 #include <algorithm>
@@ -678,15 +678,9 @@ const TValueMapping& TChartLayout::MappingOf(TAxisSlot Slot) const
     }
 }
 
-bool HasAscendingX(const TChartSeries& Series)
-{
-    const std::vector<double>& x = Series.XValues()->Values();
-    return std::is_sorted(x.begin(), x.end());
-}
-
 TIndexRange PointsInXRange(const TChartSeries& Series, double XMinimum, double XMaximum)
 {
-    return PointsInXRange(Series, XMinimum, XMaximum, HasAscendingX(Series));
+    return PointsInXRange(Series, XMinimum, XMaximum, Series.XValues()->Ascending());
 }
 
 TIndexRange PointsInXRange(const TChartSeries& Series, double XMinimum, double XMaximum, bool Ascending)

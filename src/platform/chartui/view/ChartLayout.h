@@ -146,7 +146,8 @@ QString LegendText(const TChartSeries& Series);
 
 // The points of a series whose X values lie in [XMinimum, XMaximum], as a first and last
 // index (First > Last when none). Ascending X values, as Add gives them, are searched by
-// bisection, so only the points in view are touched; other series are scanned.
+// bisection, so only the points in view are touched (the value list knows whether its
+// values ascend without a pass over them); other series are scanned.
 struct TIndexRange {
     int First = 0;
     int Last = -1;
@@ -155,4 +156,3 @@ struct TIndexRange {
 TIndexRange PointsInXRange(const TChartSeries& Series, double XMinimum, double XMaximum);
 // The same for a caller that already knows whether the series' X values ascend.
 TIndexRange PointsInXRange(const TChartSeries& Series, double XMinimum, double XMaximum, bool Ascending);
-bool HasAscendingX(const TChartSeries& Series);

@@ -5,7 +5,7 @@
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/CustomChart.h"
 #include "platform/chartui/view/BarPainter_p.h"
-#include "platform/chartui/view/ChartCanvas_p.h"
+#include "platform/chartui/view/PainterTools_p.h"
 #include "platform/core/TryFinally.h"
 
 #include <QFontMetrics>

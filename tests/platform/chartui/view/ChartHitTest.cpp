@@ -3,7 +3,7 @@
 // the pixels it painted, and Clicked must answer on the closed rectangle of each bar.
 #include "ChartViewFixture.h"
 
-#include "platform/chartui/view/ChartCanvas_p.h"
+#include "platform/chartui/view/PainterTools_p.h"
 
 #include <QColor>
 

@@ -4,8 +4,8 @@
 // font metrics, the 3D box, and the mappings the hit test reads.
 #include "ChartViewFixture.h"
 
-#include "platform/chartui/view/ChartCanvas_p.h"
 #include "platform/chartui/view/ChartLayout.h"
+#include "platform/chartui/view/PainterTools_p.h"
 
 #include <QImage>
 

@@ -21,7 +21,10 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <dlfcn.h>
@@ -198,6 +201,7 @@ public:
     {}
 
     bool Step() override { return FStatement.Step(); }
+    sqlite3_stmt* Handle() const { return FStatement.Handle(); }
 
     TCellKind CellKindOf(int Column) override
     {
@@ -336,6 +340,10 @@ public:
 
     std::unique_ptr<TEngineReadView> OpenReadView(int Count) override;
     bool HasReadViews() const override { return true; }
+    bool SampleRows(const QString& QuotedTable, const QStringList& Keys, const QString& Where,
+                    const QVariantList& Params, int Count, TRowSample& Sample) override;
+    int RowOrderColumn(const QString& QuotedTable, const QStringList& QuotedColumns, QString& QuotedBase) override;
+    bool ReadInRowOrder(const QStringList& Statements) override;
 
     void PrepareForWriting() override
     {
@@ -369,14 +377,15 @@ public:
 
     std::vector<TEngineColumn> Columns(const QString& Table) override
     {
-        TStatement q(FDb, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"), {Table},
-                     FContext);
+        TStatement q(FDb, QStringLiteral("SELECT name, type, pk, \"notnull\" FROM pragma_table_info(?) ORDER BY cid"),
+                     {Table}, FContext);
         std::vector<TEngineColumn> columns;
         while (q.Step()) {
             TEngineColumn c;
             c.Name = ColumnText(q.Handle(), 0);
             c.Type = SqliteFieldType(ColumnText(q.Handle(), 1));
             c.KeyPosition = sqlite3_column_int(q.Handle(), 2);
+            c.Nullable = sqlite3_column_int(q.Handle(), 3) == 0;
             columns.push_back(c);
         }
         return columns;
@@ -796,6 +805,254 @@ private:
     std::vector<std::unique_ptr<TSqliteConnection>> FReaders;
     std::vector<sqlite3*> FReading;  // the readers inside a read transaction
 };
+
+// Rows of a table with a rowid, sampled by their rowids: the range of rowids is split into
+// Count stretches of equal width, and in each the first rows found by a seek tell how many
+// rows the stretch holds (the rows up to its end, or so many rows over so many rowids). The
+// stretch's first row stands for them. A skewed or gapped range of rowids is thus sampled by
+// its rows, not by its width, at the cost of Count seeks.
+bool TSqliteConnection::SampleRows(const QString& QuotedTable, const QStringList& Keys, const QString& Where,
+                                   const QVariantList& Params, int Count, TRowSample& Sample)
+{
+    Sample = {};
+    const auto end = [&](const char* Function, qint64& Value) {
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray sql =
+            QStringLiteral("SELECT %1(rowid) FROM %2").arg(QLatin1String(Function), QuotedTable).toUtf8();
+        // A WITHOUT ROWID table has none; a view answers NULL.
+        if (sqlite3_prepare_v2(FDb, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return false;
+        }
+        const bool found = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) == SQLITE_INTEGER;
+        Value = found ? sqlite3_column_int64(stmt, 0) : 0;
+        sqlite3_finalize(stmt);
+        return found;
+    };
+    qint64 low = 0, high = 0;
+    if (Count < 1 || !end("min", low) || !end("max", high))
+        return false;
+    using TWide = __int128;
+    const TWide span = TWide(high) - low + 1;
+    constexpr int Window = 16;
+    TSqliteCursor window(FDb,
+                         QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid >= ? ORDER BY rowid LIMIT %3")
+                             .arg(Keys.join(QStringLiteral(", ")), QuotedTable)
+                             .arg(Window),
+                         {QVariant::fromValue<qlonglong>(low)}, FContext);
+    sqlite3_stmt* const windowHandle = window.Handle();
+    // A stretch of rowids [From, To), its first row and how many rows it holds.
+    struct TStretch {
+        TWide From = 0, To = 0;
+        qint64 First = 0;
+        double Rows = 0;
+        QVariantList Key;   // of the first row
+        bool Exact = true;  // the key binds back as it is stored
+    };
+    const auto probe = [&](TWide From, TWide To) {
+        TStretch stretch;
+        stretch.From = From;
+        stretch.To = To;
+        sqlite3_reset(windowHandle);
+        sqlite3_bind_int64(windowHandle, 1, static_cast<qint64>(From));
+        int seen = 0, inside = 0;
+        qint64 last = 0;
+        while (seen < Window && window.Step()) {
+            last = sqlite3_column_int64(windowHandle, 0);
+            if (seen++ == 0) {
+                stretch.First = last;
+                for (int k = 1; k <= Keys.size(); ++k) {
+                    // A text that is no UTF-8 would come back other than it is stored.
+                    if (window.CellKindOf(k) == ckText) {
+                        const QByteArrayView bytes = window.Utf8(k);
+                        stretch.Exact = stretch.Exact && QString::fromUtf8(bytes).toUtf8() == bytes;
+                    }
+                    stretch.Key << window.Value(k);
+                }
+            }
+            if (last < To)
+                ++inside;
+        }
+        // All of the window inside the stretch: as many rows again over the rest of it.
+        stretch.Rows = inside == Window ? Window * static_cast<double>(To - From) / static_cast<double>(last - From + 1)
+                                        : inside;
+        return stretch;
+    };
+    const auto split = [&](TWide From, TWide To, int Parts, std::vector<TStretch>& Into) {
+        for (int p = 0; p < Parts; ++p)
+            Into.push_back(probe(From + (To - From) * p / Parts, From + (To - From) * (p + 1) / Parts));
+    };
+    std::vector<TStretch> stretches;
+    split(low, TWide(high) + 1, static_cast<int>(std::min<TWide>(Count, span)), stretches);
+    // Rows crowded into a few stretches (a key whose values cluster) are looked at more
+    // closely, so that no sample stands for much more than its share.
+    double total = 0;
+    for (const TStretch& stretch : stretches)
+        total += stretch.Rows;
+    const double share = std::max(1.0, total / Count);
+    int budget = 3 * Count;
+    for (bool refined = true; refined && budget > 0;) {
+        refined = false;
+        std::vector<TStretch> closer;
+        for (const TStretch& stretch : stretches) {
+            const TWide width = stretch.To - stretch.From;
+            if (stretch.Rows <= 2 * share || width < 2 || budget <= 0) {
+                closer.push_back(stretch);
+                continue;
+            }
+            const int parts = static_cast<int>(
+                std::min<TWide>({static_cast<TWide>(std::ceil(stretch.Rows / share)), width, budget}));
+            budget -= parts;
+            split(stretch.From, stretch.To, parts, closer);
+            refined = true;
+        }
+        stretches = std::move(closer);
+    }
+    sqlite3_reset(windowHandle);
+    // Whole numbers in rowid order (the rowid, an integer key stored in its order) compare
+    // alike under every collation: already sorted. Anything else the engine sorts.
+    std::vector<TStretch*> kept;
+    bool sorted = Where.isEmpty() && Keys.size() == 1;
+    for (TStretch& stretch : stretches) {
+        if (stretch.Rows <= 0 || !stretch.Exact)
+            continue;
+        if (!kept.empty() && kept.back()->First == stretch.First) {
+            kept.back()->Rows += stretch.Rows;
+            continue;
+        }
+        const QVariant& key = stretch.Key.front();
+        sorted = sorted && key.metaType().id() == QMetaType::LongLong &&
+                 (kept.empty() || kept.back()->Key.front().toLongLong() <= key.toLongLong());
+        kept.push_back(&stretch);
+    }
+    if (sorted) {
+        for (const TStretch* stretch : kept) {
+            Sample.Keys.push_back(stretch->Key);
+            Sample.Rows.push_back(stretch->Rows);
+        }
+        return true;
+    }
+    if (kept.empty())
+        return true;
+    QStringList marks;
+    QVariantList params;
+    std::unordered_map<qint64, double> shares;
+    for (const TStretch* stretch : kept) {
+        marks << QStringLiteral("?");
+        params << QVariant::fromValue<qlonglong>(stretch->First);
+        shares[stretch->First] = stretch->Rows;
+    }
+    params += Params;
+    TSqliteCursor byKey(FDb,
+                        QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)%4 ORDER BY %1")
+                            .arg(Keys.join(QStringLiteral(", ")), QuotedTable, marks.join(QStringLiteral(", ")),
+                                 Where.isEmpty() ? QString() : QStringLiteral(" AND (") + Where + u')'),
+                        params, FContext);
+    while (byKey.Step()) {
+        QVariantList key;
+        for (int k = 1; k <= Keys.size(); ++k)
+            key << byKey.Value(k);
+        Sample.Keys.push_back(std::move(key));
+        Sample.Rows.push_back(shares[byKey.Int64(0)]);
+    }
+    return true;
+}
+
+// What the engine's program for a statement shows of the order of its rows: it reads one
+// table (Root, its root page) once through by its rowid, forward, from its start or a seek,
+// with nothing but expressions beside it (no sort, no second cursor, no aggregate, no
+// limit, no subroutine), so its rows come in rowid order. RowidResult: the statement's one
+// result column is that table's rowid, as it stands.
+struct TRowOrderPlan {
+    bool InRowOrder = false;
+    int Root = 0;
+    bool RowidResult = false;
+};
+
+TRowOrderPlan RowOrderPlanOf(sqlite3* Db, const QString& Sql)
+{
+    // The opcodes of expressions and of the one forward loop; anything else (a sorter, an
+    // ephemeral table, an index, an aggregate, a limit, a coroutine, a backward loop)
+    // leaves the order unproved.
+    static const std::unordered_set<std::string> plain = {
+        "Init",     "Goto",         "Halt",     "Transaction", "OpenRead",   "Rewind",  "SeekGE",    "SeekGT",
+        "Next",     "Column",       "Rowid",    "ResultRow",   "Variable",   "Integer", "Int64",     "Real",
+        "String8",  "String",       "Null",     "SoftNull",    "Blob",       "Copy",    "SCopy",     "IntCopy",
+        "Affinity", "RealAffinity", "Cast",     "MustBeInt",   "Eq",         "Ne",      "Lt",        "Le",
+        "Gt",       "Ge",           "IsNull",   "NotNull",     "ZeroOrNull", "If",      "IfNot",     "IsTrue",
+        "And",      "Or",           "Not",      "BitAnd",      "BitOr",      "BitNot",  "ShiftLeft", "ShiftRight",
+        "Add",      "Subtract",     "Multiply", "Divide",      "Remainder",  "Concat",  "Function",  "PureFunc",
+        "CollSeq",  "Noop",         "ElseEq",   "IsType",      "Compare",    "Jump",    "Explain"};
+    TRowOrderPlan plan;
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray sql = (QStringLiteral("EXPLAIN ") + Sql).toUtf8();
+    if (sqlite3_prepare_v2(Db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return plan;
+    }
+    int cursor = -1, opens = 0, loops = 0, results = 0, lastRowid = -1, previous = -1;
+    bool known = true;
+    while (known && sqlite3_step(stmt) == SQLITE_ROW) {
+        const std::string op = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        const int p1 = sqlite3_column_int(stmt, 2), p2 = sqlite3_column_int(stmt, 3), p3 = sqlite3_column_int(stmt, 4);
+        known = plain.count(op) != 0;
+        if (op == "OpenRead") {
+            // A table's cursor in the main database; an index's has its key's description.
+            const auto* p4 = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 5));
+            known = known && ++opens == 1 && p3 == 0 && (!p4 || std::strncmp(p4, "k(", 2) != 0);
+            cursor = p1;
+            plan.Root = p2;
+        } else if (op == "Rewind" || op == "SeekGE" || op == "SeekGT" || op == "Next") {
+            known = known && p1 == cursor;
+            loops += op == "Next";
+        } else if (op == "Column" || op == "Rowid") {
+            known = known && p1 == cursor;
+        } else if (op == "ResultRow") {
+            ++results;
+            plan.RowidResult = p2 == 1 && previous >= 0 && previous == p1 && lastRowid == p1;
+        }
+        previous = op == "Rowid" ? p2 : -1;
+        if (op == "Rowid")
+            lastRowid = p2;
+    }
+    sqlite3_finalize(stmt);
+    plan.InRowOrder = known && opens == 1 && loops == 1 && results == 1;
+    plan.RowidResult = plan.InRowOrder && plan.RowidResult;
+    return plan;
+}
+
+int TSqliteConnection::RowOrderColumn(const QString& QuotedTable, const QStringList& QuotedColumns, QString& QuotedBase)
+{
+    // Where plans follow bound values (statistics of their ranges), the plan shown need not
+    // be the one run.
+    if (sqlite3_compileoption_used("ENABLE_STAT4"))
+        return -1;
+    for (qsizetype c = 0; c < QuotedColumns.size(); ++c) {
+        const TRowOrderPlan plan = RowOrderPlanOf(
+            FDb, QStringLiteral("SELECT %1 FROM %2").arg(QuotedColumns[c], QuotedTable));
+        if (!plan.RowidResult)
+            continue;
+        TStatement base(FDb, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND rootpage = ?"),
+                        {plan.Root}, FContext);
+        if (!base.Step())
+            return -1;
+        QuotedBase = QuoteIdentifier(ColumnText(base.Handle(), 0));
+        return static_cast<int>(c);
+    }
+    return -1;
+}
+
+bool TSqliteConnection::ReadInRowOrder(const QStringList& Statements)
+{
+    int root = 0;
+    for (const QString& sql : Statements) {
+        const TRowOrderPlan plan = RowOrderPlanOf(FDb, sql);
+        if (!plan.InRowOrder || (root != 0 && plan.Root != root))
+            return false;
+        root = plan.Root;
+    }
+    return root != 0;
+}
 
 std::unique_ptr<TEngineReadView> TSqliteConnection::OpenReadView(int Count)
 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ChartCanvas_p.h"
+#include "PainterTools_p.h"
 
 #include "platform/chart/ChartBrush.h"
 #include "platform/chart/ChartGradient.h"

@@ -16,6 +16,9 @@ class TChartGradient;
 class TChartPen;
 class TFont;
 
+// The chart's own drawing settings (its fonts, colours, pens, brushes and gradients) as the
+// QPainter tools that draw them, for every painter of the view.
+
 // The name of the anti-aliased canvas a chart's DefaultCanvas names; any other name draws
 // without anti-aliasing.
 inline const QString SmoothCanvasName = QStringLiteral("TSmoothCanvas");
