@@ -5,6 +5,7 @@
 // the alias FAULTDB through an aliases file of its own, and over it the program's pipeline
 // on a real chart: a table, a cross-tab source and the bar series it feeds.
 #include "platform/chart/BarSeries.h"
+#include "platform/chart/ChartEvents.h"
 #include "platform/chartui/view/Chart.h"
 #include "platform/data/Table.h"
 #include "sources/crosstab/DBCrossTabSource.h"
@@ -83,4 +84,20 @@ protected:
     TTable* Table = nullptr;
     TDBCrossTabSource* Source = nullptr;
     TBarSeries* Parent = nullptr;
+};
+
+// Kills a private server (anything with Kill()) under a walk, once the walk has made its
+// third group series: a listener of the chart the group series join.
+template <class TServer>
+struct TKillAtThirdGroup : IChartEventListener {
+    explicit TKillAtThirdGroup(TServer& AServer) : Server(AServer) {}
+    void ChartEvent(const TChartEvent& AEvent) override
+    {
+        if (AEvent.InheritsFrom(TSeriesEvent::StaticClass()) &&
+            static_cast<const TSeriesEvent&>(AEvent).Event == seAdd && ++Added == 3)
+            Killed = Server.Kill();
+    }
+    TServer& Server;
+    int Added = 0;
+    bool Killed = false;
 };

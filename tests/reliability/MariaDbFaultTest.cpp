@@ -188,18 +188,7 @@ TEST_F(MariaDbFault, AServerKilledInTheMiddleOfACrossTabLoad)
     QCoreApplication::processEvents();
     Parent->SetDataSource(Source);  // inactive: bound, nothing loaded
     // The server dies under the walk itself: when the walk has made its third group series.
-    struct TKiller : IChartEventListener {
-        TPrivateMariaDb* Server = nullptr;
-        int Added = 0;
-        bool Killed = false;
-        void ChartEvent(const TChartEvent& AEvent) override
-        {
-            if (AEvent.InheritsFrom(TSeriesEvent::StaticClass()) &&
-                static_cast<const TSeriesEvent&>(AEvent).Event == seAdd && ++Added == 3)
-                Killed = Server->Kill();
-        }
-    } killer;
-    killer.Server = Server.get();
+    TKillAtThirdGroup<TPrivateMariaDb> killer(*Server);
     Chart->AddListener(&killer);
     try {
         Source->SetActive(true);

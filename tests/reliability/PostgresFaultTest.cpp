@@ -159,18 +159,7 @@ TEST_F(PostgresFault, ServerStoppedInTheMiddleOfACrossTabLoad)
     Parent->SetDataSource(Source);  // inactive: bound, nothing loaded
     // The table holds nothing open between loads, so the server dies under the walk
     // itself: when the walk has made its third group series.
-    struct TKiller : IChartEventListener {
-        TPrivatePostgres* Server = nullptr;
-        int Added = 0;
-        bool Killed = false;
-        void ChartEvent(const TChartEvent& AEvent) override
-        {
-            if (AEvent.InheritsFrom(TSeriesEvent::StaticClass()) &&
-                static_cast<const TSeriesEvent&>(AEvent).Event == seAdd && ++Added == 3)
-                Killed = Server->Kill();
-        }
-    } killer;
-    killer.Server = Server.get();
+    TKillAtThirdGroup<TPrivatePostgres> killer(*Server);
     Chart->AddListener(&killer);
 
     try {
