@@ -205,6 +205,9 @@ TEST_F(MariaDbFault, AServerKilledInTheMiddleOfACrossTabLoad)
 
     ASSERT_TRUE(Server->Start());
     Table->Close();
+    // The whole walk again, under the default bound: the short one is for a server that
+    // does not answer, and the server stops a statement that runs past it.
+    WriteAliases(Server->AliasSection(QLatin1String(Alias)).toUtf8());
     Table->Open();
     Source->SetActive(true);
     EXPECT_EQ(LoadedTotals(), ExpectedTotals());

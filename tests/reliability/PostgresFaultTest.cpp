@@ -136,10 +136,12 @@ TEST_F(PostgresFault, ServerStoppedInTheMiddleOfAWalk)
     EXPECT_LT(walked, RowCount);
     EXPECT_FALSE(Table->ControlsDisabled());
 
-    // Closing needs no server, and the same table walks the whole table once it is back.
+    // Closing needs no server, and the same table walks the whole table once it is back
+    // (under the default bound, as a slow machine may need).
     Table->Close();
     EXPECT_FALSE(Table->Active());
     ASSERT_TRUE(Server->Start());
+    WriteAliases(Server->AliasSection(QLatin1String(Alias)).toUtf8());
     Table->Open();
     int all = 0;
     for (; !Table->Eof(); Table->Next())
@@ -181,6 +183,9 @@ TEST_F(PostgresFault, ServerStoppedInTheMiddleOfACrossTabLoad)
     ASSERT_TRUE(Server->Start());
     Table->Close();
     EXPECT_TRUE(GroupTitles().isEmpty());
+    // The whole walk again, under the default bound: the short one is for a server that
+    // does not answer, and a slow machine walks 200 000 records for longer than that.
+    WriteAliases(Server->AliasSection(QLatin1String(Alias)).toUtf8());
     Table->Open();
     Source->SetActive(true);
     EXPECT_EQ(LoadedTotals(), ExpectedTotals());
