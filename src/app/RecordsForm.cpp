@@ -34,13 +34,14 @@ QString RecordsCaption(const TCrossTabCell& Cell, bool HasLabel, int Records, do
     // Whole sentences, so that a language can put the parts where it wants them.
     const QString total = FormatFloat(QStringLiteral("#,##0.##"), Total);
     const QString count = QString::number(Records);
+    // The one-order sentences have no place for the count: passing it too makes Qt warn.
     if (HasLabel)
-        return (Records == 1 ? QCoreApplication::translate("RecordsForm", "%1 on %2: 1 order, %3")
-                             : QCoreApplication::translate("RecordsForm", "%1 on %2: %4 orders, %3"))
-            .arg(Cell.Group, Cell.Label, total, count);
-    return (Records == 1 ? QCoreApplication::translate("RecordsForm", "%1: 1 order, %2")
-                         : QCoreApplication::translate("RecordsForm", "%1: %3 orders, %2"))
-        .arg(Cell.Group, total, count);
+        return Records == 1 ? QCoreApplication::translate("RecordsForm", "%1 on %2: 1 order, %3")
+                                  .arg(Cell.Group, Cell.Label, total)
+                            : QCoreApplication::translate("RecordsForm", "%1 on %2: %4 orders, %3")
+                                  .arg(Cell.Group, Cell.Label, total, count);
+    return Records == 1 ? QCoreApplication::translate("RecordsForm", "%1: 1 order, %2").arg(Cell.Group, total)
+                        : QCoreApplication::translate("RecordsForm", "%1: %3 orders, %2").arg(Cell.Group, total, count);
 }
 
 TRecordsForm::TRecordsForm(TComponent* AOwner) : TForm(AOwner), FLater(std::make_unique<QObject>())
