@@ -53,9 +53,10 @@ CC_DEFINE_CLASS_PROPS(TTable, TDataSet)
 
 namespace {
 
-// Runs f; a failure leaves with the table's name in front of its message.
+// Runs f; a failure leaves with the table's name in front of its message, so that the
+// user learns which table failed whichever step of the cursor it was.
 template <class F>
-auto Named(const TComponent* table, F&& f) -> decltype(f())
+auto RunWithTableName(const TComponent* table, F&& f) -> decltype(f())
 {
     try {
         return f();
@@ -174,7 +175,7 @@ TScanCell TKeptCell::View() const
 
 std::vector<TDataSet::TColumn> TTable::InternalOpen()
 {
-    return Named(this, [&] {
+    return RunWithTableName(this, [&] {
         if (FTableName.trimmed().isEmpty())
             throw EDatabaseError(QCoreApplication::translate("Table", "Missing TableName property"));
         const TDatabaseAlias alias = ResolveAlias(FDatabaseName);
@@ -319,9 +320,9 @@ bool TTable::ChangedElsewhere()
         if (!FConnection->FollowsTable() || (FLastServerLook.isValid() && FLastServerLook.elapsed() < 1000))
             return false;
         FLastServerLook.start();
-        return Named(this, [&] { return FConnection->TableChanged(); });
+        return RunWithTableName(this, [&] { return FConnection->TableChanged(); });
     }
-    const qint64 version = Named(this, [&] { return FConnection->DataVersion(); });
+    const qint64 version = RunWithTableName(this, [&] { return FConnection->DataVersion(); });
     if (version < 0)
         return false;
     const bool changed = FDataVersion >= 0 && version != FDataVersion;
@@ -440,7 +441,7 @@ std::unique_ptr<TRecordScan> TTable::InternalScan(const std::vector<TField*>& Fi
         columns.push_back(field->Index());
         types.push_back(FTypes[static_cast<size_t>(field->Index())]);
     }
-    return Named(this, [&]() -> std::unique_ptr<TRecordScan> {
+    return RunWithTableName(this, [&]() -> std::unique_ptr<TRecordScan> {
         return std::make_unique<TEngineScan>(FConnection->Query(ScanSql(columns, QString()),
                                                                 FCompiledFilter ? FCompiledFilter->Params
                                                                                 : QVariantList()),
@@ -453,7 +454,7 @@ std::unique_ptr<TSlicedScan> TTable::InternalScanInSlices(const std::vector<TFie
     std::vector<int> columns;
     for (TField* field : Fields)
         columns.push_back(field->Index());
-    return Named(this, [&] { return Slices(columns, QString(), this); });
+    return RunWithTableName(this, [&] { return Slices(columns, QString(), this); });
 }
 
 std::unique_ptr<TSlicedScan> TTable::Slices(const std::vector<int>& Columns, const QString& Tail,
@@ -674,7 +675,7 @@ TEngineCursor& TTable::Cells()
         return *FStream;
     if (!FRow && FHaveRecord) {
         const QVariantList key = CurrentKey();
-        const bool found = Named(this, [&] {
+        const bool found = RunWithTableName(this, [&] {
             if (!key.isEmpty())
                 return FetchOne(frKey, key, FPosition);
             return FPosition >= 0 && FetchOne(frPosition, {}, FPosition);
@@ -693,7 +694,7 @@ bool TTable::InternalFirst()
         FFirstIsFresh = false;
         return true;
     }
-    return Named(this, [&] {
+    return RunWithTableName(this, [&] {
         if (!FetchFirst())
             return false;
         // Fetched by the opening: the First that usually follows keeps it, unless the
@@ -772,7 +773,7 @@ bool TTable::FetchFirst()
 
 bool TTable::InternalNext()
 {
-    return Named(this, [&] {
+    return RunWithTableName(this, [&] {
         if (FStream)
             return StepStream();
         if (!FHaveRecord)
@@ -796,7 +797,7 @@ TBookmark TTable::InternalBookmark() const
 
 bool TTable::InternalGotoBookmark(const TBookmark& Bookmark, bool Exact)
 {
-    return Named(this, [&] {
+    return RunWithTableName(this, [&] {
         if (!Bookmark.Key.isEmpty() && FKeyed)
             return FetchOne(Exact ? frKey : frFromKey, Bookmark.Key, Exact ? Bookmark.Position : -1);
         return Bookmark.Position >= 0 && FetchOne(frPosition, {}, Bookmark.Position);
@@ -805,7 +806,7 @@ bool TTable::InternalGotoBookmark(const TBookmark& Bookmark, bool Exact)
 
 QVariantList TTable::InternalPost(bool Inserting, const std::vector<QVariant>& Values, const std::vector<bool>& Changed)
 {
-    return Named(this, [&] {
+    return RunWithTableName(this, [&] {
         Park();
         FFirstIsFresh = false;
         FKnownFirst = {};
@@ -872,7 +873,7 @@ QVariantList TTable::InternalPost(bool Inserting, const std::vector<QVariant>& V
 
 int TTable::InternalRecordCount()
 {
-    return Named(this, [&] {
+    return RunWithTableName(this, [&] {
         if (!FConnection->ConcurrentStatements())
             Park();
         auto cursor = FConnection->Query(FConnection->CountSql(FQuotedTable, WhereSql(QString())),
@@ -883,7 +884,7 @@ int TTable::InternalRecordCount()
 
 bool TTable::InternalRefilter(const QString& Filter, bool Filtered, TFilterOptions Options)
 {
-    return Named(this, [&] {
+    return RunWithTableName(this, [&] {
         std::unique_ptr<TCompiledFilter> compiled = Compile(Filter, Filtered, Options);
         std::swap(FCompiledFilter, compiled);
         FFirstIsFresh = false;
