@@ -25,16 +25,6 @@ namespace {
 constexpr int RowCount = 200000;
 constexpr int TimeoutSeconds = 2;
 
-// Row i (from 1): group i % 3, amount i % 100.
-std::map<QString, double> ExpectedTotals()
-{
-    static const char* const groups[] = {"FedEx", "UPS", "DHL"};
-    std::map<QString, double> totals;
-    for (int i = 1; i <= RowCount; ++i)
-        totals[QString::fromLatin1(groups[i % 3])] += i % 100;
-    return totals;
-}
-
 class MariaDbFault : public FaultWorld {
 protected:
     static void SetUpTestSuite()
@@ -75,16 +65,6 @@ protected:
             Server->Start();
     }
 
-    // The group totals the source series holds, by group title.
-    std::map<QString, double> LoadedTotals()
-    {
-        std::map<QString, double> totals;
-        const TSeriesDetail& detail = DetailOf(*Parent);
-        for (int i = 0; i < detail.Count(); ++i)
-            totals[detail[i]->Title()] = Parent->MandatoryValueList()->Value(i);
-        return totals;
-    }
-
     // Opening fails with a message; the table stays closed. The message.
     QString OpeningFails()
     {
@@ -112,7 +92,7 @@ TEST_F(MariaDbFault, NoServerIsAClearErrorAndTheTableOpensOnceItIsBack)
 
     ASSERT_TRUE(Server->Start());
     OpenAndAttach();
-    EXPECT_EQ(LoadedTotals(), ExpectedTotals());
+    EXPECT_EQ(LoadedTotals(), RowNumberedTotals(RowCount));
 }
 
 TEST_F(MariaDbFault, AWrongPasswordIsRefusedAndNeverShown)
@@ -175,42 +155,12 @@ TEST_F(MariaDbFault, AStoppedServerIsAClearErrorWithinTheBound)
     // The server answers again: the next load connects afresh.
     Table->Close();
     OpenAndAttach();
-    EXPECT_EQ(LoadedTotals(), ExpectedTotals());
+    EXPECT_EQ(LoadedTotals(), RowNumberedTotals(RowCount));
 }
 
 TEST_F(MariaDbFault, AServerKilledInTheMiddleOfACrossTabLoad)
 {
-    MakePipeline();
-    // The records are walked, so that the server dies while they stream (an aggregate is
-    // read whole before the first group series is made).
-    Source->EngineAggregates = false;
-    Table->Open();
-    QCoreApplication::processEvents();
-    Parent->SetDataSource(Source);  // inactive: bound, nothing loaded
-    // The server dies under the walk itself: when the walk has made its third group series.
-    TKillAtThirdGroup<TPrivateMariaDb> killer(*Server);
-    Chart->AddListener(&killer);
-    try {
-        Source->SetActive(true);
-        ADD_FAILURE() << "loaded the whole table without the server";
-    } catch (const EDatabaseError& e) {
-        EXPECT_FALSE(e.Message().trimmed().isEmpty());
-    }
-    Chart->RemoveListener(&killer);
-    ASSERT_TRUE(killer.Killed);
-    EXPECT_FALSE(Table->ControlsDisabled());
-    EXPECT_FALSE(Source->Active());
-    EXPECT_EQ(GroupTitles(), (QStringList{QStringLiteral("UPS"), QStringLiteral("DHL"), QStringLiteral("FedEx")}));
-    Draw();
-
-    ASSERT_TRUE(Server->Start());
-    Table->Close();
-    // The whole walk again, under the default bound: the short one is for a server that
-    // does not answer, and the server stops a statement that runs past it.
-    WriteAliases(Server->AliasSection(QLatin1String(Alias)).toUtf8());
-    Table->Open();
-    Source->SetActive(true);
-    EXPECT_EQ(LoadedTotals(), ExpectedTotals());
+    KillUnderACrossTabWalkAndWalkAgain(*Server, RowNumberedTotals(RowCount));
 }
 
 }  // namespace
