@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     static const QString Names[] = {QStringLiteral("SALESDEMO"), QStringLiteral("SALES"), QStringLiteral("a b=[c]")};
     try {
         const TDatabaseAlias alias = ResolveAlias(Names[choice % 3]);
-        if (alias.Driver == TDatabaseAlias::drPostgreSQL && alias.Database.isEmpty())
+        if (alias.Driver == u"postgresql" && alias.Database.isEmpty())
             FuzzFailure("a PostgreSQL alias names its database", Names[choice % 3]);
     } catch (const EDatabaseError&) {
     }

@@ -55,8 +55,8 @@
         <translation>Alias %1: Auf die Passwortdatei %2 haben Gruppe oder andere Zugriff; die Rechte sollten u=rw (0600) oder weniger sein</translation>
     </message>
     <message>
-        <source>Alias %1: unknown driver &apos;%2&apos; (use sqlite, postgresql or clickhouse)</source>
-        <translation>Alias %1: unbekannter Treiber &apos;%2&apos; (sqlite, postgresql oder clickhouse verwenden)</translation>
+        <source>Alias %1: unknown driver &apos;%2&apos; (use %3)</source>
+        <translation>Alias %1: unbekannter Treiber &apos;%2&apos; (%3 verwenden)</translation>
     </message>
     <message>
         <source>timeout in seconds</source>

@@ -2,6 +2,7 @@
 #include "app/SampleAlias.h"
 
 #include "platform/data/Alias.h"
+#include "platform/data/EngineRegistry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,9 +22,9 @@ TDatabaseAlias SqliteAlias(const QString& FileName)
 {
     TDatabaseAlias alias;
     alias.Name = SampleAliasName();
-    alias.Driver = TDatabaseAlias::drSqlite;
+    alias.Driver = QStringLiteral("sqlite");
     alias.Database = FileName;
-    alias.Timeout = TDatabaseAlias::SqliteTimeout;
+    alias.Timeout = EngineOf(alias).DefaultTimeout;
     return alias;
 }
 

@@ -52,7 +52,7 @@ TEST_F(SampleAlias, SalesDemoIsBuiltInAndFoundBesideTheProgram)
     for (const QString& name : {QStringLiteral("SALESDEMO"), QStringLiteral("salesdemo")}) {
         const TDatabaseAlias alias = ResolveAlias(name);
         EXPECT_EQ(alias.Name, QStringLiteral("SALESDEMO"));
-        EXPECT_EQ(alias.Driver, TDatabaseAlias::drSqlite);
+        EXPECT_EQ(alias.Driver, QStringLiteral("sqlite"));
         EXPECT_TRUE(alias.Database.endsWith(QStringLiteral("share/crosschart/salesdemo.db")));
     }
     ASSERT_TRUE(QFileInfo::exists(SampleDatabasePath())) << SampleDatabasePath().toStdString();

@@ -147,6 +147,24 @@ void FaultWorld::ExpectConsistentAfterFailedLoad(qint64 OrderNoBefore)
         EXPECT_EQ(s->ParentChart(), Chart);
 }
 
+std::map<QString, double> RowNumberedTotals(int Rows)
+{
+    static const char* const groups[] = {"FedEx", "UPS", "DHL"};
+    std::map<QString, double> totals;
+    for (int i = 1; i <= Rows; ++i)
+        totals[QString::fromLatin1(groups[i % 3])] += i % 100;
+    return totals;
+}
+
+std::map<QString, double> FaultWorld::LoadedTotals() const
+{
+    std::map<QString, double> totals;
+    const TSeriesDetail& detail = DetailOf(*Parent);
+    for (int i = 0; i < detail.Count(); ++i)
+        totals[detail[i]->Title()] = Parent->MandatoryValueList()->Value(i);
+    return totals;
+}
+
 QStringList FaultWorld::GroupTitles() const
 {
     QStringList titles;

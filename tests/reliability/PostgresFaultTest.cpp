@@ -22,7 +22,6 @@ namespace {
 // Enough rows, and wide enough, that the walk is far from its end when the server dies:
 // the engine streams them, it does not hold them all.
 constexpr int RowCount = 200000;
-const char* const Groups[] = {"FedEx", "UPS", "DHL"};
 constexpr int TimeoutSeconds = 2;
 
 void ExpectTimeoutMessage(const QString& Message)
@@ -30,15 +29,6 @@ void ExpectTimeoutMessage(const QString& Message)
     EXPECT_TRUE(Message.contains(QStringLiteral("The database server did not answer within %1 s").arg(TimeoutSeconds)))
         << Message.toStdString();
     EXPECT_TRUE(Message.contains(QStringLiteral("Alias: FAULTDB"))) << Message.toStdString();
-}
-
-// Row i (from 1): group i % 3, amount i % 100.
-std::map<QString, double> ExpectedTotals()
-{
-    std::map<QString, double> totals;
-    for (int i = 1; i <= RowCount; ++i)
-        totals[QString::fromLatin1(Groups[i % 3])] += i % 100;
-    return totals;
 }
 
 class PostgresFault : public FaultWorld {
@@ -80,16 +70,6 @@ protected:
 
     static bool ServerAnswers() { return Server->Psql(QStringLiteral("SELECT 1;")); }
 
-    // The group totals the source series holds, by group title.
-    std::map<QString, double> LoadedTotals()
-    {
-        std::map<QString, double> totals;
-        const TSeriesDetail& detail = DetailOf(*Parent);
-        for (int i = 0; i < detail.Count(); ++i)
-            totals[detail[i]->Title()] = Parent->MandatoryValueList()->Value(i);
-        return totals;
-    }
-
     static inline std::unique_ptr<TPrivatePostgres> Server;
     static inline QString SkipReason;
     static inline QString SetUpError;
@@ -110,7 +90,7 @@ TEST_F(PostgresFault, ServerDownWhenOpeningIsAClearErrorAndOpensOnceBack)
 
     ASSERT_TRUE(Server->Start());
     OpenAndAttach();
-    EXPECT_EQ(LoadedTotals(), ExpectedTotals());
+    EXPECT_EQ(LoadedTotals(), RowNumberedTotals(RowCount));
 }
 
 TEST_F(PostgresFault, ServerStoppedInTheMiddleOfAWalk)
@@ -136,10 +116,12 @@ TEST_F(PostgresFault, ServerStoppedInTheMiddleOfAWalk)
     EXPECT_LT(walked, RowCount);
     EXPECT_FALSE(Table->ControlsDisabled());
 
-    // Closing needs no server, and the same table walks the whole table once it is back.
+    // Closing needs no server, and the same table walks the whole table once it is back
+    // (under the default bound, as a slow machine may need).
     Table->Close();
     EXPECT_FALSE(Table->Active());
     ASSERT_TRUE(Server->Start());
+    WriteAliases(Server->AliasSection(QLatin1String(Alias)).toUtf8());
     Table->Open();
     int all = 0;
     for (; !Table->Eof(); Table->Next())
@@ -149,54 +131,7 @@ TEST_F(PostgresFault, ServerStoppedInTheMiddleOfAWalk)
 
 TEST_F(PostgresFault, ServerStoppedInTheMiddleOfACrossTabLoad)
 {
-    MakePipeline();
-    // The records are walked, so that the server dies while they stream (an aggregate is
-    // read whole before the first group series is made, and nothing is asked after it).
-    Source->EngineAggregates = false;
-    Table->Open();
-    // The event loop runs: the opening's snapshot ends, and the load stands alone.
-    QCoreApplication::processEvents();
-    Parent->SetDataSource(Source);  // inactive: bound, nothing loaded
-    // The table holds nothing open between loads, so the server dies under the walk
-    // itself: when the walk has made its third group series.
-    struct TKiller : IChartEventListener {
-        TPrivatePostgres* Server = nullptr;
-        int Added = 0;
-        bool Killed = false;
-        void ChartEvent(const TChartEvent& AEvent) override
-        {
-            if (AEvent.InheritsFrom(TSeriesEvent::StaticClass()) &&
-                static_cast<const TSeriesEvent&>(AEvent).Event == seAdd && ++Added == 3)
-                Killed = Server->Kill();
-        }
-    } killer;
-    killer.Server = Server.get();
-    Chart->AddListener(&killer);
-
-    try {
-        Source->SetActive(true);
-        ADD_FAILURE() << "loaded the whole table without the server";
-    } catch (const EDatabaseError& e) {
-        EXPECT_FALSE(e.Message().trimmed().isEmpty());
-    }
-    Chart->RemoveListener(&killer);
-    ASSERT_TRUE(killer.Killed);
-    EXPECT_FALSE(Table->ControlsDisabled());
-    EXPECT_FALSE(Source->IsLoading());
-    EXPECT_FALSE(Source->Active());
-    EXPECT_FALSE(Parent->Active());
-    // The walk was under way: the groups of the first records were built.
-    EXPECT_EQ(GroupTitles(), (QStringList{QStringLiteral("UPS"), QStringLiteral("DHL"), QStringLiteral("FedEx")}));
-    Draw();
-
-    ASSERT_TRUE(Server->Start());
-    Table->Close();
-    EXPECT_TRUE(GroupTitles().isEmpty());
-    Table->Open();
-    Source->SetActive(true);
-    EXPECT_EQ(LoadedTotals(), ExpectedTotals());
-    EXPECT_TRUE(Source->Active());
-    Draw();
+    KillUnderACrossTabWalkAndWalkAgain(*Server, RowNumberedTotals(RowCount));
 }
 
 TEST_F(PostgresFault, AStoppedPostmasterIsAClearErrorWithinTheBound)
@@ -214,7 +149,7 @@ TEST_F(PostgresFault, AStoppedPostmasterIsAClearErrorWithinTheBound)
 
     ASSERT_TRUE(TPrivatePostgres::Thaw(thaw.Pid));
     OpenAndAttach();
-    EXPECT_EQ(LoadedTotals(), ExpectedTotals());
+    EXPECT_EQ(LoadedTotals(), RowNumberedTotals(RowCount));
 }
 
 TEST_F(PostgresFault, ABackendStoppedMidWalkIsAClearErrorWithinTheBound)
@@ -255,7 +190,7 @@ TEST_F(PostgresFault, ABackendEndedBetweenStatementsReportsTheServersWords)
     OpenAndAttach();
     // The window is up: the event loop has run.
     QCoreApplication::processEvents();
-    ASSERT_EQ(LoadedTotals(), ExpectedTotals());
+    ASSERT_EQ(LoadedTotals(), RowNumberedTotals(RowCount));
     ASSERT_TRUE(
         Server->Psql(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                                     "WHERE application_name = 'crosschart';")));
@@ -275,7 +210,7 @@ TEST_F(PostgresFault, ABackendEndedBetweenStatementsReportsTheServersWords)
     }
     // The next statement connects afresh.
     Source->Refresh();
-    EXPECT_EQ(LoadedTotals(), ExpectedTotals());
+    EXPECT_EQ(LoadedTotals(), RowNumberedTotals(RowCount));
 }
 
 TEST_F(PostgresFault, AfterStartUpNothingHoldsTheTable)
@@ -285,7 +220,7 @@ TEST_F(PostgresFault, AfterStartUpNothingHoldsTheTable)
     // The start-up's two loads shared one snapshot, which ends as the window comes up and
     // the event loop runs.
     QCoreApplication::processEvents();
-    ASSERT_EQ(LoadedTotals(), ExpectedTotals());
+    ASSERT_EQ(LoadedTotals(), RowNumberedTotals(RowCount));
     QString error;
     EXPECT_TRUE(
         Server->Psql(QStringLiteral("SET lock_timeout = '1s'; BEGIN; LOCK TABLE orders IN ACCESS EXCLUSIVE MODE; "

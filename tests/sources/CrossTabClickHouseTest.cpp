@@ -123,36 +123,7 @@ TEST_F(CrossTabClickHouse, EveryBarFindsTheRecordsItSums)
         server.Source->SetCaseSensitive(caseSensitive);
         server.Source->SetActive(false);
         server.Source->SetActive(true);
-        std::vector<qint64> seen;
-        TSeriesDetail& detail = DetailOf(*server.Parent);
-        for (int g = 0; g < detail.Count(); ++g) {
-            for (int j = 0; j < detail[g]->Count(); ++j) {
-                if (detail[g]->IsNull(j))
-                    continue;
-                const TCrossTabCell cell{detail[g]->Title(), detail[g]->Labels().Label(j)};
-                SCOPED_TRACE((cell.Group + QStringLiteral(" on ") + cell.Label).toStdString());
-                const auto bits = static_cast<qint64>(detail[g]->MandatoryValueList()->Value(j));
-                std::vector<qint64> expected;
-                for (int i = 0; i < 18; ++i)
-                    if (bits & (qint64(1) << i))
-                        expected.push_back(i + 1);
-                auto* records = new TTable(Form);
-                records->SetDatabaseName(QString::fromLatin1(TClickHouseServer::Alias));
-                records->SetTableName(name);
-                records->SetCellMatches(CrossTabCellMatches(*server.Source, cell));
-                records->Open();
-                std::vector<qint64> found;
-                for (records->First(); !records->Eof(); records->Next())
-                    found.push_back(records->FieldByName(QStringLiteral("OrderNo"))->AsInteger());
-                std::sort(found.begin(), found.end());
-                EXPECT_EQ(found, expected);
-                seen.insert(seen.end(), found.begin(), found.end());
-                records->Free();
-            }
-        }
-        std::sort(seen.begin(), seen.end());
-        EXPECT_EQ(seen.size(), 18u);
-        EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+        ExpectEveryBarFindsTheRecordsItSums(Form, QString::fromLatin1(TClickHouseServer::Alias), name, server, 18);
     }
 }
 

@@ -7,12 +7,14 @@
 #include "CrossTabFixture.h"
 
 #include "platform/data/Engine.h"
+#include "sources/crosstab/CrossTabCell.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <random>
 
 struct TSeriesPicture {
@@ -173,4 +175,42 @@ inline bool WithinMs(int Bound, const std::function<bool()>& Done)
         QThread::msleep(20);
     }
     return false;
+}
+
+// Every bar of a load over Records orders whose amounts are powers of two (record i, from
+// 1, paid 2^(i-1)) finds, through its cells, exactly the records whose amounts it sums, and
+// every record is found once.
+inline void ExpectEveryBarFindsTheRecordsItSums(TComponent* Form, const QString& Alias, const QString& Table,
+                                                const TServerCrossTab& Server, int Records)
+{
+    TSeriesDetail& detail = DetailOf(*Server.Parent);
+    std::vector<qint64> seen;
+    for (int g = 0; g < detail.Count(); ++g) {
+        for (int j = 0; j < detail[g]->Count(); ++j) {
+            if (detail[g]->IsNull(j))
+                continue;
+            const TCrossTabCell cell{detail[g]->Title(), detail[g]->Labels().Label(j)};
+            SCOPED_TRACE((cell.Group + QStringLiteral(" on ") + cell.Label).toStdString());
+            const auto bits = static_cast<qint64>(detail[g]->MandatoryValueList()->Value(j));
+            std::vector<qint64> expected;
+            for (int i = 0; i < Records; ++i)
+                if (bits & (qint64(1) << i))
+                    expected.push_back(i + 1);
+            auto* records = new TTable(Form);
+            records->SetDatabaseName(Alias);
+            records->SetTableName(Table);
+            records->SetCellMatches(CrossTabCellMatches(*Server.Source, cell));
+            records->Open();
+            std::vector<qint64> found;
+            for (records->First(); !records->Eof(); records->Next())
+                found.push_back(records->FieldByName(QStringLiteral("OrderNo"))->AsInteger());
+            std::sort(found.begin(), found.end());
+            EXPECT_EQ(found, expected);
+            seen.insert(seen.end(), found.begin(), found.end());
+            records->Free();
+        }
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen.size(), static_cast<size_t>(Records));
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
 }

@@ -2,6 +2,7 @@
 #include "Alias.h"
 
 #include "DBError.h"
+#include "EngineRegistry.h"
 #include "IniSections.h"
 
 #include "platform/core/SmallFile.h"
@@ -161,40 +162,26 @@ TDatabaseAlias FromSection(const QString& Name, const TSection& Section, const Q
 {
     TDatabaseAlias alias;
     alias.Name = Name;
-    const QString driver = Value(Section, QStringLiteral("driver")).toLower();
-    if (driver == u"sqlite" || driver == u"sqlite3" || driver == u"qsqlite")
-        alias.Driver = TDatabaseAlias::drSqlite;
-    else if (driver == u"postgresql" || driver == u"postgres" || driver == u"pgsql" || driver == u"qpsql")
-        alias.Driver = TDatabaseAlias::drPostgreSQL;
-    else if (driver == u"clickhouse")
-        alias.Driver = TDatabaseAlias::drClickHouse;
-    else
-        throw EDatabaseError(
-            QCoreApplication::translate("Alias", "Alias %1: unknown driver '%2' (use sqlite, postgresql or clickhouse)")
-                .arg(Name, driver));
+    alias.Driver = Value(Section, QStringLiteral("driver")).toLower();
+    const TEngineKind& engine = EngineOf(alias);
+    alias.Driver = engine.Name();
 
     alias.Database = Value(Section, QStringLiteral("database"));
     if (alias.Database.isEmpty())
         throw EDatabaseError(QCoreApplication::translate("Alias", "Alias %1 names no database").arg(Name));
     // A file's locks are waited for up to the alias's timeout too, by default for less
     // time than a server's answer: a read that waits holds the window.
-    const bool sqlite = alias.Driver == TDatabaseAlias::drSqlite;
-    alias.Timeout = WholeNumber(FileName, Name, Section, QStringLiteral("timeout"), 86400,
-                                sqlite ? TDatabaseAlias::SqliteTimeout : alias.Timeout,
+    alias.Timeout = WholeNumber(FileName, Name, Section, QStringLiteral("timeout"), 86400, engine.DefaultTimeout,
                                 QCoreApplication::translate("Alias", "timeout in seconds"));
-    const QStringList fileKeys = {QStringLiteral("driver"), QStringLiteral("database"), QStringLiteral("timeout")};
-    if (sqlite) {
-        CheckKeys(FileName, Name, Section, QStringLiteral("sqlite"), fileKeys);
+    QStringList keys = {QStringLiteral("driver"), QStringLiteral("database"), QStringLiteral("timeout")};
+    if (!engine.FileDatabase)
+        keys << QStringLiteral("host") << QStringLiteral("port") << QStringLiteral("user") << QStringLiteral("password")
+             << QStringLiteral("password_file");
+    CheckKeys(FileName, Name, Section, engine.Name(), keys + engine.ExtraKeys);
+    if (engine.FileDatabase) {
         alias.Database = RelativeTo(FileName, alias.Database);
         return alias;
     }
-    QStringList serverKeys = fileKeys + QStringList{QStringLiteral("host"), QStringLiteral("port"),
-                                                    QStringLiteral("user"), QStringLiteral("password"),
-                                                    QStringLiteral("password_file")};
-    // A channel to LISTEN on is PostgreSQL's alone.
-    if (alias.Driver == TDatabaseAlias::drPostgreSQL)
-        serverKeys << QStringLiteral("notify");
-    CheckKeys(FileName, Name, Section, driver, serverKeys);
 
     alias.Host = Value(Section, QStringLiteral("host"));
     alias.Port = WholeNumber(FileName, Name, Section, QStringLiteral("port"), 65535, alias.Port,

@@ -25,11 +25,10 @@
 // Relative database and password file paths count from the folder of the file that
 // defines the alias. A password file must be a regular file only its owner may read.
 struct TDatabaseAlias {
-    enum TDriver { drSqlite, drPostgreSQL, drClickHouse };
-
     QString Name;
-    TDriver Driver = drSqlite;
-    QString Database;  // the file for SQLite, the database name for PostgreSQL and ClickHouse
+    // The engine, by the first of its driver names (see EngineRegistry.h).
+    QString Driver = QStringLiteral("sqlite");
+    QString Database;  // the file of a file engine (SQLite), else the server's database name
     QString Host;
     int Port = 0;  // 0: the driver's default
     QString User;
@@ -38,9 +37,6 @@ struct TDatabaseAlias {
     // A PostgreSQL channel the program listens on, for writers that NOTIFY it of their
     // commits (key "notify"); empty: none.
     QString Notify;
-    // What an SQLite alias's timeout is when its section gives none: how long a read or a
-    // post waits for another program's lock on the file.
-    static constexpr int SqliteTimeout = 5;
 };
 
 // Raises EDatabaseError for an unknown alias, an unreadable aliases file, an unknown

@@ -2,6 +2,7 @@
 #include "ChangeFollower.h"
 
 #include "Alias.h"
+#include "EngineRegistry.h"
 #include "Table.h"
 
 #include "platform/core/Exception.h"
@@ -35,7 +36,7 @@ QString TChangeFollower::WatchedFile() const
 {
     try {
         const TDatabaseAlias alias = ResolveAlias(FTable.DatabaseName());
-        return alias.Driver == TDatabaseAlias::drSqlite ? alias.Database : QString();
+        return EngineOf(alias).FileDatabase ? alias.Database : QString();
     } catch (const Exception&) {
         return {};
     }

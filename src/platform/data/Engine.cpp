@@ -2,23 +2,13 @@
 #include "Engine.h"
 
 #include "Alias.h"
-#include "platform/data/engines/clickhouse/ClickHouseEngine.h"
-#include "platform/data/engines/postgresql/PgEngine.h"
-#include "platform/data/engines/sqlite/SqliteEngine.h"
+#include "EngineRegistry.h"
 
 #include <atomic>
 
 std::unique_ptr<TEngineConnection> ConnectDatabase(const TDatabaseAlias& Alias)
 {
-    switch (Alias.Driver) {
-    case TDatabaseAlias::drPostgreSQL:
-        return ConnectPostgreSQL(Alias);
-    case TDatabaseAlias::drClickHouse:
-        return ConnectClickHouse(Alias);
-    case TDatabaseAlias::drSqlite:
-        break;
-    }
-    return ConnectSqlite(Alias);
+    return EngineOf(Alias).Connect(Alias);
 }
 
 namespace {
@@ -26,6 +16,23 @@ namespace {
 std::atomic<qint64> StatementsSent{0};
 
 }  // namespace
+
+QString QuotedName(const QString& Name, QChar Quote)
+{
+    QString quoted = Name;
+    quoted.replace(Quote, QString(2, Quote));
+    return Quote + quoted + Quote;
+}
+
+bool SnapshotContentVersion(bool Inside, qint64 Serial, qint64& Handle, qint64& Changes, qint64& Others)
+{
+    if (!Inside)
+        return false;
+    Handle = Serial;
+    Changes = 0;
+    Others = 0;
+    return true;
+}
 
 qint64 ServerStatementsSent()
 {

@@ -170,9 +170,46 @@ public:
     virtual bool SupportsReturning() const = 0;
     // Whether a statement may run while a cursor of the same connection is streaming.
     virtual bool ConcurrentStatements() const = 0;
+
+    // The parts of a table's statements that engines spell each their own way. Every name
+    // comes quoted, every value as a "?" parameter.
+    //
     // The clause that skips the first rows, with one parameter for their number, where
     // no LIMIT comes before it.
     virtual QString OffsetSql() const { return QStringLiteral(" OFFSET ?"); }
+    // The clause that keeps a query's first row only; AtPosition: the row at a position
+    // instead, with one parameter for the rows before it.
+    virtual QString OneRowSql(bool AtPosition) const
+    {
+        return AtPosition ? QStringLiteral(" LIMIT 1 OFFSET ?") : QStringLiteral(" LIMIT 1");
+    }
+    // The statement that counts the rows of a table under a condition (Where: empty, or
+    // " WHERE ...").
+    virtual QString CountSql(const QString& QuotedTable, const QString& Where) const
+    {
+        return QStringLiteral("SELECT count(*) FROM ") + QuotedTable + Where;
+    }
+    // The statement that inserts a row of the named columns' values (one mark each), or of
+    // every column's default where none is named.
+    virtual QString InsertSql(const QString& QuotedTable, const QStringList& Columns, const QStringList& Marks) const
+    {
+        if (Columns.isEmpty())
+            return InsertDefaultsSql(QuotedTable);
+        return QStringLiteral("INSERT INTO ") + QuotedTable + QStringLiteral(" (") +
+               Columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + Marks.join(QStringLiteral(", ")) +
+               u')';
+    }
+    virtual QString InsertDefaultsSql(const QString& QuotedTable) const
+    {
+        return QStringLiteral("INSERT INTO ") + QuotedTable + QStringLiteral(" DEFAULT VALUES");
+    }
+    // The clause after an INSERT that answers the new row's Columns (see SupportsReturning).
+    virtual QString ReturningSql(const QStringList& Columns) const
+    {
+        return QStringLiteral(" RETURNING ") + Columns.join(QStringLiteral(", "));
+    }
+    // Ends what BeginWrite opened: commits it, or rolls it back.
+    virtual void EndWrite(bool Commit) { Execute(Commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"), {}); }
     // Called before the first write: a connection opened for reading only gets ready to
     // write, or raises why it cannot.
     virtual void PrepareForWriting() {}
@@ -248,6 +285,12 @@ public:
 // and benchmarks that count the round trips of a start-up.
 qint64 ServerStatementsSent();
 void CountServerStatement();
+
+// Name as an identifier between two Quote characters, each Quote in it doubled.
+QString QuotedName(const QString& Name, QChar Quote);
+// TEngineConnection::ContentVersion inside a snapshot that every read keeps to: the
+// snapshot's Serial and no changes; false when Inside is false (no such snapshot).
+bool SnapshotContentVersion(bool Inside, qint64 Serial, qint64& Handle, qint64& Changes, qint64& Others);
 
 // Connects to the database an alias names. Context lines name the alias.
 std::unique_ptr<TEngineConnection> ConnectDatabase(const TDatabaseAlias& Alias);

@@ -221,8 +221,8 @@ private:
                 const QString column = FieldSql(field, fold);
                 const QString length = Param(ftString, prefix);
                 const QString value = Param(ftString, prefix);
-                return QStringLiteral("(substr(%1, 1, length(%2)) %3 %4)")
-                    .arg(column, length, op, fold ? FDialect.LowerSql(value) : value);
+                return QStringLiteral("(substr(%1, 1, %2) %3 %4)")
+                    .arg(column, FDialect.LengthSql(length), op, fold ? FDialect.LowerSql(value) : value);
             }
             const QString value = Param(ftString, text);
             return u'(' + FieldSql(field, fold) + u' ' + op + u' ' + (fold ? FDialect.LowerSql(value) : value) + u')';

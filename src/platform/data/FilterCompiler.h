@@ -24,6 +24,8 @@ public:
     virtual QString ParamSql(TFieldType Type) const = 0;
     // Case folding of a text expression, for case-insensitive comparisons.
     virtual QString LowerSql(const QString& Sql) const = 0;
+    // The number of characters (not bytes) of a text expression.
+    virtual QString LengthSql(const QString& Sql) const { return QStringLiteral("length(") + Sql + u')'; }
     // A date or date-and-time field compared (Operator) with a date literal (Serial), where
     // the engine has a faster form than ComparableSql against DateParam with the same
     // answer: the condition, its parameters appended to Params in order. Empty for the

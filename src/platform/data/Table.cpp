@@ -4,6 +4,7 @@
 #include "Alias.h"
 #include "DBError.h"
 #include "Engine.h"
+#include "EngineRegistry.h"
 #include "EngineScan.h"
 #include "FilterCompiler.h"
 #include "SlicePlan.h"
@@ -17,13 +18,45 @@
 #include <algorithm>
 #include <limits>
 
+// The cursor's states, and the members that make each:
+//
+//   Closed       FConnection null; every other member as InternalClose leaves it.
+//   Empty        open (FConnection set), FHaveRecord false: no record under the filter, or
+//                none fetched yet (an opening reads no record).
+//   Resting      FHaveRecord, no FStream. The record is FCurrentKey / FCurrentIntKey (when
+//                FKeyUsable) and FPosition (-1: unknown); FRow is its copy, or null after a
+//                write, and Cells() then fetches it again by key or position.
+//   Streaming    FStream running: on a record (FStreamOnRow, FRow null) whose key and
+//                position are taken as for Resting, FStreamPosition the next one's place,
+//                FParkPending once a park is queued for the event loop.
+//
+// Beside these, FFirstIsFresh: the opening's First fetched record 0 and nothing moved since
+// (the First after it keeps it), FKnownFirst: a search in slices found the filter's first
+// key inside a view of the database that ContentVersion still vouches for, and the
+// engine's snapshot that the opening asked for, held until EndSnapshot.
+//
+// The moves:
+//   InternalOpen                     Closed -> Empty (the snapshot held until the event
+//                                    loop runs: EndSnapshotWhenIdle)
+//   InternalFirst, FetchFirst,       any open state -> Resting on the record found (FetchOne,
+//   InternalGotoBookmark,            FetchFirstInSlices), or Empty when there is none
+//   InternalRefilter
+//   InternalNext                     Resting -> Streaming from after the record (StartStream);
+//                                    Streaming -> the next record (StepStream), or Resting on
+//                                    the last one (without a copy) when the statement ends
+//   Park                             Streaming -> Resting, the record copied into FRow: at the
+//                                    event loop (ParkWhenIdle), before a statement the
+//                                    engine cannot run beside the stream, before a write
+//   InternalPost, PostEdits          -> Resting without a copy (FRow null)
+//   InternalClose                    any -> Closed
 CC_DEFINE_CLASS_PROPS(TTable, TDataSet)
 
 namespace {
 
-// Runs f; a failure leaves with the table's name in front of its message.
+// Runs f; a failure leaves with the table's name in front of its message, so that the
+// user learns which table failed whichever step of the cursor it was.
 template <class F>
-auto Named(const TComponent* table, F&& f) -> decltype(f())
+auto RunWithTableName(const TComponent* table, F&& f) -> decltype(f())
 {
     try {
         return f();
@@ -142,7 +175,7 @@ TScanCell TKeptCell::View() const
 
 std::vector<TDataSet::TColumn> TTable::InternalOpen()
 {
-    return Named(this, [&] {
+    return RunWithTableName(this, [&] {
         if (FTableName.trimmed().isEmpty())
             throw EDatabaseError(QCoreApplication::translate("Table", "Missing TableName property"));
         const TDatabaseAlias alias = ResolveAlias(FDatabaseName);
@@ -195,7 +228,7 @@ std::vector<TDataSet::TColumn> TTable::InternalOpen()
             FEditRefusal = QCoreApplication::translate(
                 "Table", "This table has no key to find a record by; its records cannot be edited.");
         FContext.clear();
-        if (alias.Driver == TDatabaseAlias::drSqlite)
+        if (EngineOf(alias).FileDatabase)
             FContext << QStringLiteral("File: ") + alias.Database;
         FContext << QStringLiteral("Alias: ") + alias.Name;
         FRowidSql.clear();
@@ -287,9 +320,9 @@ bool TTable::ChangedElsewhere()
         if (!FConnection->FollowsTable() || (FLastServerLook.isValid() && FLastServerLook.elapsed() < 1000))
             return false;
         FLastServerLook.start();
-        return Named(this, [&] { return FConnection->TableChanged(); });
+        return RunWithTableName(this, [&] { return FConnection->TableChanged(); });
     }
-    const qint64 version = Named(this, [&] { return FConnection->DataVersion(); });
+    const qint64 version = RunWithTableName(this, [&] { return FConnection->DataVersion(); });
     if (version < 0)
         return false;
     const bool changed = FDataVersion >= 0 && version != FDataVersion;
@@ -364,7 +397,7 @@ QString TTable::SelectSql(TFrom From, bool OneRecord) const
             sql += QStringLiteral(", ") + rest.join(QStringLiteral(", "));
     }
     if (OneRecord)
-        sql += From == frPosition ? QStringLiteral(" LIMIT 1 OFFSET ?") : QStringLiteral(" LIMIT 1");
+        sql += FConnection->OneRowSql(From == frPosition);
     else if (From == frPosition)
         sql += FConnection->OffsetSql();
     return sql;
@@ -408,7 +441,7 @@ std::unique_ptr<TRecordScan> TTable::InternalScan(const std::vector<TField*>& Fi
         columns.push_back(field->Index());
         types.push_back(FTypes[static_cast<size_t>(field->Index())]);
     }
-    return Named(this, [&]() -> std::unique_ptr<TRecordScan> {
+    return RunWithTableName(this, [&]() -> std::unique_ptr<TRecordScan> {
         return std::make_unique<TEngineScan>(FConnection->Query(ScanSql(columns, QString()),
                                                                 FCompiledFilter ? FCompiledFilter->Params
                                                                                 : QVariantList()),
@@ -421,7 +454,7 @@ std::unique_ptr<TSlicedScan> TTable::InternalScanInSlices(const std::vector<TFie
     std::vector<int> columns;
     for (TField* field : Fields)
         columns.push_back(field->Index());
-    return Named(this, [&] { return Slices(columns, QString(), this); });
+    return RunWithTableName(this, [&] { return Slices(columns, QString(), this); });
 }
 
 std::unique_ptr<TSlicedScan> TTable::Slices(const std::vector<int>& Columns, const QString& Tail,
@@ -642,7 +675,7 @@ TEngineCursor& TTable::Cells()
         return *FStream;
     if (!FRow && FHaveRecord) {
         const QVariantList key = CurrentKey();
-        const bool found = Named(this, [&] {
+        const bool found = RunWithTableName(this, [&] {
             if (!key.isEmpty())
                 return FetchOne(frKey, key, FPosition);
             return FPosition >= 0 && FetchOne(frPosition, {}, FPosition);
@@ -661,7 +694,7 @@ bool TTable::InternalFirst()
         FFirstIsFresh = false;
         return true;
     }
-    return Named(this, [&] {
+    return RunWithTableName(this, [&] {
         if (!FetchFirst())
             return false;
         // Fetched by the opening: the First that usually follows keeps it, unless the
@@ -740,7 +773,7 @@ bool TTable::FetchFirst()
 
 bool TTable::InternalNext()
 {
-    return Named(this, [&] {
+    return RunWithTableName(this, [&] {
         if (FStream)
             return StepStream();
         if (!FHaveRecord)
@@ -764,7 +797,7 @@ TBookmark TTable::InternalBookmark() const
 
 bool TTable::InternalGotoBookmark(const TBookmark& Bookmark, bool Exact)
 {
-    return Named(this, [&] {
+    return RunWithTableName(this, [&] {
         if (!Bookmark.Key.isEmpty() && FKeyed)
             return FetchOne(Exact ? frKey : frFromKey, Bookmark.Key, Exact ? Bookmark.Position : -1);
         return Bookmark.Position >= 0 && FetchOne(frPosition, {}, Bookmark.Position);
@@ -773,7 +806,7 @@ bool TTable::InternalGotoBookmark(const TBookmark& Bookmark, bool Exact)
 
 QVariantList TTable::InternalPost(bool Inserting, const std::vector<QVariant>& Values, const std::vector<bool>& Changed)
 {
-    return Named(this, [&] {
+    return RunWithTableName(this, [&] {
         Park();
         FFirstIsFresh = false;
         FKnownFirst = {};
@@ -796,10 +829,7 @@ QVariantList TTable::InternalPost(bool Inserting, const std::vector<QVariant>& V
             for (size_t i = 0; i < Values.size(); ++i)
                 if (Changed[i])
                     CheckWritable(i, Values[i]);
-            QString sql = QStringLiteral("INSERT INTO ") + FQuotedTable;
-            sql += names.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
-                                   : QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
-                                         QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
+            const QString sql = FConnection->InsertSql(FQuotedTable, names, marks);
             key.clear();
             if (!FKeyed) {
                 FConnection->Execute(sql, params);
@@ -807,9 +837,7 @@ QVariantList TTable::InternalPost(bool Inserting, const std::vector<QVariant>& V
                 QStringList keyNames;
                 for (int k : FKeyColumns)
                     keyNames << (k < FQuotedColumns.size() ? FQuotedColumns[k] : FRowidSql);
-                auto returned = FConnection->Query(sql + QStringLiteral(" RETURNING ") +
-                                                       keyNames.join(QStringLiteral(", ")),
-                                                   params);
+                auto returned = FConnection->Query(sql + FConnection->ReturningSql(keyNames), params);
                 if (returned->Step())
                     for (int k = 0; k < static_cast<int>(FKeyColumns.size()); ++k)
                         key << returned->Value(k);
@@ -845,10 +873,10 @@ QVariantList TTable::InternalPost(bool Inserting, const std::vector<QVariant>& V
 
 int TTable::InternalRecordCount()
 {
-    return Named(this, [&] {
+    return RunWithTableName(this, [&] {
         if (!FConnection->ConcurrentStatements())
             Park();
-        auto cursor = FConnection->Query(QStringLiteral("SELECT count(*) FROM ") + FQuotedTable + WhereSql(QString()),
+        auto cursor = FConnection->Query(FConnection->CountSql(FQuotedTable, WhereSql(QString())),
                                          FCompiledFilter ? FCompiledFilter->Params : QVariantList());
         return cursor->Step() ? static_cast<int>(cursor->Int64(0)) : 0;
     });
@@ -856,7 +884,7 @@ int TTable::InternalRecordCount()
 
 bool TTable::InternalRefilter(const QString& Filter, bool Filtered, TFilterOptions Options)
 {
-    return Named(this, [&] {
+    return RunWithTableName(this, [&] {
         std::unique_ptr<TCompiledFilter> compiled = Compile(Filter, Filtered, Options);
         std::swap(FCompiledFilter, compiled);
         FFirstIsFresh = false;

@@ -153,11 +153,11 @@ void TTable::PostEdits(const std::vector<TRecordEdit>& Edits, const std::functio
                                         "TableEdits", "The record's key names %1 records; nothing was written.")
                                         .arg(changed));
                         }
-                        FConnection->Execute(QStringLiteral("COMMIT"), {});
+                        FConnection->EndWrite(true);
                     },
                     [&] {
                         try {
-                            FConnection->Execute(QStringLiteral("ROLLBACK"), {});
+                            FConnection->EndWrite(false);
                         } catch (...) {
                             // A connection that is gone has rolled back by itself.
                         }

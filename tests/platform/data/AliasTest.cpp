@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 #include "platform/data/Alias.h"
 #include "platform/data/DBError.h"
+#include "platform/data/EngineRegistry.h"
 #include "platform/data/Table.h"
 
 #include <gmock/gmock.h>
@@ -109,7 +110,7 @@ TEST_F(AliasTest, ABuiltInAliasResolvesUnlessAFileDefinesIt)
     for (const QString& name : {QStringLiteral("BUILTIN"), QStringLiteral("builtin")}) {
         const TDatabaseAlias alias = ResolveAlias(name);
         EXPECT_EQ(alias.Name, QStringLiteral("BUILTIN"));
-        EXPECT_EQ(alias.Driver, TDatabaseAlias::drSqlite);
+        EXPECT_EQ(alias.Driver, QStringLiteral("sqlite"));
         EXPECT_EQ(alias.Database, QStringLiteral("/x/built-in.db"));
     }
 
@@ -151,14 +152,16 @@ TEST_F(AliasTest, AFileDefinesAliasesAndMayRedefineSalesDemo)
           "[PLAINPG]\ndriver=postgresql\ndatabase=x\n"
           "[BADTIMEOUT]\ndriver=postgresql\ndatabase=x\ntimeout=0\n"
           "[NODB]\ndriver=sqlite\n"
-          "[BADPORT]\ndriver=postgresql\ndatabase=x\nport=99999\n");
+          "[BADPORT]\ndriver=postgresql\ndatabase=x\nport=99999\n"
+          "[SHOP]\ndriver=MySQL\nhost=/run/mysqld/mysqld.sock\ndatabase=shop\nuser=reader\npassword=pw\n"
+          "[SHOPNOTIFY]\ndriver=mariadb\ndatabase=shop\nnotify=orders\n");
     WriteSecret(Dir.filePath(QStringLiteral("secret.txt")), "pa ss\n");
     TEnvScope named("CROSSCHART_ALIASES", Ini());
 
     const TDatabaseAlias demo = ResolveAlias(QStringLiteral("SALESDEMO"));
     EXPECT_EQ(demo.Database, Dir.filePath(QStringLiteral("demo/other.db")));
     const TDatabaseAlias sales = ResolveAlias(QStringLiteral("sales"));
-    EXPECT_EQ(sales.Driver, TDatabaseAlias::drPostgreSQL);
+    EXPECT_EQ(sales.Driver, QStringLiteral("postgresql"));
     EXPECT_EQ(sales.Host, QStringLiteral("/run/pg"));
     EXPECT_EQ(sales.Port, 5433);
     EXPECT_EQ(sales.Database, QStringLiteral("sales"));
@@ -167,14 +170,20 @@ TEST_F(AliasTest, AFileDefinesAliasesAndMayRedefineSalesDemo)
     EXPECT_EQ(sales.Timeout, 5);
     // The default bounds: a server's answer, another program's lock on an SQLite file.
     EXPECT_EQ(ResolveAlias(QStringLiteral("PLAINPG")).Timeout, 30);
-    EXPECT_EQ(demo.Timeout, TDatabaseAlias::SqliteTimeout);
+    EXPECT_EQ(demo.Timeout, FindEngine(QStringLiteral("sqlite"))->DefaultTimeout);
+    // Another name of an engine is that engine, in any case.
+    const TDatabaseAlias shop = ResolveAlias(QStringLiteral("SHOP"));
+    EXPECT_EQ(shop.Driver, QStringLiteral("mariadb"));
+    EXPECT_EQ(shop.Host, QStringLiteral("/run/mysqld/mysqld.sock"));
+    EXPECT_EQ(shop.Timeout, 30);
 
     struct TCase {
         const char* Alias;
         const char* Message;
     };
     const TCase failures[] = {
-        {"BADDRIVER", "Alias BADDRIVER: unknown driver 'oracle'"},
+        {"BADDRIVER", "Alias BADDRIVER: unknown driver 'oracle' (use sqlite, postgresql, clickhouse, mariadb)"},
+        {"SHOPNOTIFY", "the key 'notify' is not one a mariadb alias takes"},
         {"NODB", "Alias NODB names no database"},
         {"BADPORT", "Alias BADPORT: '99999' is not a valid port"},
         {"BADTIMEOUT", "Alias BADTIMEOUT: '0' is not a valid timeout in seconds"},
@@ -252,17 +261,17 @@ TEST_F(AliasTest, TheReadmeExampleWorksAsWritten)
         const qsizetype end = text.indexOf(QStringLiteral("```"), at + 7);
         examples << text.mid(at + 7, end - at - 7);
     }
-    ASSERT_EQ(examples.size(), 2) << "the README shows a server example and a ClickHouse one";
+    ASSERT_EQ(examples.size(), 3) << "the README shows a server example, a ClickHouse one and a MariaDB one";
     Write(Ini(), examples[0].toUtf8());
     WriteSecret(Dir.filePath(QStringLiteral("sales-password")), "s3cret\n");
     WriteSecret(Dir.filePath(QStringLiteral("ch-password")), "ch\n");
     TEnvScope named("CROSSCHART_ALIASES", Ini());
 
     const TDatabaseAlias demo = ResolveAlias(QStringLiteral("SALESDEMO"));
-    EXPECT_EQ(demo.Driver, TDatabaseAlias::drSqlite);
+    EXPECT_EQ(demo.Driver, QStringLiteral("sqlite"));
     EXPECT_EQ(demo.Database, QStringLiteral("/data/orders.db"));
     const TDatabaseAlias sales = ResolveAlias(QStringLiteral("SALES"));
-    EXPECT_EQ(sales.Driver, TDatabaseAlias::drPostgreSQL);
+    EXPECT_EQ(sales.Driver, QStringLiteral("postgresql"));
     EXPECT_EQ(sales.Host, QStringLiteral("db.example.org"));
     EXPECT_EQ(sales.Port, 5432);
     EXPECT_EQ(sales.Database, QStringLiteral("sales"));
@@ -271,12 +280,21 @@ TEST_F(AliasTest, TheReadmeExampleWorksAsWritten)
 
     Write(Ini(), examples[1].toUtf8());
     const TDatabaseAlias clickhouse = ResolveAlias(QStringLiteral("SALESDEMO"));
-    EXPECT_EQ(clickhouse.Driver, TDatabaseAlias::drClickHouse);
+    EXPECT_EQ(clickhouse.Driver, QStringLiteral("clickhouse"));
     EXPECT_EQ(clickhouse.Host, QStringLiteral("ch.example.org"));
     EXPECT_EQ(clickhouse.Port, 8123);
     EXPECT_EQ(clickhouse.Database, QStringLiteral("sales"));
     EXPECT_EQ(clickhouse.User, QStringLiteral("reader"));
     EXPECT_EQ(clickhouse.Password, QStringLiteral("ch"));
+
+    Write(Ini(), examples[2].toUtf8());
+    WriteSecret(Dir.filePath(QStringLiteral("shop-password")), "shop\n");
+    const TDatabaseAlias mariadb = ResolveAlias(QStringLiteral("SALESDEMO"));
+    EXPECT_EQ(mariadb.Driver, QStringLiteral("mariadb"));
+    EXPECT_EQ(mariadb.Host, QStringLiteral("/run/mysqld/mysqld.sock"));
+    EXPECT_EQ(mariadb.Database, QStringLiteral("shop"));
+    EXPECT_EQ(mariadb.Password, QStringLiteral("shop"));
+    EXPECT_EQ(mariadb.Timeout, 30);
 }
 
 TEST_F(AliasTest, ValuesAreReadTheWayIniFilesMeanThem)
@@ -292,7 +310,7 @@ TEST_F(AliasTest, ValuesAreReadTheWayIniFilesMeanThem)
           "[COMMA]\r\ndriver=postgresql\r\ndatabase=x\r\npassword=a,b\r\n");
     TEnvScope named("CROSSCHART_ALIASES", Ini());
     const TDatabaseAlias sales = ResolveAlias(QStringLiteral("SALES"));
-    EXPECT_EQ(sales.Driver, TDatabaseAlias::drPostgreSQL);
+    EXPECT_EQ(sales.Driver, QStringLiteral("postgresql"));
     EXPECT_EQ(sales.Database, QStringLiteral("sales; east"));
     EXPECT_EQ(sales.Host, QStringLiteral("/run/pg   # not a comment in a value"));
     EXPECT_EQ(sales.Password, QStringLiteral("a,b; c"));

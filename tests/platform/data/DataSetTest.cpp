@@ -100,7 +100,7 @@ TEST_P(DataSetTest, FieldsHaveTheColumnsTypesAndTexts)
         {"Paid", {ftBoolean, ftBoolean}, "False", 0},
         {"Note", {ftString, ftString}, "O'Brien", 0},
     };
-    const int engine = GetParam() == TTestEngine::SQLite ? 0 : 1;
+    const int engine = GetParam().File() ? 0 : 1;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TField* f = Table->FieldByName(QString::fromLatin1(c.Name));
@@ -234,8 +234,8 @@ TEST_P(DataSetTest, ABookmarkOfAGoneRecordFailsAndTheCursorStays)
     const TBookmark gone = Table->GetBookmark();
     // Walked to the end, the table holds no read lock that would keep SQLite's writers out.
     Walk();
-    Db->Execute(QStringLiteral("DELETE FROM %T WHERE ") +
-                (GetParam() == TTestEngine::SQLite ? "OrderNo" : "\"OrderNo\"") + QStringLiteral(" = 1002"));
+    Db->Execute(QStringLiteral("DELETE FROM %T WHERE ") + Db->Quoted(QStringLiteral("OrderNo")) +
+                QStringLiteral(" = 1002"));
     // The user comes back later: the event loop has run, and the opening's snapshot is over.
     QCoreApplication::processEvents();
     try {
@@ -400,8 +400,8 @@ TEST_P(DataSetTest, BadEditsFailClearlyAndLoseNothing)
     EXPECT_EQ(Table->FieldByName(QStringLiteral("Note"))->AsString(), QStringLiteral("kept"));
     Table->FieldByName(QStringLiteral("OrderNo"))->SetAsInteger(1001);
     Table->Post();
-    EXPECT_EQ(Db->Scalar(QStringLiteral("SELECT count(*) FROM %T WHERE ") +
-                         (GetParam() == TTestEngine::SQLite ? "Note" : "\"Note\"") + QStringLiteral(" = 'kept'"))
+    EXPECT_EQ(Db->Scalar(QStringLiteral("SELECT count(*) FROM %T WHERE ") + Db->Quoted(QStringLiteral("Note")) +
+                         QStringLiteral(" = 'kept'"))
                   .toInt(),
               1);
 }
@@ -442,10 +442,7 @@ TEST_P(DataSetTest, ANumberThatIsNotFiniteIsRefusedOnEveryWriteWithTheFieldsName
         Table->Cancel();
     }
     EXPECT_EQ(Db->Count(QStringLiteral("1 = 1")), static_cast<qint64>(TTestDatabase::Rows().size()));
-    EXPECT_EQ(Db->Count((GetParam() == TTestEngine::SQLite ? QStringLiteral("AmountPaid")
-                                                           : QStringLiteral("\"AmountPaid\"")) +
-                        QStringLiteral(" IS NULL")),
-              0);
+    EXPECT_EQ(Db->Count(Db->Quoted(QStringLiteral("AmountPaid")) + QStringLiteral(" IS NULL")), 0);
 }
 
 TEST_P(DataSetTest, OpeningFailuresLeaveTheTableClosed)

@@ -8,18 +8,27 @@
 
 #include <memory>
 
-// A test that runs once on SQLite and once on PostgreSQL, with a fresh fixture table and
-// a closed TTable on it.
+// In a test of one engine: skips it, or fails it where the engine's server is required,
+// when that server is not up.
+#define CC_SKIP_WITHOUT_ENGINE(Engine)                                  \
+    do {                                                                \
+        QString reason_;                                                \
+        bool required_ = false;                                         \
+        if (!TTestDatabase::Available((Engine), reason_, &required_)) { \
+            if (required_)                                              \
+                FAIL() << reason_.toStdString();                        \
+            GTEST_SKIP() << reason_.toStdString();                      \
+        }                                                               \
+    } while (false)
+
+// A test that runs once on every engine of SuiteEngines(), with a fresh fixture table and
+// a closed TTable on it. An engine whose test server is not up is skipped with the reason,
+// unless its server is required (in CI, or once tools/test-services started it).
 class TEngineTest : public ::testing::TestWithParam<TTestEngine> {
 protected:
     void SetUp() override
     {
-        QString reason;
-        if (!TTestDatabase::Available(GetParam(), reason)) {
-            if (!qEnvironmentVariableIsEmpty("CROSSCHART_REQUIRE_PG"))
-                FAIL() << reason.toStdString();
-            GTEST_SKIP() << reason.toStdString();
-        }
+        CC_SKIP_WITHOUT_ENGINE(GetParam());
         Db = std::make_unique<TTestDatabase>(GetParam());
         Table = new TTable(nullptr);
         Table->SetDatabaseName(QString::fromLatin1(TTestDatabase::Alias));
@@ -51,9 +60,8 @@ protected:
 
 inline std::string EngineName(const ::testing::TestParamInfo<TTestEngine>& info)
 {
-    return info.param == TTestEngine::SQLite ? "SQLite" : "PostgreSQL";
+    return info.param.Name().toStdString();
 }
 
-#define CC_INSTANTIATE_ENGINES(Suite)                                                                         \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(TTestEngine::SQLite, TTestEngine::PostgreSQL), \
-                             EngineName)
+#define CC_INSTANTIATE_ENGINES(Suite) \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::ValuesIn(SuiteEngines()), EngineName)

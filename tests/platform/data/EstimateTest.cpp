@@ -10,8 +10,10 @@ CC_INSTANTIATE_ENGINES(EstimateTest);
 TEST_P(EstimateTest, CountsTheTableWithoutAFilter)
 {
     const bool sqlite = GetParam() == TTestEngine::SQLite;
-    // PostgreSQL's planner counts from the statistics of the last ANALYZE.
-    if (!sqlite)
+    // A server's planner counts from the statistics of the last ANALYZE.
+    if (GetParam() == TTestEngine::MariaDB)
+        Db->Execute(QStringLiteral("ANALYZE TABLE %T"));
+    else if (!sqlite)
         Db->Execute(QStringLiteral("ANALYZE %T"));
     Table->Open();
     EXPECT_EQ(Table->EstimatedRecords(), 6);

@@ -5,6 +5,7 @@
 // has run. Views and tables without a usable key walk and come back by position.
 #include "EngineFixture.h"
 #include "platform/core/Exception.h"
+#include "platform/core/TryFinally.h"
 #include "platform/data/Alias.h"
 #include "platform/data/ChangeFollower.h"
 #include "platform/data/DBError.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -26,10 +28,7 @@ namespace {
 
 class RestingTable : public TEngineTest {
 protected:
-    QString Column(const char* Name) const
-    {
-        return GetParam() == TTestEngine::SQLite ? QString::fromLatin1(Name) : u'"' + QString::fromLatin1(Name) + u'"';
-    }
+    QString Column(const char* Name) const { return Db->Quoted(QString::fromLatin1(Name)); }
 
     // What another program tries while the table rests: on SQLite a write committed within
     // a short busy timeout, on PostgreSQL the strongest lock within a one-second lock
@@ -56,14 +55,14 @@ protected:
             sqlite3_close(db);
             return text;
         }
+        // The last statement lets go of the lock again.
+        const QStringList lock = Db->LockStatements();
         try {
-            Db->Execute(QStringLiteral("SET lock_timeout = '1s'"));
-            Db->Execute(QStringLiteral("BEGIN"));
-            Db->Execute(QStringLiteral("LOCK TABLE %T IN ACCESS EXCLUSIVE MODE"));
-            Db->Execute(QStringLiteral("COMMIT"));
+            for (const QString& statement : lock)
+                Db->Execute(statement);
             return {};
         } catch (const Exception& e) {
-            Db->Execute(QStringLiteral("ROLLBACK"));
+            Db->Execute(lock.back() == u"COMMIT" ? QStringLiteral("ROLLBACK") : lock.back());
             return e.Message();
         }
     }
@@ -101,11 +100,11 @@ TEST_P(RestingTable, HoldsNothingOnTheEngineBetweenMoves)
 TEST_P(RestingTable, AViewWalksInTheEnginesOrderAndComesBackByPosition)
 {
     const QString view = Db->TableName() + QStringLiteral("_view");
-    Db->Execute(QStringLiteral("CREATE VIEW \"%1\" AS SELECT * FROM %T").arg(view));
+    Db->Execute(QStringLiteral("CREATE VIEW %1 AS SELECT * FROM %T").arg(Db->Quoted(view)));
     struct TDropView {
         TTestDatabase& Db;
         QString Name;
-        ~TDropView() { Db.Execute(QStringLiteral("DROP VIEW IF EXISTS \"%1\"").arg(Name)); }
+        ~TDropView() { Db.Execute(QStringLiteral("DROP VIEW IF EXISTS %1").arg(Db.Quoted(Name))); }
     } dropView{*Db, view};
     Table->SetTableName(view);
 
@@ -161,6 +160,111 @@ TEST(RestingTablePostgreSQL, AStatementThatFailsMidWayLeavesTheConnectionReady)
     EXPECT_EQ(rows, 4);
     failing.reset();
     EXPECT_EQ(backend(), before);
+}
+
+// A MariaDB statement given up half way for another one: a short rest is read off and the
+// connection kept (the same server thread answers), a long rest costs the connection, not
+// the time to carry it over; either way the given-up cursor says so and is freed safely.
+TEST(RestingTableMariaDB, AStatementGivenUpForAnotherLeavesTheConnectionReady)
+{
+    CC_SKIP_WITHOUT_ENGINE(TTestEngine::MariaDB);
+    TTestDatabase db(TTestEngine::MariaDB);
+    auto connection = ConnectDatabase(ResolveAlias(QString::fromLatin1(TTestDatabase::Alias)));
+    auto thread = [&] {
+        auto q = connection->Query(QStringLiteral("SELECT CONNECTION_ID()"), {});
+        return q->Step() ? q->Int64(0) : 0;
+    };
+    const qint64 first = thread();
+    for (const int rows : {100, 100000}) {
+        SCOPED_TRACE(rows);
+        auto walk = connection->Query(QStringLiteral("SELECT seq, REPEAT('x', 100) FROM seq_1_to_%1").arg(rows), {});
+        ASSERT_TRUE(walk->Step());
+        EXPECT_EQ(walk->Int64(0), 1);
+        const qint64 now = thread();
+        EXPECT_THROW(walk->Step(), EDBEngineError);
+        walk.reset();
+        // A short rest keeps the connection; a long one was dropped, and a new one answers.
+        if (rows == 100)
+            EXPECT_EQ(now, first);
+        else
+            EXPECT_NE(now, first);
+        EXPECT_EQ(thread(), now);
+    }
+    // Texts and bytes longer than a first fetch holds come whole, also on the rows after.
+    auto wide = connection->Query(
+        QStringLiteral("SELECT REPEAT('\u00e9', seq * 700), UNHEX(REPEAT('00FF', seq * 300)), seq FROM seq_1_to_3"),
+        {});
+    for (int row = 1; row <= 3; ++row) {
+        ASSERT_TRUE(wide->Step());
+        EXPECT_EQ(wide->Value(0).toString(), QString(row * 700, QChar(0xe9)));
+        EXPECT_EQ(wide->Value(1).toByteArray(), QByteArray::fromHex(QByteArray("00FF").repeated(row * 300)));
+        EXPECT_EQ(wide->CellKindOf(1), ckBlob);
+        EXPECT_EQ(wide->Int64(2), row);
+    }
+    EXPECT_FALSE(wide->Step());
+    wide.reset();
+    // A walk left half way (a table parking) ends the same way.
+    for (const int rows : {100, 100000}) {
+        SCOPED_TRACE(rows);
+        auto walk = connection->Query(QStringLiteral("SELECT seq, REPEAT('x', 100) FROM seq_1_to_%1").arg(rows), {});
+        ASSERT_TRUE(walk->Step());
+        walk.reset();
+        EXPECT_NE(thread(), 0);
+    }
+    // A statement that fails after some of its rows leaves the connection ready too.
+    auto failing = connection->Query(QStringLiteral(
+                                         "SELECT IF(seq = 5, (SELECT seq FROM seq_1_to_2), seq) FROM seq_1_to_10"),
+                                     {});
+    EXPECT_THROW(
+        {
+            while (failing->Step()) {
+            }
+        },
+        EDBEngineError);
+    failing.reset();
+    EXPECT_NE(thread(), 0);
+}
+
+// A MariaDB table is followed by the signals InnoDB keeps of its commits: another
+// session's commit to it is seen within a few looks, one to another table is not.
+TEST(RestingTableMariaDB, TheFollowerSeesCommitsToTheTable)
+{
+    CC_SKIP_WITHOUT_ENGINE(TTestEngine::MariaDB);
+    TTestDatabase db(TTestEngine::MariaDB);
+    const QString other = db.TableName() + QStringLiteral("_other");
+    db.Execute(QStringLiteral("CREATE TABLE \"%1\" (x int) ENGINE=InnoDB").arg(other));
+    struct TDropOther {
+        TTestDatabase& Db;
+        QString Name;
+        ~TDropOther() { Db.Execute(QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(Name)); }
+    } dropOther{db, other};
+    auto* table = new TTable(nullptr);
+    TryFinally(
+        [&] {
+            table->SetDatabaseName(QString::fromLatin1(TTestDatabase::Alias));
+            table->SetTableName(db.TableName());
+            table->Open();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(table->CanSeeChanges());
+            // Each look waits for the next second: the server is asked at most once a second.
+            const auto seenWithin = [&](int Looks) {
+                for (int i = 0; i < Looks; ++i) {
+                    QThread::msleep(1050);
+                    if (table->ChangedElsewhere())
+                        return true;
+                }
+                return false;
+            };
+            EXPECT_FALSE(seenWithin(1)) << "nothing committed";
+            db.Execute(QStringLiteral("INSERT INTO \"%1\" VALUES (1)").arg(other));
+            EXPECT_FALSE(seenWithin(2)) << "a commit to another table";
+            db.Execute(QStringLiteral("UPDATE %T SET \"Note\" = 'changed' WHERE \"OrderNo\" = 1001"));
+            EXPECT_TRUE(seenWithin(3)) << "an update";
+            EXPECT_FALSE(seenWithin(1)) << "seen once";
+            db.Execute(QStringLiteral("DELETE FROM %T WHERE \"OrderNo\" = 1002"));
+            EXPECT_TRUE(seenWithin(3)) << "a delete";
+        },
+        [&] { table->Free(); });
 }
 
 // SQLite lets a primary key other than the rowid hold NULLs: such records have no key to

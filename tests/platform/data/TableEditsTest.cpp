@@ -8,7 +8,16 @@ namespace {
 
 class TableEditsTest : public TEngineTest {
 protected:
-    bool Pg() const { return GetParam() == TTestEngine::PostgreSQL; }
+    // The schema of a case on this engine (null: the engine has no such table).
+    template <class T>
+    const char* Schema(const T& Case) const
+    {
+        if (GetParam() == TTestEngine::PostgreSQL)
+            return Case.Postgres;
+        if (GetParam() == TTestEngine::MariaDB)
+            return Case.MariaDb;
+        return Case.Sqlite;
+    }
 
     // The record at Position as it was read, for an edit of it.
     TRecordEdit EditOf(int Position, int Field, const QVariant& Value)
@@ -36,25 +45,28 @@ TEST_P(TableEditsTest, OnlyAKeyThatNamesOneRecordForGoodMakesATableEditable)
         const char* Name;
         const char* Sqlite;
         const char* Postgres;
+        const char* MariaDb;
         bool Editable;
     } cases[] = {
         {"an integer primary key", "(Code INTEGER PRIMARY KEY, Amount REAL)",
-         "(\"Code\" integer PRIMARY KEY, \"Amount\" double precision)", true},
+         "(\"Code\" integer PRIMARY KEY, \"Amount\" double precision)", "(Code int PRIMARY KEY, Amount double)", true},
         {"a text primary key", "(Code TEXT PRIMARY KEY, Amount REAL)",
-         "(\"Code\" text PRIMARY KEY, \"Amount\" double precision)", true},
-        {"a table without rowid", "(Code TEXT PRIMARY KEY, Amount REAL) WITHOUT ROWID", nullptr, true},
+         "(\"Code\" text PRIMARY KEY, \"Amount\" double precision)", "(Code varchar(20) PRIMARY KEY, Amount double)",
+         true},
+        {"a table without rowid", "(Code TEXT PRIMARY KEY, Amount REAL) WITHOUT ROWID", nullptr, nullptr, true},
         {"a unique key of NOT NULL columns", "(Code TEXT NOT NULL UNIQUE, Amount REAL)",
-         "(\"Code\" text NOT NULL UNIQUE, \"Amount\" double precision)", true},
+         "(\"Code\" text NOT NULL UNIQUE, \"Amount\" double precision)",
+         "(Code varchar(20) NOT NULL UNIQUE, Amount double)", true},
         {"a unique key that admits NULL", "(Code TEXT UNIQUE, Amount REAL)",
-         "(\"Code\" text UNIQUE, \"Amount\" double precision)", false},
+         "(\"Code\" text UNIQUE, \"Amount\" double precision)", "(Code varchar(20) UNIQUE, Amount double)", false},
         {"no key (the row address is reused)", "(Code TEXT, Amount REAL)",
-         "(\"Code\" text, \"Amount\" double precision)", false},
+         "(\"Code\" text, \"Amount\" double precision)", "(Code varchar(20), Amount double)", false},
     };
     const QString name = Db->TableName() + QStringLiteral("_edits");
     const QString quoted = u'"' + name + u'"';
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const char* schema = Pg() ? c.Postgres : c.Sqlite;
+        const char* schema = Schema(c);
         if (!schema)
             continue;
         Db->Execute(QStringLiteral("DROP TABLE IF EXISTS ") + quoted);
@@ -74,13 +86,11 @@ TEST_P(TableEditsTest, OnlyAKeyThatNamesOneRecordForGoodMakesATableEditable)
             EXPECT_THROW(Table->Post(), EDatabaseError);
             Table->Cancel();
         }
-        EXPECT_EQ(Db->Scalar(QStringLiteral("SELECT \"Amount\" FROM ") + quoted +
-                                 QStringLiteral(" WHERE CAST(\"Code\" AS text) = ?"),
+        EXPECT_EQ(Db->Scalar(QStringLiteral("SELECT \"Amount\" FROM ") + quoted + QStringLiteral(" WHERE \"Code\" = ?"),
                              {QStringLiteral("2")})
                       .toDouble(),
                   c.Editable ? 25.5 : 20);
-        EXPECT_EQ(Db->Scalar(QStringLiteral("SELECT \"Amount\" FROM ") + quoted +
-                                 QStringLiteral(" WHERE CAST(\"Code\" AS text) = ?"),
+        EXPECT_EQ(Db->Scalar(QStringLiteral("SELECT \"Amount\" FROM ") + quoted + QStringLiteral(" WHERE \"Code\" = ?"),
                              {QStringLiteral("1")})
                       .toDouble(),
                   10);

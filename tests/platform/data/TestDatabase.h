@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QVariantList>
@@ -12,20 +13,41 @@
 
 class TEngineConnection;
 
-enum class TTestEngine { SQLite, PostgreSQL };
+// An engine of the registry that the shared data suites run on, by its driver name.
+struct TTestEngine {
+    QString Driver;
+    bool operator==(const TTestEngine& Other) const { return Driver == Other.Driver; }
+    // The name the suites' cases carry ("SQLite", "PostgreSQL", ...).
+    QString Name() const;
+    // A file engine: every test has a database of its own.
+    bool File() const;
+
+    static const TTestEngine SQLite;
+    static const TTestEngine PostgreSQL;
+    static const TTestEngine MariaDB;
+};
+inline const TTestEngine TTestEngine::SQLite{QStringLiteral("sqlite")};
+inline const TTestEngine TTestEngine::PostgreSQL{QStringLiteral("postgresql")};
+inline const TTestEngine TTestEngine::MariaDB{QStringLiteral("mariadb")};
+
+// Every engine of the registry that the shared suites run on: those with a test service
+// (TestDatabase.cpp knows how to reach it), and also any engine without one, whose cases
+// then fail saying so. An engine with a suite of its own (ClickHouse) is not among them.
+std::vector<TTestEngine> SuiteEngines();
 
 // A small orders table on one engine, made fresh for each test in a folder of its own,
 // with an aliases file (CROSSCHART_ALIASES) that names it "TESTDB". SQLite tests get
-// their own file; PostgreSQL tests get a table of their own name on the test server
+// their own file; a server's tests get a table of their own name on the test server
 // that tools/test-services starts, dropped again at the end.
 class TTestDatabase {
 public:
-    explicit TTestDatabase(TTestEngine Engine);
+    explicit TTestDatabase(const TTestEngine& Engine);
     ~TTestDatabase();
 
-    // Whether the engine can be used; when not, SkipReason says why. With
-    // CROSSCHART_REQUIRE_PG set a missing server is a failure, not a reason to skip.
-    static bool Available(TTestEngine Engine, QString& SkipReason);
+    // Whether the engine can be used; when not, SkipReason says why, and Required whether
+    // that is a failure rather than a reason to skip: in CI, and where tools/test-services
+    // started the engine's server (CROSSCHART_REQUIRE_PG, CROSSCHART_REQUIRE_MARIADB).
+    static bool Available(const TTestEngine& Engine, QString& SkipReason, bool* Required = nullptr);
 
     static constexpr const char* Alias = "TESTDB";
     const QString& TableName() const { return FTableName; }
@@ -45,6 +67,11 @@ public:
     };
     static std::vector<TRow> Rows();
 
+    // A name quoted as the engine quotes it.
+    QString Quoted(const QString& Name) const;
+    // Statements of another program that takes the strongest lock on the test table within
+    // about a second, "%T" standing for it (none for a file engine, which tests otherwise).
+    QStringList LockStatements() const;
     // A statement on the test table's database, "%T" standing for the quoted table name.
     void Execute(const QString& Sql, const QVariantList& Params = {});
     qint64 Count(const QString& Where = QString());

@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "PgClient.h"
 
-#include "platform/data/DBError.h"
-
-#include <QLibrary>
-
-#include <mutex>
+#include "platform/data/ClientLibrary.h"
 
 namespace {
 
@@ -16,52 +12,31 @@ bool Resolve(QLibrary& Library, F& Function, const char* Name)
     return Function != nullptr;
 }
 
+bool ResolveCalls(QLibrary& Library, TPgClient& Calls)
+{
+    return Resolve(Library, Calls.PQclear, "PQclear") && Resolve(Library, Calls.PQconnectPoll, "PQconnectPoll") &&
+           Resolve(Library, Calls.PQconnectStartParams, "PQconnectStartParams") &&
+           Resolve(Library, Calls.PQconsumeInput, "PQconsumeInput") &&
+           Resolve(Library, Calls.PQerrorMessage, "PQerrorMessage") && Resolve(Library, Calls.PQfinish, "PQfinish") &&
+           Resolve(Library, Calls.PQfreemem, "PQfreemem") && Resolve(Library, Calls.PQftype, "PQftype") &&
+           Resolve(Library, Calls.PQgetResult, "PQgetResult") && Resolve(Library, Calls.PQgetisnull, "PQgetisnull") &&
+           Resolve(Library, Calls.PQgetlength, "PQgetlength") && Resolve(Library, Calls.PQgetvalue, "PQgetvalue") &&
+           Resolve(Library, Calls.PQisBusy, "PQisBusy") && Resolve(Library, Calls.PQnotifies, "PQnotifies") &&
+           Resolve(Library, Calls.PQntuples, "PQntuples") &&
+           Resolve(Library, Calls.PQresultErrorField, "PQresultErrorField") &&
+           Resolve(Library, Calls.PQresultErrorMessage, "PQresultErrorMessage") &&
+           Resolve(Library, Calls.PQresultStatus, "PQresultStatus") &&
+           Resolve(Library, Calls.PQsendQuery, "PQsendQuery") &&
+           Resolve(Library, Calls.PQsendQueryParams, "PQsendQueryParams") &&
+           Resolve(Library, Calls.PQsetSingleRowMode, "PQsetSingleRowMode") &&
+           Resolve(Library, Calls.PQsocket, "PQsocket") && Resolve(Library, Calls.PQstatus, "PQstatus") &&
+           Resolve(Library, Calls.PQunescapeBytea, "PQunescapeBytea") &&
+           Resolve(Library, Calls.PQcmdTuples, "PQcmdTuples");
+}
+
 }  // namespace
 
 const TPgClient& PgClient()
 {
-    static std::mutex guard;
-    static TPgClient client;
-    static bool loaded = false;
-    const std::lock_guard<std::mutex> lock(guard);
-    if (loaded)
-        return client;
-    static QLibrary library;
-    library.setFileNameAndVersion(QStringLiteral("pq"), 5);
-    if (!library.load())
-        throw EDBEngineError(EngineErrorLines(QStringLiteral("The PostgreSQL client library could not be loaded: ") +
-                                                  library.errorString(),
-                                              0),
-                             0);
-    TPgClient found;
-    const bool all = Resolve(library, found.PQclear, "PQclear") &&
-                     Resolve(library, found.PQconnectPoll, "PQconnectPoll") &&
-                     Resolve(library, found.PQconnectStartParams, "PQconnectStartParams") &&
-                     Resolve(library, found.PQconsumeInput, "PQconsumeInput") &&
-                     Resolve(library, found.PQerrorMessage, "PQerrorMessage") &&
-                     Resolve(library, found.PQfinish, "PQfinish") && Resolve(library, found.PQfreemem, "PQfreemem") &&
-                     Resolve(library, found.PQftype, "PQftype") && Resolve(library, found.PQgetResult, "PQgetResult") &&
-                     Resolve(library, found.PQgetisnull, "PQgetisnull") &&
-                     Resolve(library, found.PQgetlength, "PQgetlength") &&
-                     Resolve(library, found.PQgetvalue, "PQgetvalue") && Resolve(library, found.PQisBusy, "PQisBusy") &&
-                     Resolve(library, found.PQnotifies, "PQnotifies") &&
-                     Resolve(library, found.PQntuples, "PQntuples") &&
-                     Resolve(library, found.PQresultErrorField, "PQresultErrorField") &&
-                     Resolve(library, found.PQresultErrorMessage, "PQresultErrorMessage") &&
-                     Resolve(library, found.PQresultStatus, "PQresultStatus") &&
-                     Resolve(library, found.PQsendQuery, "PQsendQuery") &&
-                     Resolve(library, found.PQsendQueryParams, "PQsendQueryParams") &&
-                     Resolve(library, found.PQsetSingleRowMode, "PQsetSingleRowMode") &&
-                     Resolve(library, found.PQsocket, "PQsocket") && Resolve(library, found.PQstatus, "PQstatus") &&
-                     Resolve(library, found.PQunescapeBytea, "PQunescapeBytea") &&
-                     Resolve(library, found.PQcmdTuples, "PQcmdTuples");
-    if (!all)
-        throw EDBEngineError(
-            EngineErrorLines(QStringLiteral("The PostgreSQL client library lacks a function this program needs: ") +
-                                 library.fileName(),
-                             0),
-            0);
-    client = found;
-    loaded = true;
-    return client;
+    return LoadedClient<TPgClient>(QStringLiteral("pq"), 5, QStringLiteral("PostgreSQL"), ResolveCalls);
 }

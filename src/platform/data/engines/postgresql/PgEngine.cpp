@@ -508,20 +508,10 @@ public:
     {
         // Inside the snapshot every read sees one state of the database; outside it a
         // server cannot tell cheaply and for sure that nothing was committed.
-        if (!FSnapshot)
-            return false;
-        Handle = FSnapshotSerial;
-        Changes = 0;
-        Others = 0;
-        return true;
+        return SnapshotContentVersion(FSnapshot, FSnapshotSerial, Handle, Changes, Others);
     }
 
-    QString QuoteIdentifier(const QString& Name) const override
-    {
-        QString quoted = Name;
-        quoted.replace(u'"', QStringLiteral("\"\""));
-        return u'"' + quoted + u'"';
-    }
+    QString QuoteIdentifier(const QString& Name) const override { return QuotedName(Name, u'"'); }
     QString ComparableSql(const QString& QuotedColumn, TFieldType) const override { return QuotedColumn; }
     QVariant DateParam(TFieldType Type, double Serial) const override
     {
