@@ -18,6 +18,9 @@
 //                                   of thousands of dates): one load, the start-up's attach
 //                                   (two loads), the plain loop and the dense matrix loop,
 //                                   unfiltered, best of three
+//   bench_crosstab --walk-only=PATH[,filtered][,N]
+//                                   N loads of PATH on one thread and nothing else, for a
+//                                   profiler: their median and range
 //   bench_crosstab --shapes         dense shapes (methods x dates, one order per cell, and
 //                                   others): the start-up's attach beside the plain loop
 //                                   that builds the same dense matrix, and the attach's
