@@ -111,6 +111,21 @@ void TExactSum::AddSteps(__int128 Steps, int Shift)
                               : static_cast<unsigned __int128>(Steps);
     const int digit = Shift / 32;
     const int bits = Shift % 32;
+    // A double's steps shifted into place span three digits at most; where the digits
+    // already reach that far (every term after the first few of a sum), they take their
+    // parts directly, each below 2^32 as the general way's.
+    const std::size_t at = static_cast<std::size_t>(digit - FLow);
+    if ((magnitude >> 64) == 0 && !FDigits.empty() && digit >= FLow && at + 3 <= FDigits.size()) {
+        const unsigned __int128 placed = magnitude << bits;
+        std::int64_t* digits = FDigits.data() + at;
+        for (int k = 0; k < 3; ++k) {
+            const auto part = static_cast<std::int64_t>((placed >> (32 * k)) & DigitMask);
+            digits[k] += negative ? -part : part;
+        }
+        if (++FUnmoved >= AdditionsBeforeCarry)
+            Normalize();
+        return;
+    }
     for (int k = 0; magnitude != 0; ++k, magnitude >>= 32) {
         const auto shifted = static_cast<std::int64_t>((magnitude & 0xffffffffU) << bits);
         const std::int64_t low = shifted & DigitMask;
