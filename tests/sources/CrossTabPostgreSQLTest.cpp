@@ -190,15 +190,7 @@ protected:
     {
         std::mt19937 random(Seed);
         auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-        QStringList methods;
-        for (int g = 0; g < Groups; ++g) {
-            const QString name = g == 0 ? QStringLiteral("UPS") : QStringLiteral("Ship%1").arg(g);
-            methods << name;
-            if (Groups > 1)
-                methods << name.toLower();
-        }
-        if (Groups > 1)
-            methods << QStringLiteral("Émery") << QStringLiteral("émery") << QString() << QStringLiteral("<null>");
+        const QStringList methods = RandomGroupTexts(Groups);
         static const QStringList tags = {QStringLiteral("Jan"),
                                          QStringLiteral("JAN"),
                                          QStringLiteral("jan"),

@@ -68,6 +68,23 @@ inline std::vector<TServerRow> RandomServerRows(int Count)
 }
 
 // The same rows as the fixture's SQLite table writes them.
+// The group texts of a random server table: Groups names, each also in lower case where
+// there is more than one, and then texts that differ in the case of letters beyond a to z,
+// Extra, an empty text and one that reads like a NULL.
+inline QStringList RandomGroupTexts(int Groups, const QStringList& Extra = {})
+{
+    QStringList methods;
+    for (int g = 0; g < Groups; ++g) {
+        const QString name = g == 0 ? QStringLiteral("UPS") : QStringLiteral("Ship%1").arg(g);
+        methods << name;
+        if (Groups > 1)
+            methods << name.toLower();
+    }
+    if (Groups > 1)
+        methods << QStringLiteral("Émery") << QStringLiteral("émery") << Extra << QString() << QStringLiteral("<null>");
+    return methods;
+}
+
 inline std::vector<TOrderRow> LocalRows(const std::vector<TServerRow>& Rows)
 {
     std::vector<TOrderRow> local;
