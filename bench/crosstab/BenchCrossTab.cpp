@@ -257,9 +257,9 @@ long ResidentKilobytesNow()
 }
 
 // Loads on one thread and nothing else, for a profiler: --walk-only=PATH[,filtered][,N].
-int WalkOnly(const std::string& Spec)
+int WalkOnly(const std::string& Option)
 {
-    const QStringList parts = QString::fromStdString(Spec).split(QLatin1Char(','));
+    const QStringList parts = QString::fromStdString(Option).split(QLatin1Char(','));
     const bool filtered = parts.contains(QStringLiteral("filtered"));
     const int runs = parts.size() > 1 && parts.back().toInt() > 0 ? parts.back().toInt() : 10;
     TScanSlicing one = DefaultScanSlicing();
